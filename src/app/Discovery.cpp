@@ -1,0 +1,194 @@
+// Discovery handlers, device list selection and the mute menu.
+#include "app/Discovery.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "params/Params.h"
+#include "rdm/Discovery.h"
+#include "views/UpDown.h"
+#include "window/Form.h"
+
+namespace lumivex {
+namespace {
+
+constexpr int kUnMuteGapMs = 200;
+constexpr int kProgressMax = 255;
+
+QListWidget* deviceListBox(Form& f) { return f.w<QListWidget>("ListBox1"); }
+
+void selectRow(Form& f, int row) {
+    // Programmatic selection does not count as a click on the list.
+    QSignalBlocker block(deviceListBox(f));
+    deviceListBox(f)->setCurrentRow(row);
+}
+
+QString tabName(Form& f) {
+    auto* tabs = f.w<QTabWidget>("PageControl1");
+    return tabs->tabText(tabs->currentIndex()).remove('&');
+}
+
+// The midpoint's position in the searched range, on the bar's scale.
+void showProgress(Form& f, Uid mid) {
+    auto* bar = f.w<QProgressBar>("ProgressBar2");
+    bar->setValue(int((mid >> 40) * kProgressMax / 0xFF));
+    bar->repaint();
+}
+
+SearchEnd runSearch(Form& f, bool additional) {
+    SearchState state;
+    SearchHooks hooks;
+    hooks.progress = [&f](Uid mid) { showProgress(f, mid); };
+    hooks.take = [&f, additional](Uid uid) {
+        DeviceListState& d = f.devices;
+        if (additional) {
+            // The comparison walks the list line by line, so the last line ends up selected.
+            bool known = false;
+            for (int i = 0; i < d.DeviceCount; ++i) {
+                selectRow(f, i);
+                if (d.DeviceList[std::size_t(i)] == uid) known = true;
+            }
+            if (known) return true;
+        }
+        if (d.DeviceCount >= kDeviceListSize) return false;
+        deviceListBox(f)->addItem(QString::fromStdString(uidText(uid)));
+        d.DeviceList[d.DeviceCount] = uid;
+        ++d.DeviceCount;
+        return true;
+    };
+    return RunDiscoverySearch(f.rdm, state, hooks);
+}
+
+void clearLogIfAsked(Form& f) {
+    if (f.w<QCheckBox>("CheckBox21")->isChecked()) f.log.clear();
+}
+
+} // namespace
+
+bool SelectedDevice(Form& f, Uid& uid) {
+    const int row = deviceListBox(f)->currentRow();
+    if (row < 0 || row >= f.devices.DeviceCount) return false;
+    uid = f.devices.DeviceList[std::size_t(row)];
+    return true;
+}
+
+void Button1Click(Form& f) {
+    clearLogIfAsked(f);
+    {
+        QSignalBlocker block(deviceListBox(f));
+        deviceListBox(f)->clear();
+        deviceListBox(f)->setCurrentRow(-1);
+    }
+    f.params.ExtendedReadFlag = 0;
+    f.rdm.DiscUnMute(kBroadcastUid);
+    f.clock.wait(kUnMuteGapMs);
+    f.rdm.DiscUnMute(kBroadcastUid);
+    for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9", "Edit10",
+                             "Edit17", "Edit18", "Edit31"})
+        f.w<QLineEdit>(name)->clear();
+    f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
+    f.devices.DeviceCount = 0;
+    f.log.addLine(QStringLiteral("Discovery started."));
+    if (runSearch(f, false) == SearchEnd::ListFull) return; // the handler ends here
+    f.log.addLine(QStringLiteral("Discovery finished."));
+    f.log.addLine(QStringLiteral("-------------------"));
+    for (const char* name : {"Button2", "Button10"}) {
+        f.w<QPushButton>(name)->setEnabled(true);
+        f.w<QPushButton>(name)->setVisible(true);
+    }
+    f.w<QPushButton>("Button37")->setVisible(true);
+}
+
+void Button37Click(Form& f) {
+    clearLogIfAsked(f);
+    selectRow(f, -1);
+    f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
+    f.log.addLine(QStringLiteral("Additional Discovery started."));
+    if (runSearch(f, true) == SearchEnd::ListFull) return;
+    f.log.addLine(QStringLiteral("Additional Discovery finished."));
+    f.log.addLine(QStringLiteral("-------------------"));
+}
+
+void ListBox1Click(Form& f) {
+    f.w<QLineEdit>("Edit67")->clear();
+    Uid uid = 0;
+    const bool selected = SelectedDevice(f, uid);
+    const QString tab = tabName(f);
+    const QString uidString = QString::fromStdString(uidText(uid));
+    if (tab == "Patch") {
+        if (selected) {
+            f.w<QLineEdit>("Edit67")->setText(uidString);
+            const int row = deviceListBox(f)->currentRow();
+            f.PatchDragPosition = f.PatchStart[std::size_t(row)];
+            // Redrawing the patch view joins with the patch tab.
+        }
+    } else if (tab == "Special") {
+        if (selected) {
+            f.devices.SpecialTabDevice = uid;
+            ShowMuteTarget(f, f.w<UpDown>("UpDown42")->position());
+            f.w<QLabel>("Label80")->setText("DEVICE: " + uidString);
+            // The configuration buttons' captions join with the configuration files.
+        }
+    } else if (tab == "Sensors") {
+        // Reading the sensors joins with the sensor tab.
+    } else if (tab == "Config") {
+        f.w<QComboBox>("ComboBox1")->clear();
+        for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
+            f.w<QPushButton>(name)->setEnabled(false);
+    }
+    ParamsListClick(f, deviceListBox(f)->currentRow());
+}
+
+void ShowMuteTarget(Form& f, int mode) {
+    struct Row {
+        const char* mute;
+        const char* unmute;
+    };
+    static const Row kRows[] = {{"  MUTE DEV", "UNMUTE DEV"}, {"  MUTE MFR", "UNMUTE MFR"}, {"  MUTE ALL", "UNMUTE ALL"}};
+    mode = std::clamp(mode, 0, 2);
+    DeviceListState& d = f.devices;
+    switch (mode) {
+    case 0: d.MuteTarget = d.SpecialTabDevice; break;
+    case 1: d.MuteTarget = manufacturerBroadcast(uidManufacturer(f.params.LastReadDevice)); break;
+    default: d.MuteTarget = kBroadcastUid; break;
+    }
+    f.w<QPushButton>("Button43")->setText(kRows[mode].mute);
+    f.w<QPushButton>("Button44")->setText(kRows[mode].unmute);
+    f.w<QLabel>("Label79")->setText("DEVICE: " + QString::fromStdString(uidText(d.MuteTarget)));
+}
+
+void ConnectDiscovery(Form& f) {
+    QObject::connect(f.w<QPushButton>("Button1"), &QPushButton::clicked, [&f] { Button1Click(f); });
+    QObject::connect(f.w<QPushButton>("Button37"), &QPushButton::clicked, [&f] { Button37Click(f); });
+    auto* list = deviceListBox(f);
+    // A changed selection (mouse or keys) is a click; a click on the line already selected is too.
+    auto changed = std::make_shared<bool>(false);
+    QObject::connect(list, &QListWidget::currentRowChanged, [&f, changed](int) {
+        *changed = true;
+        ListBox1Click(f);
+    });
+    QObject::connect(list, &QListWidget::itemClicked, [&f, changed](QListWidgetItem*) {
+        if (!*changed) ListBox1Click(f);
+        *changed = false;
+    });
+    QObject::connect(f.w<UpDown>("UpDown42"), &UpDown::clicked, [&f](int) {
+        ShowMuteTarget(f, f.w<UpDown>("UpDown42")->position());
+        f.w<QPushButton>("Button33")->setEnabled(true);
+    });
+    QObject::connect(f.w<QPushButton>("Button43"), &QPushButton::clicked,
+                     [&f] { f.rdm.DiscMute(f.devices.MuteTarget); });
+    QObject::connect(f.w<QPushButton>("Button44"), &QPushButton::clicked,
+                     [&f] { f.rdm.DiscUnMute(f.devices.MuteTarget); });
+}
+
+} // namespace lumivex

@@ -1,0 +1,26 @@
+// The real clock: a steady millisecond count, a wait that keeps the window painted, and timers on
+// the window's thread that hold their ticks back while a wait is running.
+#pragma once
+
+#include <QElapsedTimer>
+
+#include "base/Clock.h"
+
+namespace lumivex {
+
+class QtClock : public Clock {
+  public:
+    QtClock();
+    std::uint64_t tickMs() override;
+    // Processes paint and other non-input events until `ms` have passed; timers do not fire.
+    void wait(int ms) override;
+    std::unique_ptr<Timer> makeTimer() override;
+
+    bool waiting() const { return waitDepth_ > 0; }
+
+  private:
+    QElapsedTimer elapsed_;
+    int waitDepth_ = 0;
+};
+
+} // namespace lumivex

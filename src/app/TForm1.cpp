@@ -1,0 +1,105 @@
+// Main window: start-up sequence, interface opening attempts and close.
+#include "app/TForm1.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "app/Discovery.h"
+#include "app/Settings.h"
+#include "app/UpdateCheck.h"
+#include "params/Params.h"
+#include "window/FormUi.h"
+
+namespace lumivex {
+namespace {
+
+// The first attempt comes shortly after the window is up, the others 2 s apart.
+constexpr int kFirstAttemptMs = 250;
+constexpr int kRetryAttemptMs = 2000;
+constexpr std::uint8_t kAttemptsDone = 6;
+constexpr std::uint8_t kMaxAttempts = 4; // the timer stops when the count exceeds this
+
+// The display fields' empty look before anything was read.
+void ResetDisplayFields(Form& f) {
+    for (const char* name : {"Edit17", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23"})
+        f.w<QLineEdit>(name)->setText(" ");
+    for (const char* name : {"Edit18", "Edit24", "Edit25", "Edit26"}) f.w<QLineEdit>(name)->setText(" n/a ");
+    for (const char* name : {"Edit29", "Edit30", "Edit32", "Edit33", "Edit53"}) f.w<QLineEdit>(name)->clear();
+    for (const char* name : {"Label65", "Label66", "Label67", "Label68", "Label69", "Label70", "Label71", "Label72"})
+        f.w<QLabel>(name)->clear();
+
+    auto* grid = f.w<QTableWidget>("SensorGrid");
+    grid->setColumnCount(9);
+    grid->setRowCount(2);
+    const int widths[] = {380, 100, 100, 100};
+    for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, widths[c]);
+    const char* headers[] = {"Sensor Name", "Min", "Value", "Max", "NormMin", "NormMax", "Prefix", "Unit", "RawVal"};
+    for (int c = 0; c < 9; ++c) grid->setItem(0, c, new QTableWidgetItem(QString::fromLatin1(headers[c])));
+    grid->setItem(1, 0, new QTableWidgetItem(QStringLiteral("no sensors detected")));
+    for (int c = 1; c < 4; ++c) grid->setItem(1, c, new QTableWidgetItem(QString()));
+}
+
+} // namespace
+
+TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName("Form1");
+    setupFormUi(this);
+    form_ = std::make_unique<Form>(this, port, clock, dialogs, std::move(workDir));
+    form_->indexControls();
+    form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"));
+    form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
+    ConnectDiscovery(*form_);
+    ConnectSettings(*form_);
+    ConnectUpdateCheck(*form_);
+    ConnectParams(*form_);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate() {
+    Form& f = *form_;
+    ApplyLanguage(f);
+    f.rdm.InitTxHeader();
+    f.devices = DeviceListState{};
+    f.DmxUniverse.fill(0);
+    f.params.SupportedPidList.fill(0);
+    f.PatchStart.fill(0xFFFF);
+    f.PatchDragPosition = 0;
+    ResetDisplayFields(f);
+    if (std::filesystem::exists(f.file("config.lvx"))) ReadSettings(f);
+    LoadDeviceNames(f);
+    f.StartUpTimer->setInterval(kFirstAttemptMs);
+    f.StartUpTimer->setEnabled(true);
+    f.rdm.LinkKind = LinkNone;
+    f.DmxRxLogging = false;
+    f.StartTick = f.clock.tickMs();
+}
+
+void TForm1::StartUpTimerTimer() {
+    Form& f = *form_;
+    SetProgramLanguage(f, f.settings.ProgramLanguage);
+    if (f.rdm.OpenInterface()) {
+        f.StartUpAttempts = kAttemptsDone;
+    } else {
+        f.StartUpTimer->setInterval(kRetryAttemptMs);
+        ++f.StartUpAttempts;
+    }
+    if (f.StartUpAttempts > kMaxAttempts) f.StartUpTimer->setEnabled(false);
+}
+
+bool TForm1::FormCloseQuery() {
+    form_->rdm.CloseInterface();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    event->accept();
+}
+
+} // namespace lumivex

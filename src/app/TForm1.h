@@ -1,0 +1,35 @@
+// The main window: builds its controls, owns the Form context, runs start-up and close.
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+#include "window/Form.h"
+
+namespace lumivex {
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `port`, `clock` and `dialogs` outlive the window. Files are read and written in `workDir`.
+    TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir,
+           QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Form& form() { return *form_; }
+
+    void FormCreate();
+    void StartUpTimerTimer();
+    // Closes the FTDI device; the window may always close.
+    bool FormCloseQuery();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    std::unique_ptr<Form> form_;
+};
+
+} // namespace lumivex

@@ -1,0 +1,35 @@
+// Time as the program sees it: a millisecond tick count, a blocking wait and timers.
+// The real clock lives in the window layer; the virtual rig supplies one that tests advance by hand.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace lumivex {
+
+// A periodic timer that fires on the window's thread. Disabled until enabled.
+class Timer {
+  public:
+    virtual ~Timer() = default;
+    virtual void setInterval(int ms) = 0;
+    virtual int interval() const = 0;
+    virtual void setEnabled(bool on) = 0;
+    virtual bool enabled() const = 0;
+
+    // Called on every tick; set by the owner.
+    std::function<void()> onTimeout;
+};
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start; never goes back.
+    virtual std::uint64_t tickMs() = 0;
+    // Blocks for `ms`. Timers do not fire during the wait and user input is held back,
+    // so an RDM exchange is never interrupted.
+    virtual void wait(int ms) = 0;
+    virtual std::unique_ptr<Timer> makeTimer() = 0;
+};
+
+} // namespace lumivex

@@ -1,0 +1,49 @@
+// The narrow port to the USB chip: exactly the D2XX operations the program uses, with D2XX
+// status codes. libftdi1 serves real hardware; the virtual rig serves tests and the demo.
+#pragma once
+
+#include <cstdint>
+
+namespace lumivex {
+
+// D2XX FT_STATUS values.
+enum class FtStatus : std::uint32_t {
+    Ok = 0,
+    InvalidHandle = 1,
+    DeviceNotFound = 2,
+    DeviceNotOpened = 3,
+    IoError = 4,
+    InsufficientResources = 5,
+    InvalidParameter = 6,
+    InvalidBaudRate = 7,
+    OtherError = 18,
+};
+
+enum class FtPurge : std::uint32_t { Rx = 1, Tx = 2 };
+
+inline constexpr std::uint8_t kFtBits8 = 8;
+inline constexpr std::uint8_t kFtStopBits2 = 2;
+inline constexpr std::uint8_t kFtParityNone = 0;
+inline constexpr std::uint16_t kFtFlowNone = 0;
+
+// One device, opened once; every call after Open acts on it.
+class FtdiPort {
+  public:
+    virtual ~FtdiPort() = default;
+    virtual FtStatus Open(int deviceIndex) = 0;
+    virtual FtStatus Close() = 0;
+    virtual FtStatus ResetDevice() = 0;
+    virtual FtStatus Purge(FtPurge mask) = 0;
+    virtual FtStatus SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) = 0;
+    virtual FtStatus SetBaudRate(std::uint32_t baud) = 0;
+    virtual FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                            std::uint8_t parity) = 0;
+    virtual FtStatus SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) = 0;
+    virtual FtStatus SetBreakOn() = 0;
+    virtual FtStatus SetBreakOff() = 0;
+    virtual FtStatus Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) = 0;
+    // Returns when `count` bytes have arrived or the read time-out has passed.
+    virtual FtStatus Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) = 0;
+};
+
+} // namespace lumivex

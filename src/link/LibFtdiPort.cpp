@@ -1,0 +1,150 @@
+// libftdi1 implementation of the FTDI port.
+#include "link/LibFtdiPort.h"
+
+#include <chrono>
+#include <ftdi.h>
+#include <thread>
+
+namespace lumivex {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr unsigned char kLatencyMs = 1;
+constexpr std::int64_t kMinBreakNs = 176'000;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+LibFtdiPort::~LibFtdiPort() { Close(); }
+
+FtStatus LibFtdiPort::Open(int deviceIndex) {
+    if (open_) return FtStatus::Ok;
+    ctx_ = ftdi_new();
+    if (!ctx_) return FtStatus::InsufficientResources;
+    ftdi_device_list* list = nullptr;
+    // Vendor and product 0: every chip of FTDI's own ids (FT232R 0403:6001 and its siblings).
+    const int count = ftdi_usb_find_all(ctx_, &list, 0, 0);
+    FtStatus status = FtStatus::DeviceNotFound;
+    if (count > deviceIndex && deviceIndex >= 0) {
+        ftdi_device_list* entry = list;
+        for (int i = 0; i < deviceIndex; ++i) entry = entry->next;
+        if (ftdi_usb_open_dev(ctx_, entry->dev) == 0) { // detaches the kernel's serial driver
+            open_ = true;
+            ftdi_set_latency_timer(ctx_, kLatencyMs);
+            status = FtStatus::Ok;
+        } else {
+            status = FtStatus::DeviceNotOpened;
+        }
+    }
+    if (list) ftdi_list_free(&list);
+    if (!open_) {
+        ftdi_free(ctx_);
+        ctx_ = nullptr;
+    }
+    return status;
+}
+
+FtStatus LibFtdiPort::Close() {
+    if (!ctx_) return FtStatus::InvalidHandle;
+    if (open_) ftdi_usb_close(ctx_);
+    ftdi_free(ctx_);
+    ctx_ = nullptr;
+    open_ = false;
+    return FtStatus::Ok;
+}
+
+#define FTDI_REQUIRE_OPEN()                                                                                  \
+    if (!open_) return FtStatus::InvalidHandle
+
+FtStatus LibFtdiPort::ResetDevice() {
+    FTDI_REQUIRE_OPEN();
+    return ftdi_usb_reset(ctx_) == 0 ? FtStatus::Ok : FtStatus::IoError;
+}
+
+FtStatus LibFtdiPort::Purge(FtPurge mask) {
+    FTDI_REQUIRE_OPEN();
+    const int rc = mask == FtPurge::Rx ? ftdi_tciflush(ctx_) : ftdi_tcoflush(ctx_);
+    return rc == 0 ? FtStatus::Ok : FtStatus::IoError;
+}
+
+FtStatus LibFtdiPort::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
+    FTDI_REQUIRE_OPEN();
+    readTimeoutMs_ = readMs;
+    ctx_->usb_read_timeout = int(readMs > 0 ? readMs : 1);
+    ctx_->usb_write_timeout = int(writeMs > 0 ? writeMs : 1);
+    return FtStatus::Ok;
+}
+
+FtStatus LibFtdiPort::SetBaudRate(std::uint32_t baud) {
+    FTDI_REQUIRE_OPEN();
+    return ftdi_set_baudrate(ctx_, int(baud)) == 0 ? FtStatus::Ok : FtStatus::InvalidBaudRate;
+}
+
+FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) {
+    FTDI_REQUIRE_OPEN();
+    wordLength_ = wordLength;
+    stopBits_ = stopBits;
+    parity_ = parity;
+    return lineProperty(false);
+}
+
+FtStatus LibFtdiPort::lineProperty(bool breakOn) {
+    const ftdi_bits_type bits = wordLength_ == 7 ? BITS_7 : BITS_8;
+    const ftdi_stopbits_type stop = stopBits_ == 2 ? STOP_BIT_2 : (stopBits_ == 1 ? STOP_BIT_15 : STOP_BIT_1);
+    const ftdi_parity_type parity = ftdi_parity_type(parity_ <= 4 ? parity_ : 0);
+    const int rc = ftdi_set_line_property2(ctx_, bits, stop, parity, breakOn ? BREAK_ON : BREAK_OFF);
+    return rc == 0 ? FtStatus::Ok : FtStatus::IoError;
+}
+
+FtStatus LibFtdiPort::SetFlowControl(std::uint16_t flow, std::uint8_t, std::uint8_t) {
+    FTDI_REQUIRE_OPEN();
+    const int mode = flow == 0 ? SIO_DISABLE_FLOW_CTRL : int(flow);
+    return ftdi_setflowctrl(ctx_, mode) == 0 ? FtStatus::Ok : FtStatus::IoError;
+}
+
+FtStatus LibFtdiPort::SetBreakOn() {
+    FTDI_REQUIRE_OPEN();
+    FtStatus status = lineProperty(true);
+    breakStartNs_ = nowNs();
+    return status;
+}
+
+FtStatus LibFtdiPort::SetBreakOff() {
+    FTDI_REQUIRE_OPEN();
+    // Hold the break for the E1.20 minimum; a busy wait, as a sleep this short overshoots.
+    while (nowNs() - breakStartNs_ < kMinBreakNs) {
+    }
+    return lineProperty(false);
+}
+
+FtStatus LibFtdiPort::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
+    *written = 0;
+    FTDI_REQUIRE_OPEN();
+    while (*written < count) {
+        const int rc = ftdi_write_data(ctx_, data + *written, int(count - *written));
+        if (rc < 0) return FtStatus::IoError;
+        if (rc == 0) break;
+        *written += std::uint32_t(rc);
+    }
+    return FtStatus::Ok;
+}
+
+FtStatus LibFtdiPort::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) {
+    *got = 0;
+    FTDI_REQUIRE_OPEN();
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(readTimeoutMs_);
+    // libftdi returns whatever the chip has buffered; keep asking until the count or the time-out.
+    while (*got < count) {
+        const int rc = ftdi_read_data(ctx_, data + *got, int(count - *got));
+        if (rc < 0) return FtStatus::IoError;
+        *got += std::uint32_t(rc);
+        if (*got >= count || SteadyClock::now() >= deadline) break;
+        if (rc == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return FtStatus::Ok;
+}
+
+} // namespace lumivex

@@ -1,0 +1,48 @@
+// The FTDI port on real hardware, through libftdi1.
+//
+// What D2XX does for the program and libftdi does not: a read blocks until the count has arrived
+// or the read time-out has passed (libftdi returns at once), the latency timer is set to 1 ms so
+// short answers are not held back 16 ms, and the kernel's serial driver is detached on open.
+// Break timing: the break is held at least 176 us (E1.20's minimum for a controller) measured
+// from the end of the control transfer that set it; the mark after break is whatever the next
+// USB transfer takes, always well above the 12 us minimum.
+#pragma once
+
+#include <cstdint>
+
+#include "link/FtdiPort.h"
+
+struct ftdi_context;
+
+namespace lumivex {
+
+class LibFtdiPort : public FtdiPort {
+  public:
+    LibFtdiPort() = default;
+    ~LibFtdiPort() override;
+    LibFtdiPort(const LibFtdiPort&) = delete;
+    LibFtdiPort& operator=(const LibFtdiPort&) = delete;
+
+    FtStatus Open(int deviceIndex) override;
+    FtStatus Close() override;
+    FtStatus ResetDevice() override;
+    FtStatus Purge(FtPurge mask) override;
+    FtStatus SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
+    FtStatus SetBaudRate(std::uint32_t baud) override;
+    FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) override;
+    FtStatus SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) override;
+    FtStatus SetBreakOn() override;
+    FtStatus SetBreakOff() override;
+    FtStatus Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) override;
+    FtStatus Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) override;
+
+  private:
+    FtStatus lineProperty(bool breakOn);
+    ftdi_context* ctx_ = nullptr;
+    bool open_ = false;
+    std::uint32_t readTimeoutMs_ = 0;
+    std::uint8_t wordLength_ = 8, stopBits_ = 2, parity_ = 0;
+    std::int64_t breakStartNs_ = 0;
+};
+
+} // namespace lumivex

@@ -1,0 +1,54 @@
+// Framed messages to and from a Pro widget: 0x7E, label, length low, length high, data, 0xE7.
+#pragma once
+
+#include <cstdint>
+
+#include "link/FtdiPort.h"
+
+namespace lumivex {
+
+// Pro widget message labels used by the program.
+enum ProLabel : std::uint8_t {
+    kProLabelReceived = 5,    // from widget: status byte, then what came from the line
+    kProLabelDmxOut = 6,      // to widget: start code and 512 slots
+    kProLabelRdm = 7,         // to widget: one RDM request
+    kProLabelRxOnChange = 8,  // to widget: receive mode
+    kProLabelParameters = 3,  // both ways: widget parameters
+    kProLabelSerial = 10,     // both ways: serial number
+    kProLabelDiscovery = 11,  // to widget: one DISC_UNIQUE_BRANCH request
+};
+
+inline constexpr std::uint8_t kProStart = 0x7E;
+inline constexpr std::uint8_t kProEnd = 0xE7;
+// The widget never sends more data than a DMX universe plus its start code; a longer length
+// field is a framing fault.
+inline constexpr std::uint32_t kProMaxData = 512;
+
+enum ProReceiveResult : int { ProReceiveNothing = 0, ProReceiveOk = 1, ProReceiveTooLong = 2 };
+
+class ProWidgetLink {
+  public:
+    explicit ProWidgetLink(FtdiPort& port) : port_(port) {}
+
+    // Returns 1 when header, data and end delimiter were all written, else 0.
+    int ProSend(std::uint8_t label, const std::uint8_t* data, std::uint32_t length);
+
+    // Hunts for a message with `wantedLabel` and copies at most `capacity` of its data bytes to
+    // `destination`. Returns 1 on a complete message, 0 when nothing usable arrived (time-out,
+    // short data, missing end delimiter), 2 when the length field exceeds 512.
+    // For label 5 the leading status byte is dropped and the data length is kept in
+    // ReceivedDmxLength. A label-5 message with length 0 has no status byte: it is taken as a
+    // complete message with no data (ReceivedDmxLength 0, nothing copied).
+    int ProReceive(std::uint8_t wantedLabel, std::uint8_t* destination, std::uint32_t capacity);
+
+    // Data bytes of the last label-5 message, status byte not counted.
+    std::uint32_t ReceivedDmxLength = 0;
+    // The status byte of the last label-5 message.
+    std::uint8_t LastStatus = 0;
+
+  private:
+    bool readByte(std::uint8_t& byte);
+    FtdiPort& port_;
+};
+
+} // namespace lumivex

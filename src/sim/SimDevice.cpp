@@ -1,0 +1,228 @@
+// Simulated FTDI device: Pro widget framing, bare line packets, virtual timing and faults.
+#include "sim/SimDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "link/ProWidgetLink.h"
+
+namespace lumivex::sim {
+namespace {
+
+// A full-speed USB frame: the chip hands bytes over once per millisecond.
+constexpr double kUsbFrameMicros = 1000.0;
+
+int lineMillis(std::size_t bytes) { return int(std::ceil((188.0 + 500.0 + double(bytes) * kSlotMicros) / 1000.0)); }
+
+} // namespace
+
+FtStatus SimDevice::Open(int deviceIndex) {
+    calls.push_back("Open " + std::to_string(deviceIndex));
+    if (kind_ == DeviceKind::None || vanished || deviceIndex != 0) return FtStatus::DeviceNotFound;
+    open_ = true;
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::Close() {
+    calls.push_back("Close");
+    if (!open_) return FtStatus::InvalidHandle;
+    open_ = false;
+    return FtStatus::Ok;
+}
+
+#define SIM_REQUIRE_OPEN()                                                                                  \
+    if (!open_) return FtStatus::InvalidHandle;                                                             \
+    if (vanished) return FtStatus::IoError
+
+FtStatus SimDevice::ResetDevice() {
+    calls.push_back("ResetDevice");
+    SIM_REQUIRE_OPEN();
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::Purge(FtPurge mask) {
+    calls.push_back("Purge " + std::to_string(unsigned(mask)));
+    SIM_REQUIRE_OPEN();
+    if (mask == FtPurge::Rx) {
+        // Bytes still on their way arrive after the purge, as on real hardware.
+        const std::uint64_t now = clock_.tickMs();
+        std::erase_if(rx_, [now](const Pending& p) { return p.at <= now; });
+    } else {
+        hostStream_.clear();
+    }
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
+    calls.push_back("SetTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
+    SIM_REQUIRE_OPEN();
+    readTimeoutMs_ = readMs;
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetBaudRate(std::uint32_t baud) {
+    calls.push_back("SetBaudRate " + std::to_string(baud));
+    SIM_REQUIRE_OPEN();
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) {
+    calls.push_back("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) + " " +
+                    std::to_string(parity));
+    SIM_REQUIRE_OPEN();
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) {
+    calls.push_back("SetFlowControl " + std::to_string(flow) + " " + std::to_string(xon) + " " +
+                    std::to_string(xoff));
+    SIM_REQUIRE_OPEN();
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetBreakOn() {
+    SIM_REQUIRE_OPEN();
+    inBreak_ = true;
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::SetBreakOff() {
+    SIM_REQUIRE_OPEN();
+    if (inBreak_) packetStarted_ = true;
+    inBreak_ = false;
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
+    *written = 0;
+    SIM_REQUIRE_OPEN();
+    const std::uint32_t accepted = count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
+    *written = accepted;
+    usbMicros += kUsbFrameMicros;
+    if (kind_ == DeviceKind::BareLine) {
+        if (!packetStarted_) return FtStatus::Ok; // bytes without a break are not a packet
+        packetStarted_ = false;
+        Bytes packet(data, data + accepted);
+        linePackets.push_back(packet);
+        const bool discovery = packet.size() > kRdmPid + 1 && packet[0] == kRdmStartCodeValue &&
+                               packet[kRdmCommandClass] == kDiscoveryCommand &&
+                               be16(&packet[kRdmPid]) == kPidDiscUniqueBranch;
+        lineAnswer(packet, discovery);
+        return FtStatus::Ok;
+    }
+    hostStream_.insert(hostStream_.end(), data, data + accepted);
+    // Frame complete messages: 0x7E label lenLo lenHi data 0xE7.
+    for (;;) {
+        auto start = std::find(hostStream_.begin(), hostStream_.end(), kProStart);
+        hostStream_.erase(hostStream_.begin(), start);
+        if (hostStream_.size() < 4) break;
+        const std::size_t length = hostStream_[2] | (std::size_t(hostStream_[3]) << 8);
+        if (hostStream_.size() < length + 5) break;
+        const std::uint8_t label = hostStream_[1];
+        const bool ended = hostStream_[4 + length] == kProEnd;
+        Bytes body(hostStream_.begin() + 4, hostStream_.begin() + 4 + std::ptrdiff_t(length));
+        hostStream_.erase(hostStream_.begin(), hostStream_.begin() + std::ptrdiff_t(length) + 5);
+        if (ended) proMessage(label, body);
+    }
+    return FtStatus::Ok;
+}
+
+std::size_t SimDevice::available() const {
+    const std::uint64_t now = clock_.tickMs();
+    std::size_t n = 0;
+    for (const Pending& p : rx_) {
+        if (p.at > now) break;
+        ++n;
+    }
+    return n;
+}
+
+FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) {
+    *got = 0;
+    SIM_REQUIRE_OPEN();
+    if (available() < count) {
+        // Block until the count has arrived or the time-out has passed.
+        const std::uint64_t deadline = clock_.tickMs() + readTimeoutMs_;
+        std::uint64_t until = deadline;
+        if (rx_.size() >= count && rx_[count - 1].at <= deadline) until = rx_[count - 1].at;
+        if (until > clock_.tickMs()) clock_.wait(int(until - clock_.tickMs()));
+    }
+    const std::size_t n = std::min<std::size_t>(available(), count);
+    for (std::size_t i = 0; i < n; ++i) {
+        data[i] = rx_.front().byte;
+        rx_.pop_front();
+    }
+    *got = std::uint32_t(n);
+    return FtStatus::Ok;
+}
+
+void SimDevice::fromDevice(const Bytes& bytes, int delayMs) {
+    Bytes out = garbageBeforeAnswer;
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    if (truncateAnswerTo >= 0 && out.size() > std::size_t(truncateAnswerTo)) out.resize(std::size_t(truncateAnswerTo));
+    inject(out, delayMs);
+}
+
+void SimDevice::inject(const Bytes& bytes, int delayMs) {
+    std::uint64_t at = clock_.tickMs() + std::uint64_t(std::max(delayMs, 0));
+    // Bytes keep their order: nothing overtakes what is already queued.
+    if (!rx_.empty()) at = std::max(at, rx_.back().at);
+    for (std::uint8_t b : bytes) rx_.push_back({at, b});
+}
+
+void SimDevice::injectDmx(const Bytes& frame, int delayMs) {
+    Bytes body{0x00};
+    body.insert(body.end(), frame.begin(), frame.end());
+    const std::size_t length = body.size();
+    Bytes msg{kProStart, kProLabelReceived, std::uint8_t(length), std::uint8_t(length >> 8)};
+    msg.insert(msg.end(), body.begin(), body.end());
+    msg.push_back(kProEnd);
+    inject(msg, delayMs);
+}
+
+void SimDevice::sendProMessage(std::uint8_t label, const Bytes& data, int delayMs) {
+    Bytes msg{kProStart, label, std::uint8_t(data.size()), std::uint8_t(data.size() >> 8)};
+    msg.insert(msg.end(), data.begin(), data.end());
+    msg.push_back(kProEnd);
+    usbMicros += kUsbFrameMicros;
+    fromDevice(msg, delayMs);
+}
+
+void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
+    switch (label) {
+    case kProLabelParameters:
+        sendProMessage(label, widgetParameters, answerDelayMs + parametersDelayMs + 1);
+        break;
+    case kProLabelSerial: sendProMessage(label, widgetSerial, answerDelayMs + 1); break;
+    case kProLabelRdm:
+    case kProLabelDiscovery: {
+        linePackets.push_back(data);
+        Bytes answer = line.carry(data);
+        if (answer.empty()) break; // the widget reports nothing when the line stayed quiet
+        Bytes body{0x00};         // status byte
+        body.insert(body.end(), answer.begin(), answer.end());
+        sendProMessage(kProLabelReceived, body, answerDelayMs + 1 + lineMillis(data.size() + answer.size()));
+        break;
+    }
+    case kProLabelDmxOut: {
+        linePackets.push_back(data);
+        line.carry(data);
+        break;
+    }
+    case kProLabelRxOnChange: receiveMode = true; break;
+    default: break;
+    }
+}
+
+void SimDevice::lineAnswer(const Bytes& packet, bool discovery) {
+    Bytes answer = line.carry(packet);
+    if (answer.empty()) return;
+    Bytes out;
+    // An RDM response starts with a break, which the UART reads as one zero byte; discovery
+    // answers have no break.
+    if (!discovery) out.push_back(0x00);
+    out.insert(out.end(), answer.begin(), answer.end());
+    fromDevice(out, answerDelayMs + lineMillis(packet.size() + answer.size()));
+}
+
+} // namespace lumivex::sim

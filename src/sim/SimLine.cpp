@@ -1,0 +1,136 @@
+// The simulated line: carries requests to responders and models collisions and line time.
+#include "sim/SimLine.h"
+
+#include <algorithm>
+
+namespace lumivex::sim {
+namespace {
+
+// Break (176 us) plus mark after break (12 us) in front of every packet.
+constexpr double kBreakMicros = 188.0;
+// A responder starts answering within 176 us to 2 ms; the model takes a typical 500 us.
+constexpr double kTurnaroundMicros = 500.0;
+
+bool addressed(Uid destination, Uid uid) {
+    if (destination == kBroadcastUid || destination == uid) return true;
+    return uidDevice(destination) == 0xFFFFFFFFu && uidManufacturer(destination) == uidManufacturer(uid);
+}
+
+} // namespace
+
+SimResponder& SimLine::add(std::unique_ptr<SimResponder> responder) {
+    responders_.push_back(std::move(responder));
+    return *responders_.back();
+}
+
+SimResponder* SimLine::find(Uid uid) {
+    for (auto& r : responders_) {
+        if (r->uid == uid) return r.get();
+    }
+    return nullptr;
+}
+
+Bytes SimLine::carry(const Bytes& packet) {
+    lineMicros += kBreakMicros + double(packet.size()) * kSlotMicros;
+    if (packet.empty()) return {};
+    if (packet[0] == 0x00) {
+        lastDmxFrame = packet;
+        ++dmxFrames;
+        return {};
+    }
+    // A request shorter than its header and checksum, or with a bad checksum, is ignored by
+    // every responder, as on a real line.
+    if (packet.size() < kRdmData + 2 || packet[0] != kRdmStartCodeValue) return {};
+    const std::size_t length = packet[kRdmMessageLength];
+    if (length < kRdmData || packet.size() < length + 2) return {};
+    if (rdmChecksum(packet.data(), length) != be16(&packet[length])) return {};
+
+    ++requests;
+    const Uid destination = uidFromBytes(&packet[kRdmDestination]);
+    const std::uint8_t commandClass = packet[kRdmCommandClass];
+    const std::uint16_t pid = be16(&packet[kRdmPid]);
+    const std::uint8_t pdl = packet[kRdmPdl];
+    if (length != kRdmData + pdl) return {};
+    const Bytes data(packet.begin() + kRdmData, packet.begin() + kRdmData + pdl);
+
+    Bytes answerBytes;
+    if (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch) {
+        ++branches;
+        if (pdl != 12) return {};
+        const Uid lower = uidFromBytes(&data[0]), upper = uidFromBytes(&data[6]);
+        for (auto& r : responders_) {
+            auto reply = r->discoveryReply(lower, upper);
+            if (!reply) continue;
+            // Several answers at once: the drivers' outputs OR together on the line.
+            if (answerBytes.size() < reply->size()) answerBytes.resize(reply->size(), 0x00);
+            for (std::size_t i = 0; i < reply->size(); ++i) answerBytes[i] |= (*reply)[i];
+        }
+    } else if (commandClass == kDiscoveryCommand) {
+        if (pid == kPidDiscMute) ++mutes;
+        SimResponder* single = nullptr;
+        std::optional<Bytes> reply;
+        int matches = 0;
+        for (auto& r : responders_) {
+            if (!addressed(destination, r->uid)) continue;
+            auto answer = r->discoveryCommand(pid);
+            if (answer) {
+                ++matches;
+                single = r.get();
+                reply = answer;
+            }
+        }
+        if (destination != kBroadcastUid && matches == 1 && uidDevice(destination) != 0xFFFFFFFFu)
+            answerBytes = buildResponse(packet, single->uid, SimReply::ack(*reply), single->badResponseChecksum);
+    } else if (commandClass == kGetCommand || commandClass == kSetCommand) {
+        for (auto& r : responders_) {
+            if (!addressed(destination, r->uid)) continue;
+            SimReply reply = r->handle(commandClass, pid, data);
+            // Broadcasts are carried out but never answered.
+            if (destination == r->uid && reply.kind != SimReply::NoAnswer)
+                answerBytes = buildResponse(packet, r->uid, reply, r->badResponseChecksum);
+        }
+    }
+    if (!answerBytes.empty()) lineMicros += kTurnaroundMicros + double(answerBytes.size()) * kSlotMicros;
+    return answerBytes;
+}
+
+Bytes buildResponse(const Bytes& request, Uid responderUid, const SimReply& reply, bool corruptChecksum) {
+    Bytes data = reply.data;
+    std::uint8_t type = kResponseAck;
+    switch (reply.kind) {
+    case SimReply::Ack: type = kResponseAck; break;
+    case SimReply::AckOverflow: type = kResponseAckOverflow; break;
+    case SimReply::AckTimer:
+        type = kResponseAckTimer;
+        if (data.size() != 2) data = {0x00, 0x0A}; // ready in 1 s (units of 100 ms)
+        break;
+    case SimReply::Nack:
+        type = kResponseNackReason;
+        data = {std::uint8_t(reply.nackReason >> 8), std::uint8_t(reply.nackReason)};
+        break;
+    case SimReply::NoAnswer: return {};
+    }
+    if (data.size() > kRdmMaxPdl) data.resize(kRdmMaxPdl);
+    Bytes out(kRdmData + data.size() + 2, 0);
+    out[kRdmStartCode] = kRdmStartCodeValue;
+    out[kRdmSubStartCode] = kRdmSubStartCodeValue;
+    out[kRdmMessageLength] = std::uint8_t(kRdmData + data.size());
+    std::copy_n(&request[kRdmSource], 6, &out[kRdmDestination]);
+    uidToBytes(responderUid, &out[kRdmSource]);
+    out[kRdmTransaction] = request[kRdmTransaction];
+    out[kRdmPortOrResponseType] = type;
+    out[kRdmMessageCount] = 0;
+    out[kRdmSubDevice] = request[kRdmSubDevice];
+    out[kRdmSubDevice + 1] = request[kRdmSubDevice + 1];
+    out[kRdmCommandClass] = std::uint8_t(request[kRdmCommandClass] + 1);
+    out[kRdmPid] = request[kRdmPid];
+    out[kRdmPid + 1] = request[kRdmPid + 1];
+    out[kRdmPdl] = std::uint8_t(data.size());
+    std::copy(data.begin(), data.end(), out.begin() + kRdmData);
+    std::uint16_t sum = rdmChecksum(out.data(), kRdmData + data.size());
+    if (corruptChecksum) sum = std::uint16_t(sum + 1);
+    putBe16(&out[kRdmData + data.size()], sum);
+    return out;
+}
+
+} // namespace lumivex::sim

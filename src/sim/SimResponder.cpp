@@ -1,0 +1,98 @@
+// Simulated responder: parameter dispatch and discovery behaviour.
+#include "sim/SimResponder.h"
+
+#include <algorithm>
+
+namespace lumivex::sim {
+
+void SimResponder::addParameter(std::uint16_t pid, Handler get, Handler set, bool listed) {
+    params_[pid] = Entry{std::move(get), std::move(set), listed};
+}
+
+void SimResponder::addValue(std::uint16_t pid, Bytes value, bool settable, std::function<bool(const Bytes&)> check) {
+    values_[pid] = std::move(value);
+    Handler get = [pid](SimResponder& r, const Bytes&) { return SimReply::ack(r.values_[pid]); };
+    Handler set;
+    if (settable) {
+        set = [pid, check](SimResponder& r, const Bytes& data) {
+            const Bytes& current = r.values_[pid];
+            bool ok = check ? check(data) : data.size() == current.size();
+            if (!ok) return SimReply::nack(check ? kNackDataOutOfRange : kNackFormatError);
+            r.values_[pid] = data;
+            return SimReply::ack();
+        };
+    }
+    addParameter(pid, std::move(get), std::move(set));
+}
+
+std::vector<std::uint16_t> SimResponder::listedParameters() const {
+    std::vector<std::uint16_t> out;
+    for (const auto& [pid, entry] : params_) {
+        if (entry.listed) out.push_back(pid);
+    }
+    return out;
+}
+
+SimReply SimResponder::handle(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data) {
+    if (silent) return SimReply::none();
+    requests.emplace_back(commandClass, pid);
+    const bool isGet = commandClass == kGetCommand;
+    isGet ? ++getCount : ++setCount;
+
+    auto it = params_.find(pid);
+    if (it == params_.end()) {
+        if (pid == kPidSupportedParameters && isGet) {
+            Bytes list;
+            for (std::uint16_t p : listedParameters()) {
+                list.push_back(std::uint8_t(p >> 8));
+                list.push_back(std::uint8_t(p));
+            }
+            return SimReply::ack(std::move(list));
+        }
+        return SimReply::nack(kNackUnknownPid);
+    }
+    const Handler& handler = isGet ? it->second.get : it->second.set;
+    if (!handler) return SimReply::nack(kNackUnsupportedCommandClass);
+    return handler(*this, data);
+}
+
+std::optional<Bytes> SimResponder::discoveryReply(Uid lower, Uid upper) const {
+    if (silent || muted || uid < lower || uid > upper) return std::nullopt;
+    return encodeDiscoveryReply(uid, badDiscoveryChecksum);
+}
+
+std::optional<Bytes> SimResponder::discoveryCommand(std::uint16_t pid) {
+    if (silent) return std::nullopt;
+    if (pid == kPidDiscMute) {
+        if (neverAcknowledgesMute) return std::nullopt;
+        muted = true;
+    } else if (pid == kPidDiscUnMute) {
+        muted = false;
+    } else {
+        return std::nullopt;
+    }
+    return Bytes{0x00, 0x00}; // control field: no flags
+}
+
+Bytes encodeDiscoveryReply(Uid uid, bool corruptChecksum) {
+    Bytes out(7, 0xFE);
+    out.push_back(0xAA);
+    std::uint8_t id[6];
+    uidToBytes(uid, id);
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : id) {
+        const std::uint8_t hi = b | 0xAA, lo = b | 0x55;
+        out.push_back(hi);
+        out.push_back(lo);
+        sum = std::uint16_t(sum + hi + lo);
+    }
+    if (corruptChecksum) sum = std::uint16_t(sum ^ 0x0101);
+    const std::uint8_t c[2] = {std::uint8_t(sum >> 8), std::uint8_t(sum)};
+    for (std::uint8_t b : c) {
+        out.push_back(b | 0xAA);
+        out.push_back(b | 0x55);
+    }
+    return out;
+}
+
+} // namespace lumivex::sim

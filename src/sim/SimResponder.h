@@ -1,0 +1,86 @@
+// A simulated RDM responder: a UID, a table of parameters with GET and SET handlers, and the
+// discovery behaviour of E1.20. Misbehaviour is switched on with the public flags.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Uid.h"
+#include "rdm/RdmMessage.h"
+
+namespace lumivex::sim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What a responder answers to one GET or SET.
+struct SimReply {
+    enum Kind { Ack, AckTimer, Nack, AckOverflow, NoAnswer } kind = Ack;
+    Bytes data;                  // ACK data; for ACK_TIMER the estimated time is put in here too
+    std::uint16_t nackReason = 0;
+
+    static SimReply ack(Bytes d = {}) { return {Ack, std::move(d), 0}; }
+    static SimReply nack(std::uint16_t reason) { return {Nack, {}, reason}; }
+    static SimReply none() { return {NoAnswer, {}, 0}; }
+};
+
+class SimResponder {
+  public:
+    using Handler = std::function<SimReply(SimResponder&, const Bytes& data)>;
+
+    explicit SimResponder(Uid uid) : uid(uid) {}
+    virtual ~SimResponder() = default;
+
+    // Registers a parameter. A missing handler answers NACK unsupported command class.
+    // `listed` parameters appear in SUPPORTED_PARAMETERS (the required E1.20 ones do not).
+    void addParameter(std::uint16_t pid, Handler get, Handler set = {}, bool listed = true);
+    bool hasParameter(std::uint16_t pid) const { return params_.count(pid) != 0; }
+    void removeParameter(std::uint16_t pid) { params_.erase(pid); }
+
+    // A parameter holding plain bytes: GET returns them, SET stores the request data when `check`
+    // accepts it (nullptr: any data of the same length) and NACKs data out of range otherwise.
+    void addValue(std::uint16_t pid, Bytes value, bool settable = true,
+                  std::function<bool(const Bytes&)> check = {});
+    Bytes& value(std::uint16_t pid) { return values_[pid]; }
+
+    // GET or SET of one parameter, as the responder's firmware would answer it.
+    virtual SimReply handle(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data);
+
+    // The encoded DISC_UNIQUE_BRANCH answer when this responder is unmuted and in range.
+    virtual std::optional<Bytes> discoveryReply(Uid lower, Uid upper) const;
+    // Handles DISC_MUTE / DISC_UN_MUTE; returns the ACK data or nothing (no answer).
+    virtual std::optional<Bytes> discoveryCommand(std::uint16_t pid);
+
+    // The IDs listed in SUPPORTED_PARAMETERS.
+    std::vector<std::uint16_t> listedParameters() const;
+
+    Uid uid;
+    bool muted = false;
+    // Misbehaviour switches.
+    bool neverAcknowledgesMute = false;   // answers branches, ignores DISC_MUTE
+    bool badDiscoveryChecksum = false;    // discovery answers carry a wrong checksum
+    bool badResponseChecksum = false;     // GET/SET answers carry a wrong checksum
+    bool silent = false;                  // answers nothing at all
+
+    // Counts for tests.
+    int getCount = 0;
+    int setCount = 0;
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> requests; // (command class, pid) in order
+
+  private:
+    struct Entry {
+        Handler get, set;
+        bool listed = true;
+    };
+    std::map<std::uint16_t, Entry> params_;
+    std::map<std::uint16_t, Bytes> values_;
+};
+
+// Encodes a UID as the 24-byte discovery answer of E1.20 (7 x 0xFE, 0xAA, 12 EUID bytes,
+// 4 checksum bytes). `corruptChecksum` flips the checksum.
+Bytes encodeDiscoveryReply(Uid uid, bool corruptChecksum = false);
+
+} // namespace lumivex::sim

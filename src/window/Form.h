@@ -1,0 +1,90 @@
+// The main window's working context: its controls (found by name), the RDM engine, the seams
+// (clock, dialogs, log) and the state the program keeps for the whole run. Operations take a
+// Form& and read and write the controls through it.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "base/Clock.h"
+#include "base/LogSink.h"
+#include "rdm/DeviceList.h"
+#include "rdm/Rdm.h"
+#include "window/Dialogs.h"
+
+#include "app/SettingsState.h"
+#include "params/ParamState.h"
+
+class QPlainTextEdit;
+
+namespace lumivex {
+
+// Appends log lines to the LogMemo control.
+class MemoLog : public LogSink {
+  public:
+    void attach(QPlainTextEdit* memo) { memo_ = memo; }
+    void addLine(std::string_view line) override;
+    void addLine(const QString& line);
+    void clear();
+    QStringList lines() const;
+
+  private:
+    QPlainTextEdit* memo_ = nullptr;
+};
+
+struct Form {
+    Form(QWidget* window, FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir);
+
+    // The control named `name`, of kind T. A missing control or one of another kind is a
+    // programming error and stops the program with its name.
+    template <class T = QWidget>
+    T* w(const QString& name) const {
+        T* found = qobject_cast<T*>(lookup(name));
+        if (!found) missing(name);
+        return found;
+    }
+    bool has(const QString& name) const { return controls_.contains(name); }
+    // Indexes every named child; called once the controls exist.
+    void indexControls();
+
+    // The file `name` in the working directory.
+    std::filesystem::path file(const std::string& name) const { return workDir / name; }
+
+    QWidget* window;
+    MemoLog log;
+    Rdm rdm;
+    Clock& clock;
+    Dialogs& dialogs;
+    std::filesystem::path workDir;
+
+    std::unique_ptr<Timer> StartUpTimer;
+    std::unique_ptr<Timer> DmxTimer;
+    std::uint8_t StartUpAttempts = 0;
+
+    DeviceListState devices;
+    SettingsState settings;
+    ParamState params;
+
+    // DMX output: start code and 512 slots.
+    std::array<std::uint8_t, 513> DmxUniverse{};
+    // DMX receive logging and the tick count its log lines are measured from.
+    bool DmxRxLogging = false;
+    std::uint64_t StartTick = 0;
+
+    // Address patch: start address per listed responder (0xFFFF: unknown) and the drag position.
+    std::array<std::uint16_t, kDeviceListSize> PatchStart{};
+    std::array<std::uint16_t, kDeviceListSize> PatchFootprint{};
+    int PatchDragPosition = 0;
+
+  private:
+    QWidget* lookup(const QString& name) const;
+    [[noreturn]] static void missing(const QString& name);
+    QHash<QString, QWidget*> controls_;
+};
+
+} // namespace lumivex

@@ -1,0 +1,56 @@
+// A TForm1 on the virtual rig, in virtual time, with recorded dialogs and a private working folder.
+#pragma once
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/TForm1.h"
+#include "sim/SimDevice.h"
+#include "sim/VirtualClock.h"
+#include "window/Dialogs.h"
+
+namespace lumivex::test {
+
+class FormFixture : public ::testing::Test {
+  protected:
+    // Creates the device (not yet the window); tests may add responders or faults before start().
+    sim::SimDevice& makeDevice(sim::DeviceKind kind = sim::DeviceKind::ProWidget) {
+        device = std::make_unique<sim::SimDevice>(clock, kind);
+        return *device;
+    }
+    // Builds the window (FormCreate runs); time does not move.
+    TForm1& create() {
+        if (!device) makeDevice();
+        window = std::make_unique<TForm1>(*device, clock, dialogs, std::filesystem::path(dir.path().toStdString()));
+        return *window;
+    }
+    // Builds the window and lets the first start-up tick open the interface.
+    TForm1& start(sim::DeviceKind kind = sim::DeviceKind::ProWidget) {
+        if (!device) makeDevice(kind);
+        create();
+        clock.advance(300);
+        return *window;
+    }
+
+    Form& f() { return window->form(); }
+    template <class T = QWidget>
+    T* w(const char* name) {
+        return f().w<T>(QString::fromLatin1(name));
+    }
+    void click(const char* name) { w<QAbstractButton>(name)->click(); }
+    QStringList log() { return f().log.lines(); }
+    // Log lines added since `mark` (a count from log().size()).
+    QStringList logSince(qsizetype mark) { return log().mid(mark); }
+    std::filesystem::path workFile(const char* name) { return std::filesystem::path(dir.path().toStdString()) / name; }
+
+    sim::VirtualClock clock;
+    std::unique_ptr<sim::SimDevice> device;
+    RecordingDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> window;
+};
+
+} // namespace lumivex::test

@@ -1,0 +1,35 @@
+// The RDM engine on the virtual rig: a simulated device of a chosen kind, virtual time, a log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "base/LogSink.h"
+#include "rdm/Rdm.h"
+#include "sim/SimDevice.h"
+#include "sim/VirtualClock.h"
+
+namespace lumivex::test {
+
+class RigFixture {
+  public:
+    explicit RigFixture(sim::DeviceKind kind) : device(clock, kind), rdm(device, clock, log) {
+        rdm.InitTxHeader();
+    }
+    // Opens the interface as start-up does and forgets the start-up lines.
+    void open() {
+        rdm.OpenInterface();
+        log.lines.clear();
+    }
+    // GET of `pid` with no data to `uid`; returns the result.
+    TransactResult get(Uid uid, std::uint16_t pid) {
+        rdm.SetRequest(kGetCommand, pid);
+        return rdm.Transact(uid);
+    }
+
+    sim::VirtualClock clock;
+    sim::SimDevice device;
+    MemoryLog log;
+    Rdm rdm;
+};
+
+} // namespace lumivex::test
