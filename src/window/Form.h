@@ -30,6 +30,8 @@ class MemoLog : public LogSink {
     void attach(QPlainTextEdit* memo) { memo_ = memo; }
     void addLine(std::string_view line) override;
     void addLine(const QString& line);
+    void addLine(const char* line) { addLine(std::string_view(line)); }
+    void addLine(const std::string& line) { addLine(std::string_view(line)); }
     void clear();
     QStringList lines() const;
 

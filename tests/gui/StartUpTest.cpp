@@ -1,0 +1,81 @@
+// Start-up: opening the interface in its five attempts, Pro widget identification, the direct
+// link's line settings, and close.
+#include <QListWidget>
+
+#include "FormFixture.h"
+
+namespace lumivex::test {
+namespace {
+
+class StartUp : public FormFixture {};
+
+TEST_F(StartUp, WithoutDeviceFiveAttemptsThenSilence) {
+    makeDevice(sim::DeviceKind::None);
+    create();
+    const qsizetype before = log().size();
+    std::vector<std::uint64_t> times;
+    for (int ms = 0; ms < 12000; ++ms) {
+        clock.advance(1);
+        while (log().size() - before > qsizetype(times.size())) times.push_back(clock.now());
+    }
+    EXPECT_EQ(times, (std::vector<std::uint64_t>{250, 2250, 4250, 6250, 8250}));
+    for (const QString& line : logSince(before)) EXPECT_EQ(line, "no Tapline interface found");
+    EXPECT_FALSE(f().StartUpTimer->enabled());
+    EXPECT_EQ(f().rdm.LinkKind, LinkNone);
+}
+
+TEST_F(StartUp, ProWidgetIsIdentifiedOnTheFirstTick) {
+    sim::SimDevice& dev = makeDevice(sim::DeviceKind::ProWidget);
+    dev.widgetSerial = {0x12, 0x34, 0x56, 0x78};
+    dev.widgetParameters = {0x05, 0x02, 9, 1, 40};
+    create();
+    const qsizetype before = log().size();
+    clock.advance(300);
+    EXPECT_EQ(logSince(before), (QStringList{"RDM-Pro interface initialized", "   SN: 45 4E - 78 56 34 12",
+                                             "   Firmware version: 2.5", "   Break: 90us", "   MAB: 10us",
+                                             "   Refresh rate: 40 packets/s"}));
+    EXPECT_FALSE(f().StartUpTimer->enabled());
+    EXPECT_EQ(f().rdm.LinkKind, LinkProWidget);
+    EXPECT_EQ(uidFromBytes(&f().rdm.TxMessage[kRdmSource]), makeUid(0x454E, 0x78563412));
+    EXPECT_EQ(dev.readTimeoutMs(), 50u);
+}
+
+TEST_F(StartUp, BareChipIsSetUpForDmx) {
+    sim::SimDevice& dev = makeDevice(sim::DeviceKind::BareLine);
+    create();
+    clock.advance(300);
+    EXPECT_EQ(log().last(), "Tapline interface initialized");
+    EXPECT_EQ(f().rdm.LinkKind, LinkTapline);
+    EXPECT_FALSE(f().StartUpTimer->enabled());
+    EXPECT_EQ(uidFromBytes(&f().rdm.TxMessage[kRdmSource]), kBuiltInControllerUid);
+    const std::vector<std::string> expected = {
+        "Open 0", "ResetDevice", "Purge 1", "Purge 2", "SetTimeouts 50 100",
+        "SetBaudRate 250000", "SetDataCharacteristics 8 2 0", "SetFlowControl 0 0 0",
+        "Purge 1", "Purge 2", "SetTimeouts 50 50"};
+    EXPECT_EQ(dev.calls, expected);
+}
+
+TEST_F(StartUp, LateWidgetAnswerMeansDirectLink) {
+    makeDevice(sim::DeviceKind::ProWidget).parametersDelayMs = 60;
+    start();
+    EXPECT_EQ(f().rdm.LinkKind, LinkTapline);
+    EXPECT_EQ(log().last(), "Tapline interface initialized");
+}
+
+TEST_F(StartUp, CloseClosesTheDevice) {
+    start();
+    EXPECT_TRUE(device->isOpen());
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_FALSE(device->isOpen());
+}
+
+TEST_F(StartUp, WindowStartsEmpty) {
+    start();
+    EXPECT_EQ(w<QListWidget>("ListBox1")->count(), 0);
+    EXPECT_EQ(f().devices.DeviceCount, 0);
+    EXPECT_EQ(f().PatchStart[0], 0xFFFF);
+    EXPECT_EQ(window->windowTitle(), "LUMIVEX_APP");
+}
+
+} // namespace
+} // namespace lumivex::test
