@@ -10,6 +10,10 @@ namespace {
 constexpr double kBreakMicros = 188.0;
 // A responder starts answering within 176 us to 2 ms; the model takes a typical 500 us.
 constexpr double kTurnaroundMicros = 500.0;
+// A controller that hears nothing must let the response window pass before its next packet:
+// 5.8 ms after a DISC_UNIQUE_BRANCH, 2.8 ms after any other request.
+constexpr double kQuietBranchMicros = 5800.0;
+constexpr double kQuietRequestMicros = 2800.0;
 
 bool addressed(Uid destination, Uid uid) {
     if (destination == kBroadcastUid || destination == uid) return true;
@@ -90,7 +94,11 @@ Bytes SimLine::carry(const Bytes& packet) {
                 answerBytes = buildResponse(packet, r->uid, reply, r->badResponseChecksum);
         }
     }
-    if (!answerBytes.empty()) lineMicros += kTurnaroundMicros + double(answerBytes.size()) * kSlotMicros;
+    if (!answerBytes.empty())
+        lineMicros += kTurnaroundMicros + double(answerBytes.size()) * kSlotMicros;
+    else
+        lineMicros += (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch) ? kQuietBranchMicros
+                                                                                         : kQuietRequestMicros;
     return answerBytes;
 }
 

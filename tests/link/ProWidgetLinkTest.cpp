@@ -114,3 +114,34 @@ TEST(ProSend, ShortWriteOrBadStatusFails) {
 
 } // namespace
 } // namespace lumivex::test
+
+namespace lumivex::test {
+namespace {
+
+TEST(ProReceive, RandomStreamsNeverWriteOutsideTheDestination) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::uint8_t(seed >> 24);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        ScriptedPort port;
+        const int n = next() * 3;
+        for (int i = 0; i < n; ++i) {
+            // Bias towards framing bytes so that headers and lengths really occur.
+            const std::uint8_t pick = next();
+            port.incoming.push_back(pick < 40 ? 0x7E : pick < 60 ? 5 : pick < 70 ? 0xE7 : next());
+        }
+        ProWidgetLink link(port);
+        std::vector<std::uint8_t> dest(64, 0xA5);
+        while (!port.incoming.empty()) {
+            const int r = link.ProReceive(5, dest.data(), 40);
+            ASSERT_TRUE(r >= 0 && r <= 2);
+            if (r == 0) break;
+        }
+        for (std::size_t i = 40; i < dest.size(); ++i) ASSERT_EQ(dest[i], 0xA5);
+    }
+}
+
+} // namespace
+} // namespace lumivex::test
