@@ -12,6 +12,7 @@
 #include "app/UpdateCheck.h"
 #include "params/Params.h"
 #include "window/FormUi.h"
+#include "window/NackLabels.h"
 
 namespace lumivex {
 namespace {
@@ -28,8 +29,7 @@ void ResetDisplayFields(Form& f) {
         f.w<QLineEdit>(name)->setText(" ");
     for (const char* name : {"Edit18", "Edit24", "Edit25", "Edit26"}) f.w<QLineEdit>(name)->setText(" n/a ");
     for (const char* name : {"Edit29", "Edit30", "Edit32", "Edit33", "Edit53"}) f.w<QLineEdit>(name)->clear();
-    for (const char* name : {"Label65", "Label66", "Label67", "Label68", "Label69", "Label70", "Label71", "Label72"})
-        f.w<QLabel>(name)->clear();
+    ClearNackLabels(f);
 
     auto* grid = f.w<QTableWidget>("SensorGrid");
     grid->setColumnCount(9);

@@ -184,7 +184,11 @@ TransactResult Rdm::Transact(Uid destination) {
     switch (RxMessage[kRdmPortOrResponseType]) {
     case kResponseAck: return TransactAck;
     case kResponseAckOverflow: log.addLine("   ACK: overflow"); return TransactAck;
-    case kResponseNackReason: log.addLine(nackLine(RxMessage[kRdmData + 1])); return TransactNotAck;
+    case kResponseNackReason:
+        log.addLine(nackLine(RxMessage[kRdmData + 1]));
+        NackRecorded = true;
+        LastNackReason = RxMessage[kRdmPdl] >= 2 ? be16(&RxMessage[kRdmData]) : RxMessage[kRdmData + 1];
+        return TransactNotAck;
     default: return TransactNotAck;
     }
 }

@@ -93,6 +93,9 @@ class Rdm {
     std::uint8_t LinkKind = LinkNone;
     WidgetParameters Widget;
     Uid FoundUid = 0;
+    // The reason of the last NACK_REASON answer, kept until the NACK labels are cleared.
+    bool NackRecorded = false;
+    std::uint16_t LastNackReason = 0;
 
     ProWidgetLink pro;
     DirectLink direct;
