@@ -11,9 +11,11 @@
 
 namespace lumivex {
 
+inline constexpr std::size_t kSupportedPidListSize = 100;
+
 struct ParamState {
     // PIDs the responder last read supports; 0 marks an empty entry.
-    std::array<std::uint16_t, 100> SupportedPidList{};
+    std::array<std::uint16_t, kSupportedPidListSize> SupportedPidList{};
     // The responder last read by the read-all sequence.
     Uid LastReadDevice = 0;
     // 1 after a read-all of a responder from one of the extended manufacturers.
@@ -23,6 +25,31 @@ struct ParamState {
     // Texts shown one at a time in the info line: manufacturer URL, product URL, firmware URL,
     // serial number. Reset to the language's "not defined" texts by ApplyLanguage.
     std::array<std::string, 4> DeviceInfoTexts;
+
+    // The personality whose description is shown (DEVICE_INFO or the personality chooser).
+    std::uint16_t CurrentPersonality = 1;
+    // The start address DEVICE_INFO reported (1 when the responder has none); it places the
+    // DMX-Tx fader window.
+    std::uint32_t DeviceStartAddress = 1;
+    // The hold-mode chooser's value; DEVICE_INFO resets it.
+    std::uint16_t HoldModeChoice = 0;
+
+    // Languages of the last LANGUAGE_CAPABILITIES answer: codes (first letter in the high byte)
+    // and their names. Entries beyond the answer keep earlier values.
+    std::array<std::uint16_t, 4> LanguageCodes{};
+    std::array<std::string, 8> LanguageNames;
+
+    // Whether the controller believes identify is on: one value for all responders.
+    std::uint8_t IdentifyActive = 0;
+    // Identify mode last read or written: 0 quiet, 255 loud.
+    std::uint8_t IdentifyModeValue = 0;
+
+    // The last COMMS_STATUS answer.
+    struct CommsCounters {
+        std::uint16_t shortMessages = 0;
+        std::uint16_t lengthMismatches = 0;
+        std::uint16_t checksumFailures = 0;
+    } Comms;
 };
 
 } // namespace lumivex

@@ -1,0 +1,227 @@
+// DMX start address, personality, identify, identify mode, factory defaults and resets.
+#include "params/Addressing.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "base/KeyValueList.h"
+#include "params/DeviceInfo.h"
+#include "params/ParamAccess.h"
+#include "params/Status.h"
+#include "views/Indicator.h"
+#include "views/UpDown.h"
+#include "window/Form.h"
+#include "window/NackLabels.h"
+#include "window/Text.h"
+
+namespace lumivex {
+namespace {
+
+constexpr int kFirstDmxAddress = 1;
+constexpr int kLastDmxAddress = 512;
+// A personality description: personality (1), footprint (2), text; 36 bytes are decoded.
+constexpr std::size_t kPersonalityDescriptionLimit = 36;
+constexpr std::size_t kPersonalityTextOffset = 3;
+constexpr std::uint8_t kResetWarm = 0x01;
+constexpr std::uint8_t kResetCold = 0xFF;
+constexpr std::uint8_t kIdentifyModeLoud = 255;
+
+// Waits after the SETs before the read-back (the responder needs a moment to apply the change).
+constexpr int kAddressValueWaitMs = 50;
+constexpr int kAddressReadBackMs = 100;
+constexpr int kPersonalityReadBackMs = 100;
+constexpr int kFactoryDefaultsWaitMs = 200;
+constexpr int kResetReadBackMs = 500;
+
+constexpr ParamOp kSetAddress{kPidDmxStartAddress, false, "Setting DMX Address of Device "};
+constexpr ParamOp kSetAddressValue{kPidDmxStartAddress, false, "Setting DMX Address Param of Device "};
+constexpr ParamOp kSetPersonality{kPidDmxPersonality, true, "Setting personality of Device "};
+constexpr ParamOp kPersonalityDescription{kPidDmxPersonalityDescription, false,
+                                          "Getting personality label of Device "};
+constexpr ParamOp kGetIdentify{kPidIdentifyDevice, false, "Getting Identify Status of Device "};
+constexpr ParamOp kToggleIdentify{kPidIdentifyDevice, false, "Identifying 0x"};
+constexpr ParamOp kGetIdentifyMode{kPidIdentifyMode, true, "Getting Identify Mode of Device "};
+constexpr ParamOp kSetIdentifyMode{kPidIdentifyMode, true, "Setting Identify Mode of Device "};
+constexpr ParamOp kFactoryDefaults{kPidFactoryDefaults, false, "Set Mfr Defaults of Device "};
+constexpr ParamOp kResetWarmOp{kPidResetDevice, false, "Setting Warm Reset of Device "};
+constexpr ParamOp kResetColdOp{kPidResetDevice, true, "Setting Warm Reset of Device "};
+
+void sendAddress(Form& f, Uid uid, int address) {
+    const std::uint8_t data[2] = {std::uint8_t(address >> 8), std::uint8_t(address)};
+    ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data, sizeof data);
+}
+
+// The address write of both tabs: the field's text, its range message.
+void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeMessage) {
+    ParamBegin(f, uid, kSetAddress);
+    const QString text = f.w<QLineEdit>(QString::fromLatin1(field))->text().trimmed();
+    auto address = parseInteger(toCp1252(text));
+    if (!address) return; // not a number: nothing is sent, nothing is shown
+    if (*address < kFirstDmxAddress || *address > kLastDmxAddress) {
+        f.dialogs.message(QString::fromLatin1(rangeMessage));
+        return;
+    }
+    sendAddress(f, uid, int(*address));
+}
+
+void showIdentify(Form& f) {
+    auto* indicator = f.w<Indicator>("Animate1");
+    indicator->setVisible(true);
+    indicator->setColor(f.params.IdentifyActive ? kColorRed : kColorWhite);
+}
+
+} // namespace
+
+void SetDmxStartAddress(Form& f, Uid uid) {
+    setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512");
+}
+
+void SetDmxStartAddressRelays(Form& f, Uid uid) {
+    setAddressFromField(f, uid, "Edit53", "Please enter a DMX Address between 1 and 512!");
+}
+
+void SetDmxStartAddressValue(Form& f, Uid uid, int address) {
+    ParamBegin(f, uid, kSetAddressValue);
+    if (address < kFirstDmxAddress || address > kLastDmxAddress) return;
+    sendAddress(f, uid, address);
+    f.clock.wait(kAddressValueWaitMs);
+}
+
+void SetDmxPersonality(Form& f, Uid uid, int personality) {
+    ParamAccess(f, uid, kSetCommand, kSetPersonality, {std::uint8_t(personality)});
+}
+
+void GetPersonalityDescription(Form& f, Uid uid) {
+    auto* description = f.w<QLineEdit>("Edit17");
+    description->clear();
+    Uid selected = 0;
+    if (!SelectedUid(f, selected)) return;
+    ParamReply r = ParamAccess(f, uid, kGetCommand, kPersonalityDescription,
+                               {std::uint8_t(f.params.CurrentPersonality)});
+    if (r.ack()) description->setText(ReplyText(r, kPersonalityDescriptionLimit, kPersonalityTextOffset));
+}
+
+void GetIdentifyStatus(Form& f, Uid uid) {
+    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetIdentify);
+    if (!r.ack() || !HasFields(f, r, 1)) return;
+    f.params.IdentifyActive = r.data[0] != 0 ? 1 : 0;
+    f.w<QLineEdit>("Edit6")->setText(QString::number(r.data[0]));
+    showIdentify(f);
+}
+
+void GetIdentifyMode(Form& f, Uid uid) {
+    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetIdentifyMode);
+    if (!r.ack() || !HasFields(f, r, 1)) return;
+    const bool loud = r.data[0] != 0;
+    auto* box = f.w<QCheckBox>("CheckBox25");
+    box->setChecked(loud);
+    f.params.IdentifyModeValue = loud ? kIdentifyModeLoud : 0;
+    Reveal(box);
+    box->setText(QStringLiteral("LOUD IDENTIFY"));
+}
+
+void SetIdentifyMode(Form& f, Uid uid, std::uint8_t mode) {
+    if (!ParamBegin(f, uid, kSetIdentifyMode)) return;
+    f.params.IdentifyModeValue = mode;
+    ParamExchange(f, uid, kSetCommand, kPidIdentifyMode, &mode, 1);
+}
+
+void SetFactoryDefaults(Form& f, Uid uid) {
+    ParamAccess(f, uid, kSetCommand, kFactoryDefaults);
+    f.clock.wait(kFactoryDefaultsWaitMs);
+}
+
+void ResetDeviceWarm(Form& f, Uid uid) {
+    ParamAccess(f, uid, kSetCommand, kResetWarmOp, {kResetWarm});
+}
+void ResetDeviceCold(Form& f, Uid uid) {
+    ParamAccess(f, uid, kSetCommand, kResetColdOp, {kResetCold});
+}
+
+void Button4Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) {
+        SetDmxStartAddress(f, kBroadcastUid);
+        return;
+    }
+    ClearNackLabels(f);
+    SetDmxStartAddress(f, uid);
+    ShowConfigNack(f);
+    f.clock.wait(kAddressReadBackMs);
+    GetDeviceInfo(f, uid);
+}
+
+void Button5Click(Form& f) {
+    const int personality = f.w<UpDown>("UpDown1")->position();
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) {
+        SetDmxPersonality(f, kBroadcastUid, personality);
+        return;
+    }
+    SetDmxPersonality(f, uid, personality);
+    f.clock.wait(kPersonalityReadBackMs);
+    GetDeviceInfo(f, uid);
+}
+
+void UpDown1Click(Form& f) {
+    const int position = f.w<UpDown>("UpDown1")->position();
+    f.params.CurrentPersonality = std::uint16_t(position);
+    f.w<QLineEdit>("Edit4")->setText(QString::number(position));
+    Uid uid = 0;
+    SelectedUid(f, uid);
+    GetPersonalityDescription(f, uid);
+}
+
+void Button10Click(Form& f) {
+    Uid uid = 0;
+    std::uint8_t on = 0;
+    if (SelectedUid(f, uid)) {
+        f.params.IdentifyActive = std::uint8_t(1 - f.params.IdentifyActive);
+        on = f.params.IdentifyActive;
+    } else {
+        // Nothing selected: every responder stops identifying.
+        uid = kBroadcastUid;
+        f.params.IdentifyActive = 0;
+    }
+    ParamAccess(f, uid, kSetCommand, kToggleIdentify, {on});
+    showIdentify(f);
+}
+
+void CheckBox25Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) return;
+    SetIdentifyMode(f, uid, f.w<QCheckBox>("CheckBox25")->isChecked() ? kIdentifyModeLoud : 0);
+}
+
+void Button15Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) return;
+    SetFactoryDefaults(f, uid);
+    f.clock.wait(kResetReadBackMs);
+    GetDeviceInfo(f, uid);
+    GetManufacturerLabel(f, uid);
+    GetStatusMessages(f, uid);
+    GetDeviceLabel(f, uid);
+    GetDeviceModelDescription(f, uid);
+}
+
+void Button16Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) return;
+    GetSupportedParameters(f, uid);
+    ResetDeviceWarm(f, uid);
+    f.clock.wait(kResetReadBackMs);
+    GetDeviceInfo(f, uid);
+}
+
+void Button17Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) return;
+    GetSupportedParameters(f, uid);
+    ResetDeviceCold(f, uid);
+    f.clock.wait(kResetReadBackMs);
+    GetDeviceInfo(f, uid);
+}
+
+} // namespace lumivex

@@ -1,0 +1,266 @@
+// The GET button's read-all sequence and the extended manufacturer list.
+#include "params/ReadAll.h"
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/Settings.h"
+#include "params/Addressing.h"
+#include "params/DeviceInfo.h"
+#include "params/ParamAccess.h"
+#include "params/Status.h"
+#include "views/Indicator.h"
+#include "views/UpDown.h"
+#include "window/Form.h"
+#include "window/NackLabels.h"
+
+namespace lumivex {
+namespace {
+
+// ProgressBar2: the scale while the sequence prepares, then the scale of the reads. Positions
+// above the second maximum show a full bar.
+constexpr int kProgressPrepareMax = 60;
+constexpr int kProgressReadMax = 43;
+constexpr int kProgressDone = 60;
+constexpr int kKeep = -1; // the step leaves the bar where it is
+
+// The built-in extended list: the ten ids of the prototyping range from the controller's own.
+constexpr std::size_t kBuiltInExtendedCount = 10;
+
+// One step of the sequence: a read (or another action) on the responder, and the bar's position
+// after it. A step without an action is a read that joins with a later tab; it keeps its place
+// because the bar moves there.
+struct ReadStep {
+    void (*run)(Form&, Uid);
+    int progressAfter;
+};
+
+void clearNackLabels(Form& f, Uid) {
+    ClearNackLabels(f);
+}
+
+// Clearing "re-read adv functions" runs its click handler, which stores the setting.
+void clearReReadBox(Form& f, Uid) {
+    auto* box = f.w<QCheckBox>("CheckBox22");
+    if (box->isChecked()) box->click();
+}
+
+void prepareUserCurve(Form& f, Uid) {
+    f.w<UpDown>("UpDown48")->setMin(0);
+    // GetUserCurve without request data joins here with the user curves.
+}
+
+void showSpecialTabDevice(Form& f, Uid uid) {
+    f.w<QLabel>("Label79")->setText(QStringLiteral("DEVICE: ") + QString::fromStdString(uidText(uid)));
+}
+
+void resetMuteTarget(Form& f, Uid uid) {
+    f.w<UpDown>("UpDown42")->setPosition(0);
+    f.devices.MuteTarget = uid;
+}
+
+// Reads 1 to 26: every responder.
+constexpr ReadStep kStandardBlock[] = {
+    {GetDeviceInfo, kKeep},             // 1
+    {GetStatusMessages, 3},             // 2
+    {GetDeviceLabel, kKeep},            // 3
+    {GetDeviceModelDescription, kKeep}, // 4
+    {GetPersonalityDescription, 6},     // 5
+    // {GetDimmerInfo, kKeep},          // 6  dimmer parameters
+    // {GetMinimumLevel, kKeep},        // 7  dimmer parameters
+    // {GetMaximumLevel, kKeep},        // 8  dimmer parameters
+    {GetDeviceHours, kKeep},       // 9
+    {GetLampHours, kKeep},         // 10
+    {GetManufacturerLabel, 11},    // 11
+    {GetDevicePowerCycles, kKeep}, // 12
+    // {GetLockState, kKeep},           // 13 lock
+    // {GetOutputResponseTime, kKeep},  // 14 dimmer parameters
+    // {GetCurve, kKeep},               // 15 dimmer parameters
+    {GetLanguageCapabilities, kKeep}, // 16
+    {GetLanguage, 16},                // 17
+    // {GetModulationFrequency, kKeep}, // 18 dimmer parameters
+    {GetIdentifyMode, kKeep},      // 19
+    {GetIdentifyStatus, kKeep},    // 20
+    {GetSoftwareVersionLabel, 20}, // 21
+    {GetManufacturerUrl, kKeep},   // 22
+    {GetProductUrl, kKeep},        // 23
+    {GetSerialNumber, 25},         // 24
+    {GetCommsStatus, kKeep},       // 25
+    // {GetPowerState, kKeep},          // 26 power state
+};
+
+// Reads 27 to 53: responders of the extended manufacturers (and every responder after one of
+// them, until the next discovery).
+constexpr ReadStep kExtendedBlock[] = {
+    // {GetDmxHoldMode, kKeep},         // 27 hold modes
+    // {GetMasterHoldMode, kKeep},      // 28 hold modes
+    {nullptr, 30}, // 29 GetHoldLevel: hold modes
+    // {GetConfigAccess, kKeep},        // 30 lock
+    // {GetMinMaxMode, kKeep},          // 31 dimmer parameters
+    {clearNackLabels, kKeep}, // 32
+    {nullptr, 35},            // 33 ShowFaderBank: DMX transmit
+    // {GetInternalPatching, kKeep},    // 34 relays
+    // {GetMonostableTime, kKeep},      // 35 relays
+    // {GetFastMode, kKeep},            // 36 relays
+    {nullptr, 40}, // 37 GetExclusiveMode: relays
+    // {GetFullPidList, kKeep},         // 38 device-specific parameters
+    // {GetSubdeviceMode, kKeep},       // 39 device-specific parameters
+    // {GetDiagnosticData, kKeep},      // 40 device-specific parameters
+    {clearReReadBox, kKeep}, // 41
+    // {GetDaliDecades, kKeep},         // 42 device-specific parameters
+    {nullptr, 45}, // 43 GetDaliRepeat: device-specific parameters
+    // {Get16BitMode, kKeep},           // 44 device-specific parameters
+    // {Get16BitReceiveMode, kKeep},    // 45 device-specific parameters
+    {prepareUserCurve, 50}, // 46
+    // {GetTriggerPolarity, kKeep},     // 47 relays
+    {showSpecialTabDevice, kKeep}, // 48
+    {resetMuteTarget, 55},         // 49
+    // {GetDisplayInvert, kKeep},       // 50 display and pan/tilt
+    // {GetPanInvert, kKeep},           // 51 display and pan/tilt
+    // {GetTiltInvert, kKeep},          // 52 display and pan/tilt
+    // {GetPanTiltSwap, kKeep},         // 53 display and pan/tilt
+};
+
+// The bar cannot go beyond its maximum: such positions show it full.
+void setProgress(Form& f, int position) {
+    auto* bar = f.w<QProgressBar>("ProgressBar2");
+    bar->setValue(std::min(position, bar->maximum()));
+}
+
+void runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last) {
+    for (const ReadStep* step = first; step != last; ++step) {
+        if (step->run) step->run(f, uid);
+        if (step->progressAfter != kKeep) setProgress(f, step->progressAfter);
+    }
+}
+
+void setBackground(QWidget* page, const QColor& colour) {
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, colour);
+    page->setPalette(p);
+    page->setAutoFillBackground(true);
+}
+
+// Step 5: the Dimmer tab returns to its unread look.
+void resetDimmerTab(Form& f) {
+    // The dimmer parameters' three description tables (response time, modulation frequency,
+    // curve) are emptied here when they join.
+    for (const char* name : {"Edit24", "Edit25", "Edit26", "Edit27"})
+        f.w<QLineEdit>(name)->clear();
+    auto* minLevel = f.w<QAbstractSlider>("FaderMinLevel");
+    minLevel->setRange(0, 255);
+    minLevel->setValue(255);
+    auto* maxLevel = f.w<QAbstractSlider>("FaderMaxLevel");
+    maxLevel->setRange(0, 255);
+    maxLevel->setValue(0);
+    for (const char* name : {"Button19", "Button20", "Button21", "Button22", "Button23"})
+        f.w<QPushButton>(name)->setEnabled(false);
+}
+
+// Step 10: what the extended block enables at its end.
+void finishExtendedBlock(Form& f, Uid uid) {
+    for (const char* name : {"UpDown42", "Button43", "Button44"})
+        Reveal(f.w<QWidget>(name));
+    if (std::filesystem::exists(f.file(uidText(uid) + ".cfg"))) {
+        Reveal(f.w<QPushButton>("Button47"));
+        auto* indicator = f.w<Indicator>("Animate3");
+        indicator->setVisible(true);
+        indicator->setColor(kColorWhite);
+    }
+    // UpdateConfigButtonCaptions(position of UpDown46) joins here with the configuration files.
+}
+
+// One hexadecimal manufacturer id, optionally with 0x in front.
+std::optional<std::uint16_t> parseManufacturerId(std::string_view token) {
+    if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) token.remove_prefix(2);
+    if (token.empty() || token.size() > 4) return std::nullopt;
+    std::uint16_t value = 0;
+    for (char c : token) {
+        int digit = (c >= '0' && c <= '9')   ? c - '0'
+                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                             : -1;
+        if (digit < 0) return std::nullopt;
+        value = std::uint16_t(value * 16 + digit);
+    }
+    return value;
+}
+
+} // namespace
+
+std::vector<std::uint16_t> ExtendedManufacturerIds(const Form& f) {
+    std::vector<std::uint16_t> builtIn;
+    for (std::size_t i = 0; i < kBuiltInExtendedCount; ++i)
+        builtIn.push_back(std::uint16_t(kPrototypeManufacturerId + i));
+    auto value = f.settings.list.value(kExtendedManufacturersKey);
+    if (!value) return builtIn;
+    std::vector<std::uint16_t> ids;
+    std::string_view text = *value;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(", ;\t", pos), text.size());
+        if (end > pos) {
+            auto id = parseManufacturerId(text.substr(pos, end - pos));
+            if (!id) return builtIn; // not a list of ids: the reader's default
+            ids.push_back(*id);
+        }
+        pos = end + 1;
+    }
+    return ids.empty() ? builtIn : ids;
+}
+
+void IsExtendedManufacturer(Form& f, Uid uid) {
+    for (std::uint16_t id : ExtendedManufacturerIds(f)) {
+        if (id == uidManufacturer(uid)) {
+            f.params.ExtendedReadFlag = 1;
+            return;
+        }
+    }
+}
+
+void Button2Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedUid(f, uid)) {
+        f.dialogs.message(QStringLiteral("Please select a device from device list"));
+    } else {
+        f.params.LastReadDevice = uid;
+        f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
+        IsExtendedManufacturer(f, uid);
+
+        setBackground(f.w<QWidget>("TabSheet2"), kColorYellow);
+        auto* bar = f.w<QProgressBar>("ProgressBar2");
+        bar->setMaximum(kProgressPrepareMax);
+        bar->setValue(0);
+
+        GetSupportedParameters(f, uid);
+        resetDimmerTab(f);
+        f.w<QWidget>("Edit69")->setVisible(false);
+        f.w<QWidget>("UpDown41")->setVisible(false);
+
+        ApplyLanguage(f);
+        bar->setMaximum(kProgressReadMax);
+
+        runBlock(f, uid, std::begin(kStandardBlock), std::end(kStandardBlock));
+        if (f.params.ExtendedReadFlag != 0) {
+            runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock));
+            finishExtendedBlock(f, uid);
+        }
+
+        f.w<QPushButton>("Button46")->setEnabled(true);
+        f.w<QPushButton>("Button27")->setEnabled(false);
+        setProgress(f, kProgressDone);
+    }
+    Reveal(f.w<QPushButton>("Button2"));
+    Reveal(f.w<QPushButton>("Button10"));
+}
+
+} // namespace lumivex

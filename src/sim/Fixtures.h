@@ -1,0 +1,159 @@
+// Preset responders of the virtual rig: fixtures that answer the standard identity, addressing,
+// status, counter, language and reset parameters as real devices do, and the demo population.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/SimLine.h"
+#include "sim/SimResponder.h"
+
+namespace lumivex::sim {
+
+// E1.20 status types (the "cleared" variants add 0x10).
+enum StatusType : std::uint8_t {
+    kStatusNone = 0x00,
+    kStatusGetLastMessage = 0x01,
+    kStatusAdvisory = 0x02,
+    kStatusWarning = 0x03,
+    kStatusError = 0x04,
+    kStatusAdvisoryCleared = 0x12,
+    kStatusWarningCleared = 0x13,
+    kStatusErrorCleared = 0x14,
+};
+
+// One queued status message as E1.20 lays it out on the wire (9 bytes).
+struct StatusMessage {
+    std::uint16_t subDevice = 0;
+    std::uint8_t type = kStatusAdvisory;
+    std::uint16_t id = 0;
+    std::uint16_t data1 = 0;
+    std::uint16_t data2 = 0;
+};
+
+struct Personality {
+    std::uint16_t footprint = 0;
+    std::string description;
+};
+
+// An E1.20 sensor: definition fields and the present value.
+struct Sensor {
+    std::uint8_t type = 0;   // 0x00 temperature, 0x0C fan speed (RPM) ...
+    std::uint8_t unit = 0;   // 0x01 centigrade, 0x00 none ...
+    std::uint8_t prefix = 0; // 0x00 none
+    std::int16_t rangeMin = 0, rangeMax = 0, normalMin = 0, normalMax = 0;
+    std::string description;
+    std::int16_t value = 0, lowest = 0, highest = 0;
+};
+
+// Everything a fixture is built from. Parameters whose optional is empty (or whose flag is false)
+// are not supported: the fixture answers NACK unknown PID for them.
+struct FixtureSpec {
+    std::uint16_t modelId = 0x0001;
+    std::uint16_t category = 0x0100;
+    std::uint32_t softwareVersionId = 0x01000000;
+    std::string softwareVersionLabel = "1.0.0";
+    std::optional<std::string> manufacturerLabel;
+    std::optional<std::string> modelDescription;
+    std::optional<std::string> deviceLabel;
+    // Empty: the fixture has no DMX footprint (start address 0xFFFF, no DMX_START_ADDRESS).
+    std::vector<Personality> personalities;
+    std::uint8_t personality = 1;
+    std::uint16_t startAddress = 1;
+    std::vector<Sensor> sensors;
+    // Conditions the fixture reports in STATUS_MESSAGES; empty with `statusMessages` set: all is well.
+    bool statusMessages = true;
+    std::vector<StatusMessage> status;
+    std::optional<std::uint32_t> deviceHours, lampHours, powerCycles;
+    bool commsStatus = true;
+    // ISO 639-1 codes, first letter in the high byte; empty: no language parameters.
+    std::vector<std::uint16_t> languages;
+    std::optional<std::string> manufacturerUrl, productUrl;
+    // The serial number may be written once while it is empty (a one-time setting).
+    std::optional<std::string> serialNumber;
+    bool identifyMode = true;
+    bool factoryDefaults = true;
+    // RESET_DEVICE: none, warm only, or warm and cold.
+    enum class Reset { None, Warm, WarmAndCold } reset = Reset::WarmAndCold;
+    // E1.37-1 lock: while the lock state is not 0, settings answer NACK write protect.
+    bool lock = false;
+    std::uint8_t lockState = 0;
+    std::uint16_t lockPin = 0;
+    // Descriptions of the lock states 1 .. n (state 0 is unlocked).
+    std::vector<std::string> lockStates = {"Locked"};
+    // E1.20 display and pan/tilt options (moving heads).
+    bool panTilt = false;
+    // FACTORY_DEFAULTS SET answers ACK_TIMER (the restore takes a while) instead of ACK.
+    bool slowFactoryDefaults = false;
+};
+
+// A responder built from a FixtureSpec. The spec is kept as the factory state; the live state
+// below is what GETs report and SETs change.
+class Fixture : public SimResponder {
+  public:
+    Fixture(Uid uid, FixtureSpec spec);
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    const FixtureSpec& factory() const { return factory_; }
+    // The DMX footprint of the current personality (0 without personalities).
+    std::uint16_t footprint() const;
+    bool locked() const { return lock && lockState != 0; }
+
+    // Live state.
+    std::string label;
+    std::uint8_t personality = 1;
+    std::uint16_t startAddress = 1;
+    bool identify = false;
+    std::uint8_t identifyModeValue = 0;
+    std::uint16_t language = 0;
+    std::string serialNumber;
+    std::vector<StatusMessage> status;
+    std::vector<Sensor> sensors;
+    std::uint32_t deviceHours = 0, lampHours = 0, powerCycles = 0;
+    std::uint16_t shortMessages = 0, lengthMismatches = 0, checksumFails = 0;
+    bool lock = false;
+    std::uint8_t lockState = 0;
+    std::uint16_t lockPin = 0;
+    std::uint8_t displayInvert = 0, panInvert = 0, tiltInvert = 0, panTiltSwap = 0;
+    // Counts of the actions taken, for tests.
+    int warmResets = 0, coldResets = 0, factoryResets = 0;
+
+  private:
+    void addIdentity();
+    void addDmxSetup();
+    void addStatus();
+    void addLanguages();
+    void addInfoTexts();
+    void addControl();
+    void addLock();
+    void addSensors();
+    void addPanTilt();
+    // Settings answer NACK write protect while the fixture is locked; returns that answer or nothing.
+    std::optional<SimReply> writeProtected() const;
+    void restoreFactorySettings();
+
+    FixtureSpec factory_;
+};
+
+// Preset fixtures. The UIDs of the defaults are those of the demo rig.
+// From the controller's own maker (the prototype manufacturer id range):
+std::unique_ptr<Fixture> makeDimmerPack(Uid uid = makeUid(0x7FF0, 0x10000001));
+std::unique_ptr<Fixture> makeRelayPack(Uid uid = makeUid(0x7FF0, 0x20000002));
+std::unique_ptr<Fixture> makeMovingHead(Uid uid = makeUid(0x7FF1, 0x30000003));
+std::unique_ptr<Fixture> makeLockedDevice(Uid uid = makeUid(0x7FF2, 0x40000004));
+// A fog machine from a maker outside the controller's extended list.
+std::unique_ptr<Fixture> makeUnknownMakerFixture(Uid uid = makeUid(0x7FFE, 0x00C0FFEE));
+
+// The demo population: one of each preset.
+void addDemoRig(SimLine& line);
+
+// ISO 639-1 language code as E1.20 sends it ("de" -> 0x6465).
+constexpr std::uint16_t languageCode(char a, char b) {
+    return std::uint16_t((std::uint8_t(a) << 8) | std::uint8_t(b));
+}
+
+} // namespace lumivex::sim

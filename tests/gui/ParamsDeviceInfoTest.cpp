@@ -1,0 +1,366 @@
+// Supported parameters, DEVICE_INFO, labels and device names, languages, URLs and serial number,
+// on a whole window and the virtual rig.
+#include <QAbstractSlider>
+#include <QLabel>
+#include <QPushButton>
+#include <filesystem>
+
+#include "ParamsTestFixture.h"
+#include "params/DeviceInfo.h"
+#include "views/UpDown.h"
+
+namespace lumivex::test {
+namespace {
+
+constexpr Uid kA = makeUid(0x7FF0, 0x00000A01);
+constexpr Uid kB = makeUid(0x7FF0, 0x00000B02);
+
+class ParamsDeviceInfo : public ParamsFixture {
+  protected:
+    // A responder that lists `count` manufacturer-specific ids from 0x8000 on.
+    sim::SimResponder& addListing(Uid uid, int count) {
+        auto& r = add(std::make_unique<sim::SimResponder>(uid));
+        for (int i = 0; i < count; ++i)
+            r.addValue(std::uint16_t(0x8000 + i), {0});
+        return r;
+    }
+    const auto& list() { return f().params.SupportedPidList; }
+};
+
+TEST_F(ParamsDeviceInfo, SupportedListTakesTheFirstHundredAfterTheForcedIds) {
+    struct Case {
+        const char* forced; // content of forced.pid, nullptr: no file
+        std::vector<std::uint16_t> head;
+        std::uint16_t last;
+    };
+    const Case cases[] = {
+        {nullptr, {0x8000, 0x8001}, 0x8063},
+        // Three forced ids leave room for 97 of the responder's 110; hexadecimal is accepted too.
+        {"130\r\n2\r\n0x8341\r\n", {130, 2, 0x8341, 0x8000}, 0x8060},
+        // The list of forced ids ends at the first empty line.
+        {"130\r\n\r\nnot read\r\n", {130, 0x8000}, 0x8062},
+    };
+    addListing(kA, 110);
+    addListing(kB, 3);
+    start();
+    click("Button1");
+    for (const Case& c : cases) {
+        std::filesystem::remove(workFile("forced.pid"));
+        if (c.forced) writeWorkFile("forced.pid", c.forced);
+        GetSupportedParameters(f(), kA);
+        for (std::size_t i = 0; i < c.head.size(); ++i)
+            EXPECT_EQ(list()[i], c.head[i]) << c.forced << i;
+        EXPECT_EQ(list()[99], c.last) << c.forced;
+        EXPECT_EQ(IsPidSupported(f(), kPidDeviceLabel), c.forced && c.forced[0] == '1') << c.forced;
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+
+        // A responder with fewer ids leaves nothing of the first in the list.
+        GetSupportedParameters(f(), kB);
+        EXPECT_FALSE(IsPidSupported(f(), 0x8010)) << c.forced;
+        EXPECT_TRUE(IsPidSupported(f(), 0x8002)) << c.forced;
+    }
+}
+
+TEST_F(ParamsDeviceInfo, ForcedListWithTextShowsTheConversionErrorAndSendsNothing) {
+    addListing(kA, 5);
+    start();
+    click("Button1");
+    writeWorkFile("forced.pid", "12\r\nabc\r\n5\r\n");
+    const std::size_t mark = packetMark();
+    GetSupportedParameters(f(), kA);
+    EXPECT_EQ(dialogs.errors, QStringList{"'abc' is not a valid integer value"});
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    EXPECT_EQ(list()[0], 12);
+    EXPECT_EQ(list()[1], 0);
+}
+
+TEST_F(ParamsDeviceInfo, OddLengthListIgnoresTheTrailingByte) {
+    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    answerWith(r, kPidSupportedParameters, {0x00, 0x82, 0x00, 0x80, 0x01}, false);
+    start();
+    click("Button1");
+    GetSupportedParameters(f(), kA);
+    EXPECT_EQ(list()[0], kPidDeviceLabel);
+    EXPECT_EQ(list()[1], kPidDeviceModelDescription);
+    EXPECT_EQ(list()[2], 0);
+}
+
+TEST_F(ParamsDeviceInfo, CategoryTexts) {
+    const std::pair<std::uint16_t, const char*> cases[] = {{0x0200, "undefined"},
+                                                           {0x0000, "Not Declared"},
+                                                           {0x7101, "Test-Equipment"},
+                                                           {0x0601, "Relais / Schütze"}};
+    std::uint32_t device = 1;
+    for (auto [category, expected] : cases) {
+        addFixture(makeUid(0x7FF0, device++), [category](sim::FixtureSpec& s) { s.category = category; });
+    }
+    start();
+    click("Button1");
+    device = 1;
+    for (auto [category, expected] : cases) {
+        GetDeviceInfo(f(), makeUid(0x7FF0, device++));
+        EXPECT_EQ(text("Edit8"), QString::fromUtf8(expected)) << category;
+    }
+}
+
+TEST_F(ParamsDeviceInfo, StartAddressPlacesTheFaderWindow) {
+    struct Case {
+        int address; // -1: no footprint, DEVICE_INFO reports 0xFFFF
+        const char* shown;
+        int window;
+        bool addressSet;
+    };
+    const Case cases[] = {
+        {-1, "no StartAddress", 489, false},
+        {6, "6", 1, true},
+        {7, "7", 2, true},
+        {489, "489", 489, true},
+        {512, "512", 489, true},
+    };
+    std::uint32_t device = 1;
+    for (const Case& c : cases) {
+        addFixture(makeUid(0x7FF0, device++), [&c](sim::FixtureSpec& s) {
+            if (c.address < 0)
+                s.personalities.clear();
+            else
+                s.startAddress = std::uint16_t(c.address);
+        });
+    }
+    start();
+    click("Button1");
+    device = 1;
+    for (const Case& c : cases) {
+        w<QAbstractSlider>("ScrollBar25")->setValue(100);
+        GetDeviceInfo(f(), makeUid(0x7FF0, device++));
+        EXPECT_EQ(text("Edit3"), c.shown) << c.address;
+        EXPECT_EQ(text("Edit53"), c.shown) << c.address;
+        EXPECT_EQ(w<QAbstractSlider>("ScrollBar25")->value(), c.window) << c.address;
+        EXPECT_EQ(w<QPushButton>("Button4")->isEnabled(), c.addressSet) << c.address;
+        EXPECT_EQ(f().params.DeviceStartAddress, c.address < 0 ? 1u : std::uint32_t(c.address));
+    }
+}
+
+TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
+    addFixture(kA, [](sim::FixtureSpec& s) { s.personalities = {{4, "Only"}}; });
+    addFixture(kB, [](sim::FixtureSpec& s) {
+        s.personalities = {{6, "One"}, {12, "Two"}, {1, "Three"}};
+        s.personality = 2;
+    });
+    startAndSelect(kA);
+    GetDeviceInfo(f(), kA);
+    EXPECT_EQ(colour("Edit4"), kColorGrey);
+    EXPECT_FALSE(w<QPushButton>("Button5")->isEnabled());
+    EXPECT_EQ(text("Edit10"), "4");
+
+    GetDeviceInfo(f(), kB);
+    EXPECT_EQ(colour("Edit4"), kColorWhite);
+    EXPECT_TRUE(w<QPushButton>("Button5")->isEnabled());
+    EXPECT_EQ(w<UpDown>("UpDown1")->max(), 3);
+    EXPECT_EQ(w<UpDown>("UpDown1")->position(), 2);
+    EXPECT_EQ(text("Edit4"), "2");
+    EXPECT_EQ(text("Edit10"), "12");
+    EXPECT_EQ(f().params.CurrentPersonality, 2);
+}
+
+TEST_F(ParamsDeviceInfo, ShortDeviceInfoKeepsTheDefaults) {
+    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    answerWith(r, kPidDeviceInfo, {0x01, 0x00, 0x00, 0x01, 0x05}, false);
+    start();
+    click("Button1");
+    w<QAbstractSlider>("ScrollBar25")->setValue(100);
+    const qsizetype mark = log().size();
+    GetDeviceInfo(f(), kA);
+    for (const char* field : {"Edit3", "Edit4", "Edit8", "Edit53"})
+        EXPECT_EQ(text(field), "unknown") << field;
+    EXPECT_EQ(w<QAbstractSlider>("ScrollBar25")->value(), 100);
+    EXPECT_TRUE(logSince(mark).contains("   response too short: 5 of 16 bytes"));
+}
+
+TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
+    const QString forty = "0123456789012345678901234567890123456789";
+    const QString cases[] = {forty, ""};
+    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) { s.deviceLabel = "Old"; });
+    writeWorkFile("devnames.lst", "0102ABCDEF00=Other\r\n");
+    startAndSelect(kA);
+    GetSupportedParameters(f(), kA);
+    for (const QString& label : cases) {
+        w<QLineEdit>("Edit20")->setText(label);
+        w<QPushButton>("Button3")->setEnabled(true);
+        const std::size_t mark = packetMark();
+        click("Button3");
+        auto sets = requests(kPidDeviceLabel, kSetCommand, mark);
+        ASSERT_EQ(sets.size(), 1u);
+        const std::string sent = label.left(32).toStdString();
+        EXPECT_EQ(dataOf(sets[0]), sim::Bytes(sent.begin(), sent.end()));
+        EXPECT_EQ(fixture.label, sent);
+        EXPECT_EQ(requests(kPidDeviceLabel, kGetCommand, mark).size(), 1u); // the read-back
+        EXPECT_EQ(text("Edit20"), label.left(32));
+        // The whole list is written back: the other responder's name stays.
+        EXPECT_EQ(readWorkFile("devnames.lst"), "0102ABCDEF00=Other\r\n7FF000000A01=" + sent + "\r\n");
+    }
+}
+
+TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReported) {
+    addFixture(kA, [](sim::FixtureSpec& s) { s.deviceLabel.reset(); });
+    startAndSelect(kA);
+    GetSupportedParameters(f(), kA);
+    w<QLineEdit>("Edit20")->setText("Front truss");
+    w<QPushButton>("Button3")->setEnabled(true);
+    const std::size_t mark = packetMark();
+    click("Button3");
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    EXPECT_EQ(readWorkFile("devnames.lst"), "7FF000000A01=Front truss\r\n");
+
+    std::filesystem::remove(workFile("devnames.lst"));
+    std::filesystem::create_directory(workFile("devnames.lst"));
+    click("Button3");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("devnames.lst"));
+}
+
+TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {
+    auto& empty = add(std::make_unique<sim::SimResponder>(kA));
+    answerWith(empty, kPidDeviceLabel, {});
+    auto& refusing = add(std::make_unique<sim::SimResponder>(kB));
+    refusing.addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
+        return sim::SimReply::nack(kNackHardwareFault);
+    });
+    start();
+    click("Button1");
+    const std::pair<Uid, const char*> cases[] = {{kA, ""}, {kB, "kept"}};
+    for (auto [uid, expected] : cases) {
+        select(uid); // a list click on the Config tab disables Button3
+        ASSERT_FALSE(w<QPushButton>("Button3")->isEnabled());
+        GetSupportedParameters(f(), uid);
+        w<QLineEdit>("Edit20")->setText("kept");
+        GetDeviceLabel(f(), uid);
+        EXPECT_EQ(text("Edit20"), expected);
+        EXPECT_TRUE(w<QPushButton>("Button3")->isEnabled());
+    }
+}
+
+TEST_F(ParamsDeviceInfo, TextGettersDefaultsAndAnswers) {
+    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    answerWith(r, kPidSoftwareVersionLabel, {'v', '2', '.', '1'}, false);
+    // Listed, so a GET is sent, but refused.
+    r.addParameter(kPidManufacturerLabel, [](sim::SimResponder&, const sim::Bytes&) {
+        return sim::SimReply::nack(kNackUnknownPid);
+    });
+    start();
+    click("Button1");
+    GetSupportedParameters(f(), kA);
+    const std::size_t mark = packetMark();
+    GetDeviceModelDescription(f(), kA); // not listed: default, nothing sent
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    GetManufacturerLabel(f(), kA);
+    GetSoftwareVersionLabel(f(), kA);
+    EXPECT_EQ(text("Edit16"), "  n/a");
+    EXPECT_EQ(text("Edit1"), "not avail");
+    EXPECT_EQ(text("Edit9"), "v2.1");
+}
+
+TEST_F(ParamsDeviceInfo, LanguageCapabilities) {
+    struct Case {
+        sim::Bytes answer;
+        const char* shown;
+        int chooserMax;
+    };
+    const Case cases[] = {
+        {{'d', 'e', 'e', 'n'}, "deen 25701  25966  0", 1},
+        // Five languages: the first four are kept.
+        {{'d', 'e', 'e', 'n', 'd', 'a', 'f', 'r', 'i', 't'}, "deendafr 25701  25966  25697", 3},
+        {{}, " 0  0  0", 0},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        makeDevice();
+        auto& r = add(std::make_unique<sim::SimResponder>(kA));
+        answerWith(r, kPidLanguageCapabilities, c.answer);
+        start();
+        click("Button1");
+        GetSupportedParameters(f(), kA);
+        GetLanguageCapabilities(f(), kA);
+        EXPECT_EQ(text("Edit73"), c.shown);
+        EXPECT_EQ(w<UpDown>("UpDown45")->min(), 0);
+        EXPECT_EQ(w<UpDown>("UpDown45")->max(), c.chooserMax);
+        EXPECT_TRUE(w("Edit73")->isEnabled());
+        EXPECT_FALSE(w("UpDown45")->isHidden());
+        EXPECT_FALSE(w("Label123")->isHidden());
+    }
+}
+
+TEST_F(ParamsDeviceInfo, LanguageSettingPositionsTheChooserByCode) {
+    using sim::languageCode;
+    auto& fixture = add(sim::makeMovingHead(kA)); // de, en, da; English set
+    startAndSelect(kA);
+    GetSupportedParameters(f(), kA);
+    GetLanguageCapabilities(f(), kA);
+    GetLanguage(f(), kA);
+    EXPECT_EQ(w<UpDown>("UpDown45")->position(), 1);
+    EXPECT_EQ(text("Edit73"), "English");
+
+    // Choosing Danish and writing it.
+    w<UpDown>("UpDown45")->click(UpDown::Up);
+    EXPECT_EQ(text("Edit73"), "Dansk");
+    EXPECT_TRUE(w<QPushButton>("Button33")->isEnabled());
+    SetLanguage(f(), kA);
+    EXPECT_EQ(fixture.language, languageCode('d', 'a'));
+
+    // A language the program does not name (French) puts the chooser at 0.
+    fixture.language = languageCode('f', 'r');
+    GetLanguage(f(), kA);
+    EXPECT_EQ(w<UpDown>("UpDown45")->position(), 0);
+    EXPECT_EQ(text("Edit73"), "Deutsch");
+}
+
+TEST_F(ParamsDeviceInfo, UrlsAndSerialNumberFillTheInfoLine) {
+    const std::string serial70(70, 'S');
+    addFixture(kA, [&](sim::FixtureSpec& s) {
+        s.manufacturerUrl = "https://maker.example/";
+        s.productUrl = "https://maker.example/p1";
+        s.serialNumber = serial70;
+    });
+    startAndSelect(kA);
+    GetSupportedParameters(f(), kA);
+    GetManufacturerUrl(f(), kA);
+    EXPECT_EQ(text("Edit69"), "MANUFACTURER: https://maker.example/");
+    EXPECT_EQ(w<UpDown>("UpDown41")->max(), 0);
+    GetProductUrl(f(), kA);
+    GetSerialNumber(f(), kA);
+    const QString serial64 = QString::fromStdString(serial70.substr(0, 64));
+    EXPECT_EQ(text("Edit69"), "  MFR SERIAL: " + serial64);
+    EXPECT_EQ(w<UpDown>("UpDown41")->max(), 3);
+    EXPECT_EQ(w<UpDown>("UpDown41")->position(), 3);
+    EXPECT_FALSE(w("UpDown41")->isHidden());
+    EXPECT_EQ(text("Edit70"), serial64);
+    EXPECT_TRUE(w("Edit70")->isEnabled());
+    EXPECT_FALSE(w("Label121")->isHidden());
+    for (const char* b : {"Button32", "Button33"}) {
+        EXPECT_TRUE(w(b)->isEnabled()) << b;
+        EXPECT_FALSE(w(b)->isHidden()) << b;
+    }
+    const auto& texts = f().params.DeviceInfoTexts;
+    EXPECT_EQ(texts[0], "MANUFACTURER: https://maker.example/");
+    EXPECT_EQ(texts[1], " PRODUCT URL: https://maker.example/p1");
+    EXPECT_EQ(texts[3], serial64.toStdString());
+
+    // The chooser walks the texts; the firmware URL is never read.
+    EXPECT_TRUE(w("UpDown41")->isEnabled());
+    w<UpDown>("UpDown41")->click(UpDown::Down);
+    EXPECT_EQ(text("Edit69"), QString::fromStdString(texts[2]));
+    w<UpDown>("UpDown41")->click(UpDown::Down);
+    EXPECT_EQ(text("Edit69"), " PRODUCT URL: https://maker.example/p1");
+}
+
+TEST_F(ParamsDeviceInfo, SerialNumberIsWrittenAsItsFirstTwentyCharacters) {
+    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) { s.serialNumber = ""; });
+    startAndSelect(kA);
+    GetSupportedParameters(f(), kA);
+    w<QLineEdit>("Edit70")->setText("ABCDEFGHIJKLMNOPQRSTUVWXY");
+    SetSerialNumber(f(), kA);
+    EXPECT_EQ(fixture.serialNumber, "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_TRUE(log().contains("Setting Mnufacturer Serial of Device 7FF000000A01"));
+}
+
+} // namespace
+} // namespace lumivex::test

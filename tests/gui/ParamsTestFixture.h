@@ -1,0 +1,121 @@
+// A window on the virtual rig with preset fixtures, discovered and selectable, and helpers that
+// read the requests that reached the line.
+#pragma once
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <fstream>
+#include <ostream>
+#include <string_view>
+
+#include "FormFixture.h"
+#include "params/ParamAccess.h"
+#include "sim/Fixtures.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace lumivex::test {
+
+class ParamsFixture : public FormFixture {
+  protected:
+    // Adds a responder to the line (before start()).
+    template <class R>
+    R& add(std::unique_ptr<R> responder) {
+        if (!device) makeDevice();
+        R& r = *responder;
+        device->line.add(std::move(responder));
+        return r;
+    }
+    // A fixture built from a spec; `edit` changes the spec first.
+    template <class Edit>
+    sim::Fixture& addFixture(Uid uid, Edit edit) {
+        sim::FixtureSpec spec;
+        spec.personalities = {{1, "Single"}};
+        spec.deviceLabel = "";
+        edit(spec);
+        return add(std::make_unique<sim::Fixture>(uid, std::move(spec)));
+    }
+
+    // Starts the window, discovers the line and selects the responder `uid`.
+    void startAndSelect(Uid uid) {
+        start();
+        click("Button1");
+        select(uid);
+    }
+    void select(Uid uid) {
+        auto* list = w<QListWidget>("ListBox1");
+        const QString text = QString::fromStdString(uidText(uid));
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text() == text) {
+                list->setCurrentRow(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "not listed: " << text.toStdString();
+    }
+    void selectNone() { w<QListWidget>("ListBox1")->setCurrentRow(-1); }
+
+    QString text(const char* edit) { return w<QLineEdit>(edit)->text(); }
+    QColor colour(const char* edit) { return FieldColor(w(edit)); }
+
+    // GET/SET requests of `pid` that reached the line, in order, from the given packet index.
+    std::vector<sim::Bytes> requests(std::uint16_t pid, std::uint8_t commandClass, std::size_t from = 0) {
+        std::vector<sim::Bytes> out;
+        const auto& packets = device->linePackets;
+        for (std::size_t i = from; i < packets.size(); ++i) {
+            const sim::Bytes& p = packets[i];
+            if (p.size() < kRdmData || p[0] != kRdmStartCodeValue) continue;
+            if (p[kRdmCommandClass] == commandClass && be16(&p[kRdmPid]) == pid) out.push_back(p);
+        }
+        return out;
+    }
+    // The parameter data of a request packet.
+    static sim::Bytes dataOf(const sim::Bytes& packet) {
+        return sim::Bytes(packet.begin() + kRdmData, packet.begin() + kRdmData + packet[kRdmPdl]);
+    }
+    std::size_t packetMark() { return device->linePackets.size(); }
+    // RDM requests (GET or SET) sent from the packet index on.
+    std::size_t parameterRequestsSince(std::size_t from) {
+        std::size_t n = 0;
+        const auto& packets = device->linePackets;
+        for (std::size_t i = from; i < packets.size(); ++i) {
+            const sim::Bytes& p = packets[i];
+            if (p.size() >= kRdmData && p[0] == kRdmStartCodeValue &&
+                (p[kRdmCommandClass] == kGetCommand || p[kRdmCommandClass] == kSetCommand))
+                ++n;
+        }
+        return n;
+    }
+    // The operation lines of the log since `mark`: without traces and detail lines.
+    QStringList operationLines(qsizetype mark) {
+        QStringList out;
+        for (const QString& line : logSince(mark)) {
+            if (line.startsWith("Request: ") || line.startsWith("Response: ") || line.startsWith("   "))
+                continue;
+            out << line;
+        }
+        return out;
+    }
+
+    void writeWorkFile(const char* name, std::string_view bytes) {
+        std::ofstream out(workFile(name), std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string readWorkFile(const char* name) {
+        std::ifstream in(workFile(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// A responder answering one parameter with fixed bytes (for malformed or unusual answers).
+inline void answerWith(sim::SimResponder& r, std::uint16_t pid, sim::Bytes bytes, bool listed = true) {
+    r.addParameter(
+        pid, [bytes](sim::SimResponder&, const sim::Bytes&) { return sim::SimReply::ack(bytes); }, {},
+        listed);
+}
+
+} // namespace lumivex::test
