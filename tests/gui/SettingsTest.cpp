@@ -1,0 +1,354 @@
+// Settings file, language switch and the window reset of ApplyLanguage, on a whole window.
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fstream>
+
+#include "FormFixture.h"
+#include "app/LanguageTables.h"
+#include "app/Settings.h"
+#include "views/Indicator.h"
+#include "views/UpDown.h"
+#include "window/FormUi.h"
+
+namespace lumivex::test {
+namespace {
+
+QString textOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    ADD_FAILURE() << "no text control: " << w->objectName().toStdString();
+    return {};
+}
+
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// A sample of the empty masks: one of each kind and tab, with whether ApplyLanguage disables it.
+struct MaskSample {
+    const char* name;
+    bool disabled;
+};
+const MaskSample kMasks[] = {
+    {"Button10", true},   {"Animate1", false},  {"Label108", false}, {"ScrollBar28", true},
+    {"Button2", true},    {"Edit69", false},    {"Label92", false},  {"Label103", false},
+    {"Edit35", true},     {"Edit52", true},     {"UpDown8", true},   {"UpDown25", true},
+    {"CheckBox5", true},  {"CheckBox18", true}, {"Button32", true},  {"CheckBox19", true},
+    {"CheckBox24", true}, {"CheckBox33", true}, {"Button46", true},  {"Button47", true},
+    {"Animate3", false},  {"UpDown26", false},  {"Edit56", true},    {"Label75", false},
+    {"Label78", false},   {"UpDown42", true},   {"Label121", false}, {"Edit70", true},
+    {"UpDown45", true},   {"Label89", false},   {"Edit73", true},    {"UpDown44", true},
+};
+
+class SettingsTest : public FormFixture {
+  protected:
+    void writeConfig(std::string_view bytes) {
+        std::ofstream out(workFile("config.lvx"), std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string config() {
+        std::ifstream in(workFile("config.lvx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool configExists() { return std::filesystem::exists(workFile("config.lvx")); }
+    // Builds a second window in the same folder, as a restart of the program does.
+    void restart() {
+        window.reset();
+        start();
+    }
+    void expectMasks(bool shown) {
+        for (const MaskSample& m : kMasks) {
+            EXPECT_EQ(!w(m.name)->isHidden(), shown) << m.name;
+            if (m.disabled) {
+                EXPECT_FALSE(w(m.name)->isEnabled()) << m.name;
+            }
+        }
+    }
+    void chooseLanguage(UpDown::Button arrow) { w<UpDown>("UpDown43")->click(arrow); }
+};
+
+TEST_F(SettingsTest, WithoutFileTheWindowIsGermanWithMasksAndTheFirstTickWritesTheLanguage) {
+    create();
+    EXPECT_FALSE(configExists());
+    EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
+    EXPECT_EQ(w("Button1")->toolTip(),
+              "VOLLE DISCOVERY: Drückenb Sie DISCOVER um alle angeschlossenen RDM Geräte zu erkennen.");
+    expectMasks(true);
+    for (const char* box : {"CheckBox21", "CheckBox22", "CheckBox34"})
+        EXPECT_FALSE(w<QCheckBox>(box)->isChecked());
+
+    clock.advance(300);
+    EXPECT_EQ(config(), "PLANG=0\r\n");
+    EXPECT_EQ(textOf(w("Edit71")), "Deutsch");
+    EXPECT_EQ(w<UpDown>("UpDown43")->position(), 1);
+}
+
+TEST_F(SettingsTest, SettingsAreReadIntoBoxesAndLanguageAndWrittenBackUnchanged) {
+    const std::string file = "PLANG=1\r\nCLOG=1\r\nRADV=1\r\nFVIS=1\r\n";
+    writeConfig(file);
+    start();
+    EXPECT_EQ(config(), file);
+    for (const char* box : {"CheckBox21", "CheckBox22", "CheckBox34"})
+        EXPECT_TRUE(w<QCheckBox>(box)->isChecked());
+    EXPECT_EQ(f().settings.ProgramLanguage, 1);
+    EXPECT_EQ(textOf(w("Edit71")), "English");
+    EXPECT_EQ(textOf(w("Label1")), "Label:");
+    EXPECT_EQ(textOf(w("Label80")), "no devixe selected");
+    EXPECT_EQ(textOf(w("CheckBox21")), "clear log with discovery");
+    expectMasks(true);
+}
+
+TEST_F(SettingsTest, OnlyTheExactTextZeroHidesTheMasks) {
+    struct Case {
+        const char* line;
+        bool masksShown;
+        bool boxTicked;
+    };
+    const Case cases[] = {
+        {"FVIS=0", false, false}, {"fvis=0", false, false}, {"FVIS=1", true, true},
+        {"FVIS= 0", true, false}, {"FVIS=00", true, false}, {"FVIS=", true, false},
+        {"FVIS=no", true, false}, {"PLANG=0", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeConfig(std::string(c.line) + "\r\n");
+        restart();
+        expectMasks(c.masksShown);
+        EXPECT_EQ(w<QCheckBox>("CheckBox34")->isChecked(), c.boxTicked);
+    }
+}
+
+TEST_F(SettingsTest, HiddenMasksComeBackWhenTheLineIsDeletedOrTheBoxTicked) {
+    writeConfig("FVIS=0\r\n");
+    start();
+    expectMasks(false);
+
+    // The box takes effect at the next reset, here a language change.
+    w<QCheckBox>("CheckBox34")->setChecked(true);
+    EXPECT_EQ(config(), "FVIS=1\r\nPLANG=0\r\n");
+    expectMasks(false);
+    chooseLanguage(UpDown::Down);
+    expectMasks(true);
+
+    writeConfig("FVIS=0\r\n");
+    restart();
+    expectMasks(false);
+    writeConfig("PLANG=0\r\n");
+    restart();
+    expectMasks(true);
+}
+
+TEST_F(SettingsTest, CheckBoxesStoreTheirKeysKeepingOtherLinesByteForByte) {
+    // Unknown keys, a line without '=', a duplicate key and bytes above 0x7F stay where they are.
+    writeConfig("NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\n");
+    start();
+    w<QCheckBox>("CheckBox22")->setChecked(true);
+    EXPECT_EQ(config(), "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=1\r\nRADV=7\r\nPLANG=0\r\n");
+    w<QCheckBox>("CheckBox22")->setChecked(false);
+    w<QCheckBox>("CheckBox21")->setChecked(true);
+    EXPECT_EQ(config(), "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\nPLANG=0\r\nCLOG=1\r\n");
+}
+
+TEST_F(SettingsTest, GarbledFileStartsWithDefaultsReportsAndKeepsItsLines) {
+    const std::string longLine(100000, 'x');
+    writeConfig("\xEF\xBB\xBF"
+                "CLOG=1\r\n PLANG = 1\r\n" +
+                longLine + "\r\n\r\nPLANG=abc\r\nRADV=99999999999999999999\r\n");
+    start();
+    EXPECT_TRUE(w<QCheckBox>("CheckBox21")->isChecked()); // the key after the byte-order mark is read
+    EXPECT_FALSE(w<QCheckBox>("CheckBox22")->isChecked());
+    EXPECT_EQ(f().settings.ProgramLanguage, 0);
+    EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
+    EXPECT_EQ(config(),
+              "CLOG=1\r\n PLANG = 1\r\n" + longLine + "\r\n\r\nPLANG=0\r\nRADV=99999999999999999999\r\n");
+    const QString all = log().join('\n');
+    EXPECT_TRUE(all.contains("config.lvx line 2: blanks around the key PLANG, ignored")) << all.toStdString();
+    EXPECT_TRUE(all.contains("config.lvx line 3: not a KEY=VALUE line, ignored: xxxxx")) << all.toStdString();
+    EXPECT_TRUE(all.contains("config.lvx: PLANG=abc is not a number, 0 is used")) << all.toStdString();
+    EXPECT_TRUE(all.contains("config.lvx: RADV=99999999999999999999 is not a number")) << all.toStdString();
+}
+
+TEST_F(SettingsTest, FailedWriteIsLoggedAndTheSettingsSurvive) {
+    start();
+    // A directory in the way of the temporary file makes every write fail.
+    std::filesystem::create_directory(workFile("config.lvx.tmp"));
+    const qsizetype mark = log().size();
+    w<QCheckBox>("CheckBox21")->setChecked(true);
+    EXPECT_EQ(config(), "PLANG=0\r\n");
+    ASSERT_EQ(logSince(mark).size(), 1);
+    EXPECT_EQ(
+        logSince(mark)[0],
+        ">>> ERROR: settings file config.lvx could not be written; the settings stay in effect until the "
+        "program ends");
+
+    std::filesystem::remove(workFile("config.lvx.tmp"));
+    w<QCheckBox>("CheckBox22")->setChecked(true);
+    EXPECT_EQ(config(), "PLANG=0\r\nCLOG=1\r\nRADV=1\r\n");
+}
+
+TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
+    start();
+    auto* list = w<QListWidget>("ListBox1");
+    list->addItems({"12340000ABCD", "7A7000000001"});
+    w<QLineEdit>("Edit24")->setText("Linear");
+    w("Edit24")->setEnabled(true);
+    w<QLineEdit>("Edit35")->setText("Normal");
+    w("Edit35")->setEnabled(true);
+    w("Button32")->setEnabled(true);
+    w<QPlainTextEdit>("Memo3")->appendPlainText("news");
+
+    chooseLanguage(UpDown::Up); // the chooser starts at 1 and stays there: English
+    EXPECT_EQ(config(), "PLANG=1\r\n");
+    EXPECT_EQ(textOf(w("Edit71")), "English");
+    EXPECT_EQ(textOf(w("Label1")), "Label:");
+    EXPECT_EQ(f().params.DeviceInfoTexts[0], "MANUFACTURER: --- not defined ---");
+    EXPECT_EQ(f().params.DeviceInfoTexts[3], "  MFR SERIAL: --- not defined ---");
+    EXPECT_EQ(textOf(w("Edit24")), " n/a");
+    EXPECT_FALSE(w("Edit24")->isEnabled());
+    EXPECT_EQ(textOf(w("Edit35")), "");
+    EXPECT_FALSE(w("Edit35")->isEnabled());
+    EXPECT_FALSE(w("Button32")->isEnabled());
+    EXPECT_EQ(textOf(w("Button32")), "GET");
+    EXPECT_TRUE(w<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "7A7000000001");
+
+    chooseLanguage(UpDown::Down);
+    EXPECT_EQ(config(), "PLANG=0\r\n");
+    EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
+    EXPECT_EQ(f().params.DeviceInfoTexts[1], " PRODUCT URL: - nicht definiert -");
+}
+
+TEST_F(SettingsTest, EveryTableRowReachesItsControlInBothLanguages) {
+    start();
+    for (std::uint16_t language : {std::uint16_t(LanguageEnglish), std::uint16_t(LanguageGerman)}) {
+        SetProgramLanguage(f(), language);
+        ApplyLanguage(f());
+        for (const ControlText& row : CaptionTable())
+            EXPECT_EQ(textOf(f().w(qs(row.control))), qs(row.text[language])) << row.control;
+        for (const ControlText& row : HintTable())
+            EXPECT_EQ(f().w(qs(row.control))->toolTip(), qs(row.text[language]).replace("\r\n", "\n"))
+                << row.control;
+        for (const HintCopy& copy : HintCopyTable())
+            EXPECT_EQ(f().w(qs(copy.to))->toolTip(), f().w(qs(copy.from))->toolTip()) << copy.to;
+    }
+    EXPECT_EQ(w("CheckBox16")->toolTip(), "Schaltet Relais sofort AUS wenn DMX IN < unterer Schwellwert");
+    EXPECT_EQ(w("Edit52")->toolTip(), "Wählt monostabilen oder bistabilen Relais-Betrieb. \n Die Zeitbasis "
+                                      "für den monostabilen Betrieb ist "
+                                      "wählbar.");
+    EXPECT_TRUE(w("Edit30")->toolTip().startsWith("LOCK PIN: 0000...9999  \n"));
+}
+
+TEST_F(SettingsTest, LanguageTwoShowsDanskAndLeavesTheDesignTexts) {
+    writeConfig("PLANG=2\r\n");
+    start();
+    QWidget design;
+    setupFormUi(&design);
+    auto designText = [&](std::string_view name) { return textOf(design.findChild<QWidget*>(qs(name))); };
+
+    EXPECT_EQ(textOf(w("Edit71")), "Dansk");
+    for (const ControlText& row : CaptionTable())
+        EXPECT_EQ(textOf(f().w(qs(row.control))), designText(row.control)) << row.control;
+    for (const ControlText& row : HintTable())
+        EXPECT_EQ(f().w(qs(row.control))->toolTip(), design.findChild<QWidget*>(qs(row.control))->toolTip())
+            << row.control;
+    // The "not defined" texts stay as the last language left them.
+    f().params.DeviceInfoTexts[2] = "FIRMWARE URL: none";
+    ApplyLanguage(f());
+    EXPECT_EQ(f().params.DeviceInfoTexts[2], "FIRMWARE URL: none");
+    // The fixed texts do not depend on the language.
+    EXPECT_EQ(textOf(w("Label122")), "Sprache / Language");
+    EXPECT_EQ(textOf(w("Button50")), "INFO");
+    EXPECT_EQ(config(), "PLANG=2\r\n");
+}
+
+TEST_F(SettingsTest, ResetReturnsTheWindowToItsEmptyLook) {
+    start();
+    w<Indicator>("Animate2")->setColor(Qt::green);
+    w("LogMemo")->resize(800, w("LogMemo")->height());
+    w("UpDown48")->setEnabled(false); // hidden, but the one curve control left enabled
+    w("Button36")->setVisible(true);
+    w("Button36")->setEnabled(true);
+    w<QLineEdit>("Edit69")->setText("MANUFACTURER: example.com");
+    w<QCheckBox>("CheckBox27")->setText("Mode A");
+    w("UpDown33")->move(10, 77);
+    ApplyLanguage(f());
+
+    EXPECT_EQ(w<Indicator>("Animate2")->color(), QColor(Qt::white));
+    EXPECT_EQ(w("LogMemo")->width(), 665);
+    EXPECT_TRUE(w("UpDown48")->isEnabled());
+    EXPECT_TRUE(w("UpDown48")->isHidden());
+    for (const char* gone : {"Button36", "Button35", "Edit105", "UpDown41", "Animate5", "UpDown38"}) {
+        EXPECT_TRUE(w(gone)->isHidden()) << gone;
+        EXPECT_FALSE(w(gone)->isEnabled()) << gone;
+    }
+    EXPECT_EQ(textOf(w("Edit69")), "");
+    EXPECT_EQ(textOf(w("CheckBox27")), "");
+    EXPECT_EQ(textOf(w("Button36")), "SET");
+    EXPECT_EQ(textOf(w("Button41")), "WRITE CURVE");
+    EXPECT_EQ(textOf(w("Label79")), "DEVICE: --none selected--");
+    EXPECT_EQ(w("UpDown33")->pos(), QPoint(386 - 8 + 32 * 3, 77));
+    EXPECT_EQ(w("UpDown30")->x(), 378);
+}
+
+TEST_F(SettingsTest, DebugWordInTheVersionFieldShowsTheDebugFields) {
+    writeConfig("DEBUGWORD=OTTER\r\n");
+    start();
+    auto* version = w<QLineEdit>("Edit54");
+    EXPECT_TRUE(w("Edit28")->isHidden());
+
+    version->setText("VOXEL"); // the built-in word no longer counts once the setting names another
+    w("Edit6")->setVisible(false);
+    ApplyLanguage(f());
+    EXPECT_TRUE(w("Edit28")->isHidden());
+    EXPECT_TRUE(w("Edit6")->isHidden());
+
+    version->setText("OTTER");
+    ApplyLanguage(f());
+    EXPECT_FALSE(w("Edit28")->isHidden());
+    EXPECT_FALSE(w("Edit6")->isHidden());
+
+    // Any other text hides Edit28 again and leaves Edit6 as it was.
+    version->setText("2025-11-18");
+    ApplyLanguage(f());
+    EXPECT_TRUE(w("Edit28")->isHidden());
+    EXPECT_FALSE(w("Edit6")->isHidden());
+}
+
+TEST_F(SettingsTest, DefaultDebugWordIsVoxel) {
+    start();
+    w<QLineEdit>("Edit54")->setText("VOXEL");
+    ApplyLanguage(f());
+    EXPECT_FALSE(w("Edit28")->isHidden());
+    EXPECT_FALSE(w("Edit6")->isHidden());
+}
+
+// Pictures of the started window in German and English. They differ only in the texts; with
+// LUMIVEX_SCREENSHOTS naming a folder they are saved there for a look by eye.
+TEST_F(SettingsTest, WindowPicturesShowEachLanguage) {
+    QImage pictures[2];
+    for (std::uint16_t language : {std::uint16_t(LanguageGerman), std::uint16_t(LanguageEnglish)}) {
+        writeConfig("PLANG=" + std::to_string(language) + "\r\n");
+        restart();
+        window->show();
+        pictures[language] = window->grab().toImage();
+        ASSERT_FALSE(pictures[language].isNull());
+        const QString folder = qEnvironmentVariable("LUMIVEX_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            const QString name = language == LanguageGerman ? "settings-german.png" : "settings-english.png";
+            EXPECT_TRUE(pictures[language].save(QDir(folder).filePath(name)));
+        }
+    }
+    EXPECT_EQ(pictures[0].size(), pictures[1].size());
+    EXPECT_NE(pictures[0], pictures[1]);
+}
+
+} // namespace
+} // namespace lumivex::test
