@@ -52,7 +52,8 @@ Figures run(sim::DeviceKind kind, int responders, bool reference, unsigned seed)
     sim::VirtualClock clock;
     sim::SimDevice device(clock, kind);
     std::mt19937_64 random(seed);
-    for (int i = 0; i < responders; ++i) device.line.add(random() % (kDiscoveryTop - 1) + 1);
+    for (int i = 0; i < responders; ++i)
+        device.line.add(random() % (kDiscoveryTop - 1) + 1);
     MemoryLog log;
     Rdm rdm(device, clock, log);
     rdm.InitTxHeader();
@@ -87,8 +88,8 @@ Figures run(sim::DeviceKind kind, int responders, bool reference, unsigned seed)
 
 int main() {
     std::printf("Discovery of random UIDs (mean of 3 lines each), per responder found\n");
-    std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s\n", "link", "search", "count", "probes", "mutes", "line ms",
-                "interface ms", "cpu ms");
+    std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s\n", "link", "search", "count", "probes", "mutes",
+                "line ms", "interface ms", "cpu ms");
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
         for (bool reference : {false, true}) {
             for (int n : {1, 10, 100, 200}) {
@@ -105,9 +106,10 @@ int main() {
                 }
                 const double found = double(std::max<std::size_t>(sum.found, 1));
                 std::printf("%-8s %-9s %6d %9.2f %7.2f %10.2f %13.1f %9.3f%s\n",
-                            kind == sim::DeviceKind::ProWidget ? "Pro" : "Tapline", reference ? "E1.20" : "halving",
-                            n, double(sum.probes) / found, double(sum.mutes) / found, sum.lineMs / found,
-                            sum.interfaceMs / found, sum.cpuMs / found,
+                            kind == sim::DeviceKind::ProWidget ? "Pro" : "Tapline",
+                            reference ? "E1.20" : "halving", n, double(sum.probes) / found,
+                            double(sum.mutes) / found, sum.lineMs / found, sum.interfaceMs / found,
+                            sum.cpuMs / found,
                             sum.found == std::size_t(n * repeats) ? "" : "  (not all found)");
             }
         }

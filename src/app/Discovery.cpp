@@ -25,7 +25,9 @@ namespace {
 constexpr int kUnMuteGapMs = 200;
 constexpr int kProgressMax = 255;
 
-QListWidget* deviceListBox(Form& f) { return f.w<QListWidget>("ListBox1"); }
+QListWidget* deviceListBox(Form& f) {
+    return f.w<QListWidget>("ListBox1");
+}
 
 void selectRow(Form& f, int row) {
     // Programmatic selection does not count as a click on the list.
@@ -93,8 +95,8 @@ void Button1Click(Form& f) {
     f.rdm.DiscUnMute(kBroadcastUid);
     f.clock.wait(kUnMuteGapMs);
     f.rdm.DiscUnMute(kBroadcastUid);
-    for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9", "Edit10",
-                             "Edit17", "Edit18", "Edit31"})
+    for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9",
+                             "Edit10", "Edit17", "Edit18", "Edit31"})
         f.w<QLineEdit>(name)->clear();
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.devices.DeviceCount = 0;
@@ -154,13 +156,20 @@ void ShowMuteTarget(Form& f, int mode) {
         const char* mute;
         const char* unmute;
     };
-    static const Row kRows[] = {{"  MUTE DEV", "UNMUTE DEV"}, {"  MUTE MFR", "UNMUTE MFR"}, {"  MUTE ALL", "UNMUTE ALL"}};
+    static const Row kRows[] = {
+        {"  MUTE DEV", "UNMUTE DEV"}, {"  MUTE MFR", "UNMUTE MFR"}, {"  MUTE ALL", "UNMUTE ALL"}};
     mode = std::clamp(mode, 0, 2);
     DeviceListState& d = f.devices;
     switch (mode) {
-    case 0: d.MuteTarget = d.SpecialTabDevice; break;
-    case 1: d.MuteTarget = manufacturerBroadcast(uidManufacturer(f.params.LastReadDevice)); break;
-    default: d.MuteTarget = kBroadcastUid; break;
+    case 0:
+        d.MuteTarget = d.SpecialTabDevice;
+        break;
+    case 1:
+        d.MuteTarget = manufacturerBroadcast(uidManufacturer(f.params.LastReadDevice));
+        break;
+    default:
+        d.MuteTarget = kBroadcastUid;
+        break;
     }
     f.w<QPushButton>("Button43")->setText(kRows[mode].mute);
     f.w<QPushButton>("Button44")->setText(kRows[mode].unmute);

@@ -15,7 +15,7 @@ class QtTimer : public Timer {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             // A tick that falls into an RDM exchange is dropped; the next one comes on time.
-            if (clock_.waiting()) return;
+            if (clock_.timersHeld()) return;
             if (onTimeout) onTimeout();
         });
     }
@@ -34,22 +34,28 @@ class QtTimer : public Timer {
 
 } // namespace
 
-QtClock::QtClock() { elapsed_.start(); }
+QtClock::QtClock() {
+    elapsed_.start();
+}
 
-std::uint64_t QtClock::tickMs() { return std::uint64_t(elapsed_.elapsed()); }
+std::uint64_t QtClock::tickMs() {
+    return std::uint64_t(elapsed_.elapsed());
+}
 
 void QtClock::wait(int ms) {
     if (ms <= 0) return;
-    ++waitDepth_;
+    ++holdDepth_;
     const qint64 end = elapsed_.elapsed() + ms;
     while (elapsed_.elapsed() < end) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         const qint64 left = end - elapsed_.elapsed();
         if (left > 0) QThread::msleep(std::min<qint64>(left, 2));
     }
-    --waitDepth_;
+    --holdDepth_;
 }
 
-std::unique_ptr<Timer> QtClock::makeTimer() { return std::make_unique<QtTimer>(*this); }
+std::unique_ptr<Timer> QtClock::makeTimer() {
+    return std::make_unique<QtTimer>(*this);
+}
 
 } // namespace lumivex

@@ -15,12 +15,13 @@ class QtClock : public Clock {
     // Processes paint and other non-input events until `ms` have passed; timers do not fire.
     void wait(int ms) override;
     std::unique_ptr<Timer> makeTimer() override;
+    void holdTimers(bool hold) override { holdDepth_ += hold ? 1 : -1; }
 
-    bool waiting() const { return waitDepth_ > 0; }
+    bool timersHeld() const { return holdDepth_ > 0; }
 
   private:
     QElapsedTimer elapsed_;
-    int waitDepth_ = 0;
+    int holdDepth_ = 0;
 };
 
 } // namespace lumivex

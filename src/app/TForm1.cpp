@@ -27,19 +27,25 @@ constexpr std::uint8_t kMaxAttempts = 4; // the timer stops when the count excee
 void ResetDisplayFields(Form& f) {
     for (const char* name : {"Edit17", "Edit19", "Edit20", "Edit21", "Edit22", "Edit23"})
         f.w<QLineEdit>(name)->setText(" ");
-    for (const char* name : {"Edit18", "Edit24", "Edit25", "Edit26"}) f.w<QLineEdit>(name)->setText(" n/a ");
-    for (const char* name : {"Edit29", "Edit30", "Edit32", "Edit33", "Edit53"}) f.w<QLineEdit>(name)->clear();
+    for (const char* name : {"Edit18", "Edit24", "Edit25", "Edit26"})
+        f.w<QLineEdit>(name)->setText(" n/a ");
+    for (const char* name : {"Edit29", "Edit30", "Edit32", "Edit33", "Edit53"})
+        f.w<QLineEdit>(name)->clear();
     ClearNackLabels(f);
 
     auto* grid = f.w<QTableWidget>("SensorGrid");
     grid->setColumnCount(9);
     grid->setRowCount(2);
     const int widths[] = {380, 100, 100, 100};
-    for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, widths[c]);
-    const char* headers[] = {"Sensor Name", "Min", "Value", "Max", "NormMin", "NormMax", "Prefix", "Unit", "RawVal"};
-    for (int c = 0; c < 9; ++c) grid->setItem(0, c, new QTableWidgetItem(QString::fromLatin1(headers[c])));
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, widths[c]);
+    const char* headers[] = {"Sensor Name", "Min",    "Value", "Max",   "NormMin",
+                             "NormMax",     "Prefix", "Unit",  "RawVal"};
+    for (int c = 0; c < 9; ++c)
+        grid->setItem(0, c, new QTableWidgetItem(QString::fromLatin1(headers[c])));
     grid->setItem(1, 0, new QTableWidgetItem(QStringLiteral("no sensors detected")));
-    for (int c = 1; c < 4; ++c) grid->setItem(1, c, new QTableWidgetItem(QString()));
+    for (int c = 1; c < 4; ++c)
+        grid->setItem(1, c, new QTableWidgetItem(QString()));
 }
 
 } // namespace

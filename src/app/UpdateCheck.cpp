@@ -124,10 +124,19 @@ void Button50Click(Form& f) {
         return;
     }
     const int waitMs = timeoutMs(f);
-    // Unreachable server: the check ends without a word.
-    if (!client(f).canConnect(releaseUrl.host(), std::uint16_t(releaseUrl.port(kHttpPort)), waitMs)) return;
+    // The requests run an event loop of their own; no timer may fire in the middle of them.
+    auto get = [&f, waitMs](const QUrl& url) {
+        TimerHold hold(f.clock);
+        return client(f).get(url, waitMs);
+    };
+    {
+        TimerHold hold(f.clock);
+        // Unreachable server: the check ends without a word.
+        if (!client(f).canConnect(releaseUrl.host(), std::uint16_t(releaseUrl.port(kHttpPort)), waitMs))
+            return;
+    }
 
-    const HttpReply release = client(f).get(releaseUrl, waitMs);
+    const HttpReply release = get(releaseUrl);
     if (!release.ok) {
         f.dialogs.error(release.errorText);
         return;
@@ -141,7 +150,7 @@ void Button50Click(Form& f) {
         f.dialogs.message("Ihr Programm ist aktuell / Your software is up to date");
     }
 
-    const HttpReply news = client(f).get(newsUrl, waitMs);
+    const HttpReply news = get(newsUrl);
     if (!news.ok) {
         f.dialogs.error(news.errorText);
         return;

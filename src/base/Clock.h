@@ -30,6 +30,21 @@ class Clock {
     // so an RDM exchange is never interrupted.
     virtual void wait(int ms) = 0;
     virtual std::unique_ptr<Timer> makeTimer() = 0;
+    // While held, timer ticks are dropped: for blocking work on the window's thread that runs an
+    // event loop of its own (an HTTP request), like the wait above.
+    virtual void holdTimers(bool hold) { (void)hold; }
+};
+
+// Holds the clock's timers for the lifetime of the object.
+class TimerHold {
+  public:
+    explicit TimerHold(Clock& clock) : clock_(clock) { clock_.holdTimers(true); }
+    ~TimerHold() { clock_.holdTimers(false); }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+  private:
+    Clock& clock_;
 };
 
 } // namespace lumivex

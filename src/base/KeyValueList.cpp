@@ -26,7 +26,8 @@ void KeyValueList::parse(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
+        std::string_view raw =
+            text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
         Line line;
         if (auto eq = raw.find('='); eq != std::string_view::npos) {
             line.key = std::string(raw.substr(0, eq));
@@ -60,7 +61,9 @@ bool KeyValueList::load(const std::filesystem::path& file) {
     return true;
 }
 
-bool KeyValueList::save(const std::filesystem::path& file) const { return writeFileAtomically(file, serialize()); }
+bool KeyValueList::save(const std::filesystem::path& file) const {
+    return writeFileAtomically(file, serialize());
+}
 
 std::vector<KeyValueList::Line>::iterator KeyValueList::find(std::string_view key) {
     return std::find_if(lines_.begin(), lines_.end(),

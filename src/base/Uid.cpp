@@ -13,7 +13,8 @@ std::string uidText(Uid uid) {
 
 Uid uidFromBytes(const std::uint8_t* bytes) {
     Uid uid = 0;
-    for (int i = 0; i < 6; ++i) uid = (uid << 8) | bytes[i];
+    for (int i = 0; i < 6; ++i)
+        uid = (uid << 8) | bytes[i];
     return uid;
 }
 

@@ -15,10 +15,16 @@ inline constexpr Uid kBroadcastUid = 0xFFFF'FFFF'FFFFull;
 constexpr Uid makeUid(std::uint16_t manufacturer, std::uint32_t device) {
     return (Uid(manufacturer) << 32) | device;
 }
-constexpr std::uint16_t uidManufacturer(Uid uid) { return std::uint16_t(uid >> 32); }
-constexpr std::uint32_t uidDevice(Uid uid) { return std::uint32_t(uid); }
+constexpr std::uint16_t uidManufacturer(Uid uid) {
+    return std::uint16_t(uid >> 32);
+}
+constexpr std::uint32_t uidDevice(Uid uid) {
+    return std::uint32_t(uid);
+}
 // mmmm:FFFFFFFF addresses every responder of manufacturer mmmm.
-constexpr Uid manufacturerBroadcast(std::uint16_t manufacturer) { return makeUid(manufacturer, 0xFFFFFFFFu); }
+constexpr Uid manufacturerBroadcast(std::uint16_t manufacturer) {
+    return makeUid(manufacturer, 0xFFFFFFFFu);
+}
 
 // 12 upper-case hexadecimal digits, manufacturer first, no separator.
 std::string uidText(Uid uid);

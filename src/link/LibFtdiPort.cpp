@@ -13,12 +13,15 @@ constexpr unsigned char kLatencyMs = 1;
 constexpr std::int64_t kMinBreakNs = 176'000;
 
 std::int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
 
-LibFtdiPort::~LibFtdiPort() { Close(); }
+LibFtdiPort::~LibFtdiPort() {
+    Close();
+}
 
 FtStatus LibFtdiPort::Open(int deviceIndex) {
     if (open_) return FtStatus::Ok;
@@ -30,7 +33,8 @@ FtStatus LibFtdiPort::Open(int deviceIndex) {
     FtStatus status = FtStatus::DeviceNotFound;
     if (count > deviceIndex && deviceIndex >= 0) {
         ftdi_device_list* entry = list;
-        for (int i = 0; i < deviceIndex; ++i) entry = entry->next;
+        for (int i = 0; i < deviceIndex; ++i)
+            entry = entry->next;
         if (ftdi_usb_open_dev(ctx_, entry->dev) == 0) { // detaches the kernel's serial driver
             open_ = true;
             ftdi_set_latency_timer(ctx_, kLatencyMs);
@@ -83,7 +87,8 @@ FtStatus LibFtdiPort::SetBaudRate(std::uint32_t baud) {
     return ftdi_set_baudrate(ctx_, int(baud)) == 0 ? FtStatus::Ok : FtStatus::InvalidBaudRate;
 }
 
-FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) {
+FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                             std::uint8_t parity) {
     FTDI_REQUIRE_OPEN();
     wordLength_ = wordLength;
     stopBits_ = stopBits;

@@ -29,7 +29,8 @@ class LibFtdiPort : public FtdiPort {
     FtStatus Purge(FtPurge mask) override;
     FtStatus SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
     FtStatus SetBaudRate(std::uint32_t baud) override;
-    FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) override;
+    FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                    std::uint8_t parity) override;
     FtStatus SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) override;
     FtStatus SetBreakOn() override;
     FtStatus SetBreakOff() override;

@@ -9,13 +9,13 @@ namespace lumivex {
 
 // Pro widget message labels used by the program.
 enum ProLabel : std::uint8_t {
-    kProLabelReceived = 5,    // from widget: status byte, then what came from the line
-    kProLabelDmxOut = 6,      // to widget: start code and 512 slots
-    kProLabelRdm = 7,         // to widget: one RDM request
-    kProLabelRxOnChange = 8,  // to widget: receive mode
-    kProLabelParameters = 3,  // both ways: widget parameters
-    kProLabelSerial = 10,     // both ways: serial number
-    kProLabelDiscovery = 11,  // to widget: one DISC_UNIQUE_BRANCH request
+    kProLabelReceived = 5,   // from widget: status byte, then what came from the line
+    kProLabelDmxOut = 6,     // to widget: start code and 512 slots
+    kProLabelRdm = 7,        // to widget: one RDM request
+    kProLabelRxOnChange = 8, // to widget: receive mode
+    kProLabelParameters = 3, // both ways: widget parameters
+    kProLabelSerial = 10,    // both ways: serial number
+    kProLabelDiscovery = 11, // to widget: one DISC_UNIQUE_BRANCH request
 };
 
 inline constexpr std::uint8_t kProStart = 0x7E;

@@ -19,15 +19,24 @@ constexpr std::uint8_t kPreambleSeparator = 0xAA;
 
 std::string nackLine(std::uint8_t reason) {
     switch (reason) {
-    case kNackUnknownPid: return "   NACK: unknown PID";
-    case kNackFormatError: return "   NACK: format error";
-    case kNackHardwareFault: return "   NACK: hardware fault";
-    case kNackWriteProtect: return "   NACK: write protect";
-    case kNackUnsupportedCommandClass: return "   NACK: unsupported action";
-    case kNackDataOutOfRange: return "   NACK: data out of range";
-    case kNackBufferFull: return "   NACK: buffer full";
-    case kNackPacketSizeUnsupported: return "   NACK: packet size";
-    default: return "   NACK";
+    case kNackUnknownPid:
+        return "   NACK: unknown PID";
+    case kNackFormatError:
+        return "   NACK: format error";
+    case kNackHardwareFault:
+        return "   NACK: hardware fault";
+    case kNackWriteProtect:
+        return "   NACK: write protect";
+    case kNackUnsupportedCommandClass:
+        return "   NACK: unsupported action";
+    case kNackDataOutOfRange:
+        return "   NACK: data out of range";
+    case kNackBufferFull:
+        return "   NACK: buffer full";
+    case kNackPacketSizeUnsupported:
+        return "   NACK: packet size";
+    default:
+        return "   NACK";
     }
 }
 
@@ -100,7 +109,8 @@ void Rdm::CloseInterface() {
     opened_ = false;
 }
 
-void Rdm::SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data, std::uint8_t pdl) {
+void Rdm::SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data,
+                     std::uint8_t pdl) {
     pdl = std::min(pdl, kRdmMaxPdl);
     TxMessage[kRdmCommandClass] = commandClass;
     putBe16(&TxMessage[kRdmPid], pid);
@@ -123,21 +133,27 @@ std::string Rdm::TraceText(bool request) const {
     std::string line = request ? "Request: CC 01 " : "Response: CC 01 ";
     const std::uint8_t length = m[kRdmMessageLength];
     line += hex2(length) + ' ';
-    for (std::size_t i = kRdmDestination; i < kRdmDestination + 6; ++i) line += hex2(m[i]);
+    for (std::size_t i = kRdmDestination; i < kRdmDestination + 6; ++i)
+        line += hex2(m[i]);
     line += ' ';
-    for (std::size_t i = kRdmSource; i < kRdmSource + 6; ++i) line += hex2(m[i]);
+    for (std::size_t i = kRdmSource; i < kRdmSource + 6; ++i)
+        line += hex2(m[i]);
     line += ' ';
-    line += hex2(m[kRdmTransaction]) + ' ' + hex2(m[kRdmPortOrResponseType]) + ' ' + hex2(m[kRdmMessageCount]) +
-            ' ' + hex2(m[kRdmSubDevice]) + hex2(m[kRdmSubDevice + 1]) + ' ' + hex2(m[kRdmCommandClass]) + ' ' +
-            hex2(m[kRdmPid]) + hex2(m[kRdmPid + 1]) + ' ' + hex2(m[kRdmPdl]) + ' ';
+    line += hex2(m[kRdmTransaction]) + ' ' + hex2(m[kRdmPortOrResponseType]) + ' ' +
+            hex2(m[kRdmMessageCount]) + ' ' + hex2(m[kRdmSubDevice]) + hex2(m[kRdmSubDevice + 1]) + ' ' +
+            hex2(m[kRdmCommandClass]) + ' ' + hex2(m[kRdmPid]) + hex2(m[kRdmPid + 1]) + ' ' +
+            hex2(m[kRdmPdl]) + ' ';
     const std::size_t pdl = std::min<std::size_t>(m[kRdmPdl], kTraceDataLimit);
-    for (std::size_t i = 0; i < pdl; ++i) line += hex2(m[kRdmData + i]) + ' ';
+    for (std::size_t i = 0; i < pdl; ++i)
+        line += hex2(m[kRdmData + i]) + ' ';
     // The checksum sits at the message length; a length byte of 255 still stays inside the buffer.
     line += hex2(m[length]) + hex2(m[length + 1u]);
     return line;
 }
 
-void Rdm::TracePacket(bool request) { log.addLine(TraceText(request)); }
+void Rdm::TracePacket(bool request) {
+    log.addLine(TraceText(request));
+}
 
 TransactResult Rdm::Transact(Uid destination) {
     ++counters.transactions;
@@ -182,14 +198,18 @@ TransactResult Rdm::Transact(Uid destination) {
     if (RxMessage[at + 1] != std::uint8_t(sum)) return TransactNoResponse;
 
     switch (RxMessage[kRdmPortOrResponseType]) {
-    case kResponseAck: return TransactAck;
-    case kResponseAckOverflow: log.addLine("   ACK: overflow"); return TransactAck;
+    case kResponseAck:
+        return TransactAck;
+    case kResponseAckOverflow:
+        log.addLine("   ACK: overflow");
+        return TransactAck;
     case kResponseNackReason:
         log.addLine(nackLine(RxMessage[kRdmData + 1]));
         NackRecorded = true;
         LastNackReason = RxMessage[kRdmPdl] >= 2 ? be16(&RxMessage[kRdmData]) : RxMessage[kRdmData + 1];
         return TransactNotAck;
-    default: return TransactNotAck;
+    default:
+        return TransactNotAck;
     }
 }
 
@@ -219,17 +239,29 @@ DiscoveryResult Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
         if (pro.ProSend(kProLabelDiscovery, TxMessage.data(), requestLength) == 1) {
             std::fill_n(RxMessage.begin(), kDiscoveryCapacity, 0xFF);
             switch (pro.ProReceive(kProLabelReceived, RxMessage.data(), kDiscoveryCapacity)) {
-            case ProReceiveOk: result = DecodeDiscoveryResponse(false); break;
-            case ProReceiveTooLong: result = DiscoveryCollision; break;
-            default: result = DiscoveryNoResponse; break;
+            case ProReceiveOk:
+                result = DecodeDiscoveryResponse(false);
+                break;
+            case ProReceiveTooLong:
+                result = DiscoveryCollision;
+                break;
+            default:
+                result = DiscoveryNoResponse;
+                break;
             }
         }
     }
 
     switch (result) {
-    case DiscoveryValid: log.addLine("valid Discovery Response received"); break;
-    case DiscoveryCollision: log.addLine("Collision detected"); break;
-    default: log.addLine("no response"); break;
+    case DiscoveryValid:
+        log.addLine("valid Discovery Response received");
+        break;
+    case DiscoveryCollision:
+        log.addLine("Collision detected");
+        break;
+    default:
+        log.addLine("no response");
+        break;
     }
     return result;
 }
@@ -252,7 +284,8 @@ DiscoveryResult Rdm::DecodeDiscoveryResponse(bool directLink) {
         return DiscoveryNoResponse;
     }
     std::uint8_t decoded[8];
-    for (std::size_t i = 0; i < 8; ++i) decoded[i] = RxMessage[p + 2 * i] & RxMessage[p + 2 * i + 1];
+    for (std::size_t i = 0; i < 8; ++i)
+        decoded[i] = RxMessage[p + 2 * i] & RxMessage[p + 2 * i + 1];
     const std::uint16_t sum = rdmChecksum(&RxMessage[p], 12);
     const std::uint16_t carried = std::uint16_t((decoded[6] << 8) | decoded[7]);
     if (sum != carried) return DiscoveryCollision;
@@ -272,6 +305,8 @@ void Rdm::DiscUnMute(Uid uid) {
     Transact(uid);
 }
 
-FtStatus Rdm::SendDmxFrameDirect(const std::uint8_t* universe) { return direct.SendPacket(universe, 513); }
+FtStatus Rdm::SendDmxFrameDirect(const std::uint8_t* universe) {
+    return direct.SendPacket(universe, 513);
+}
 
 } // namespace lumivex

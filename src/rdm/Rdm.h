@@ -40,9 +40,9 @@ inline constexpr std::uint32_t kDiscoveryCapacity = 40;
 struct WidgetParameters {
     std::uint8_t firmwareLow = 0;
     std::uint8_t firmwareHigh = 0;
-    std::uint8_t breakTime = 0;     // units of 10 us
-    std::uint8_t mabTime = 0;       // units of 10 us
-    std::uint8_t refreshRate = 0;   // packets per second
+    std::uint8_t breakTime = 0;   // units of 10 us
+    std::uint8_t mabTime = 0;     // units of 10 us
+    std::uint8_t refreshRate = 0; // packets per second
 };
 
 class Rdm {

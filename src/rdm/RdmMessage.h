@@ -130,7 +130,9 @@ enum Pid : std::uint16_t {
 std::uint16_t rdmChecksum(const std::uint8_t* bytes, std::size_t length);
 
 // Reads a big-endian 16-bit / 32-bit field.
-inline std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
+inline std::uint16_t be16(const std::uint8_t* p) {
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
 inline std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }

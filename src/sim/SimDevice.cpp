@@ -12,7 +12,9 @@ namespace {
 // A full-speed USB frame: the chip hands bytes over once per millisecond.
 constexpr double kUsbFrameMicros = 1000.0;
 
-int lineMillis(std::size_t bytes) { return int(std::ceil((188.0 + 500.0 + double(bytes) * kSlotMicros) / 1000.0)); }
+int lineMillis(std::size_t bytes) {
+    return int(std::ceil((188.0 + 500.0 + double(bytes) * kSlotMicros) / 1000.0));
+}
 
 } // namespace
 
@@ -30,8 +32,8 @@ FtStatus SimDevice::Close() {
     return FtStatus::Ok;
 }
 
-#define SIM_REQUIRE_OPEN()                                                                                  \
-    if (!open_) return FtStatus::InvalidHandle;                                                             \
+#define SIM_REQUIRE_OPEN()                                                                                   \
+    if (!open_) return FtStatus::InvalidHandle;                                                              \
     if (vanished) return FtStatus::IoError
 
 FtStatus SimDevice::ResetDevice() {
@@ -66,9 +68,10 @@ FtStatus SimDevice::SetBaudRate(std::uint32_t baud) {
     return FtStatus::Ok;
 }
 
-FtStatus SimDevice::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) {
-    calls.push_back("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) + " " +
-                    std::to_string(parity));
+FtStatus SimDevice::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                           std::uint8_t parity) {
+    calls.push_back("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) +
+                    " " + std::to_string(parity));
     SIM_REQUIRE_OPEN();
     return FtStatus::Ok;
 }
@@ -96,7 +99,8 @@ FtStatus SimDevice::SetBreakOff() {
 FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     *written = 0;
     SIM_REQUIRE_OPEN();
-    const std::uint32_t accepted = count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
+    const std::uint32_t accepted =
+        count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
     *written = accepted;
     usbMicros += kUsbFrameMicros;
     if (kind_ == DeviceKind::BareLine) {
@@ -159,7 +163,8 @@ FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t*
 void SimDevice::fromDevice(const Bytes& bytes, int delayMs) {
     Bytes out = garbageBeforeAnswer;
     out.insert(out.end(), bytes.begin(), bytes.end());
-    if (truncateAnswerTo >= 0 && out.size() > std::size_t(truncateAnswerTo)) out.resize(std::size_t(truncateAnswerTo));
+    if (truncateAnswerTo >= 0 && out.size() > std::size_t(truncateAnswerTo))
+        out.resize(std::size_t(truncateAnswerTo));
     inject(out, delayMs);
 }
 
@@ -167,7 +172,8 @@ void SimDevice::inject(const Bytes& bytes, int delayMs) {
     std::uint64_t at = clock_.tickMs() + std::uint64_t(std::max(delayMs, 0));
     // Bytes keep their order: nothing overtakes what is already queued.
     if (!rx_.empty()) at = std::max(at, rx_.back().at);
-    for (std::uint8_t b : bytes) rx_.push_back({at, b});
+    for (std::uint8_t b : bytes)
+        rx_.push_back({at, b});
 }
 
 void SimDevice::injectDmx(const Bytes& frame, int delayMs) {
@@ -193,13 +199,15 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
     case kProLabelParameters:
         sendProMessage(label, widgetParameters, answerDelayMs + parametersDelayMs + 1);
         break;
-    case kProLabelSerial: sendProMessage(label, widgetSerial, answerDelayMs + 1); break;
+    case kProLabelSerial:
+        sendProMessage(label, widgetSerial, answerDelayMs + 1);
+        break;
     case kProLabelRdm:
     case kProLabelDiscovery: {
         linePackets.push_back(data);
         Bytes answer = line.carry(data);
         if (answer.empty()) break; // the widget reports nothing when the line stayed quiet
-        Bytes body{0x00};         // status byte
+        Bytes body{0x00};          // status byte
         body.insert(body.end(), answer.begin(), answer.end());
         sendProMessage(kProLabelReceived, body, answerDelayMs + 1 + lineMillis(data.size() + answer.size()));
         break;
@@ -209,8 +217,11 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
         line.carry(data);
         break;
     }
-    case kProLabelRxOnChange: receiveMode = true; break;
-    default: break;
+    case kProLabelRxOnChange:
+        receiveMode = true;
+        break;
+    default:
+        break;
     }
 }
 

@@ -26,7 +26,8 @@ class SimDevice : public FtdiPort {
     FtStatus Purge(FtPurge mask) override;
     FtStatus SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) override;
     FtStatus SetBaudRate(std::uint32_t baud) override;
-    FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits, std::uint8_t parity) override;
+    FtStatus SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
+                                    std::uint8_t parity) override;
     FtStatus SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) override;
     FtStatus SetBreakOn() override;
     FtStatus SetBreakOff() override;
@@ -40,12 +41,12 @@ class SimDevice : public FtdiPort {
     Bytes widgetSerial = {0x78, 0x56, 0x34, 0x12};   // serial 12345678, little-endian as sent
 
     // Fault switches.
-    int answerDelayMs = 0;          // every answer from the widget or line arrives this late
-    int parametersDelayMs = 0;      // only the label-3 answer arrives this late
-    bool vanished = false;          // the device was unplugged: every call fails
-    Bytes garbageBeforeAnswer;      // bytes sent before each answer
-    int truncateAnswerTo = -1;      // cut each answer to this many bytes (a partial frame)
-    int writeShortBy = 0;           // writes report this many bytes fewer than asked
+    int answerDelayMs = 0;     // every answer from the widget or line arrives this late
+    int parametersDelayMs = 0; // only the label-3 answer arrives this late
+    bool vanished = false;     // the device was unplugged: every call fails
+    Bytes garbageBeforeAnswer; // bytes sent before each answer
+    int truncateAnswerTo = -1; // cut each answer to this many bytes (a partial frame)
+    int writeShortBy = 0;      // writes report this many bytes fewer than asked
 
     // Queues raw bytes from the device to the host, available `delayMs` from now.
     void inject(const Bytes& bytes, int delayMs = 0);

@@ -67,7 +67,8 @@ Bytes SimLine::carry(const Bytes& packet) {
             if (!reply) continue;
             // Several answers at once: the drivers' outputs OR together on the line.
             if (answerBytes.size() < reply->size()) answerBytes.resize(reply->size(), 0x00);
-            for (std::size_t i = 0; i < reply->size(); ++i) answerBytes[i] |= (*reply)[i];
+            for (std::size_t i = 0; i < reply->size(); ++i)
+                answerBytes[i] |= (*reply)[i];
         }
     } else if (commandClass == kDiscoveryCommand) {
         if (pid == kPidDiscMute) ++mutes;
@@ -84,7 +85,8 @@ Bytes SimLine::carry(const Bytes& packet) {
             }
         }
         if (destination != kBroadcastUid && matches == 1 && uidDevice(destination) != 0xFFFFFFFFu)
-            answerBytes = buildResponse(packet, single->uid, SimReply::ack(*reply), single->badResponseChecksum);
+            answerBytes =
+                buildResponse(packet, single->uid, SimReply::ack(*reply), single->badResponseChecksum);
     } else if (commandClass == kGetCommand || commandClass == kSetCommand) {
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
@@ -97,8 +99,9 @@ Bytes SimLine::carry(const Bytes& packet) {
     if (!answerBytes.empty())
         lineMicros += kTurnaroundMicros + double(answerBytes.size()) * kSlotMicros;
     else
-        lineMicros += (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch) ? kQuietBranchMicros
-                                                                                         : kQuietRequestMicros;
+        lineMicros += (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch)
+                          ? kQuietBranchMicros
+                          : kQuietRequestMicros;
     return answerBytes;
 }
 
@@ -106,8 +109,12 @@ Bytes buildResponse(const Bytes& request, Uid responderUid, const SimReply& repl
     Bytes data = reply.data;
     std::uint8_t type = kResponseAck;
     switch (reply.kind) {
-    case SimReply::Ack: type = kResponseAck; break;
-    case SimReply::AckOverflow: type = kResponseAckOverflow; break;
+    case SimReply::Ack:
+        type = kResponseAck;
+        break;
+    case SimReply::AckOverflow:
+        type = kResponseAckOverflow;
+        break;
     case SimReply::AckTimer:
         type = kResponseAckTimer;
         if (data.size() != 2) data = {0x00, 0x0A}; // ready in 1 s (units of 100 ms)
@@ -116,7 +123,8 @@ Bytes buildResponse(const Bytes& request, Uid responderUid, const SimReply& repl
         type = kResponseNackReason;
         data = {std::uint8_t(reply.nackReason >> 8), std::uint8_t(reply.nackReason)};
         break;
-    case SimReply::NoAnswer: return {};
+    case SimReply::NoAnswer:
+        return {};
     }
     if (data.size() > kRdmMaxPdl) data.resize(kRdmMaxPdl);
     Bytes out(kRdmData + data.size() + 2, 0);

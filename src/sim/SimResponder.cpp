@@ -9,7 +9,8 @@ void SimResponder::addParameter(std::uint16_t pid, Handler get, Handler set, boo
     params_[pid] = Entry{std::move(get), std::move(set), listed};
 }
 
-void SimResponder::addValue(std::uint16_t pid, Bytes value, bool settable, std::function<bool(const Bytes&)> check) {
+void SimResponder::addValue(std::uint16_t pid, Bytes value, bool settable,
+                            std::function<bool(const Bytes&)> check) {
     values_[pid] = std::move(value);
     Handler get = [pid](SimResponder& r, const Bytes&) { return SimReply::ack(r.values_[pid]); };
     Handler set;

@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 // What a responder answers to one GET or SET.
 struct SimReply {
     enum Kind { Ack, AckTimer, Nack, AckOverflow, NoAnswer } kind = Ack;
-    Bytes data;                  // ACK data; for ACK_TIMER the estimated time is put in here too
+    Bytes data; // ACK data; for ACK_TIMER the estimated time is put in here too
     std::uint16_t nackReason = 0;
 
     static SimReply ack(Bytes d = {}) { return {Ack, std::move(d), 0}; }
@@ -60,10 +60,10 @@ class SimResponder {
     Uid uid;
     bool muted = false;
     // Misbehaviour switches.
-    bool neverAcknowledgesMute = false;   // answers branches, ignores DISC_MUTE
-    bool badDiscoveryChecksum = false;    // discovery answers carry a wrong checksum
-    bool badResponseChecksum = false;     // GET/SET answers carry a wrong checksum
-    bool silent = false;                  // answers nothing at all
+    bool neverAcknowledgesMute = false; // answers branches, ignores DISC_MUTE
+    bool badDiscoveryChecksum = false;  // discovery answers carry a wrong checksum
+    bool badResponseChecksum = false;   // GET/SET answers carry a wrong checksum
+    bool silent = false;                // answers nothing at all
 
     // Counts for tests.
     int getCount = 0;

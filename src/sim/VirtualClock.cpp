@@ -27,7 +27,9 @@ class VirtualClock::VirtualTimer : public Timer {
     std::uint64_t due_ = 0;
 };
 
-std::unique_ptr<Timer> VirtualClock::makeTimer() { return std::make_unique<VirtualTimer>(*this); }
+std::unique_ptr<Timer> VirtualClock::makeTimer() {
+    return std::make_unique<VirtualTimer>(*this);
+}
 
 void VirtualClock::advance(std::uint64_t ms) {
     const std::uint64_t end = now_ + ms;

@@ -5,7 +5,9 @@
 
 namespace lumivex {
 
-Indicator::Indicator(QWidget* parent) : QWidget(parent) { resize(16, 16); }
+Indicator::Indicator(QWidget* parent) : QWidget(parent) {
+    resize(16, 16);
+}
 
 void Indicator::setColor(const QColor& c) {
     color_ = c;

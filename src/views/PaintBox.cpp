@@ -11,8 +11,14 @@ void PaintBox::paintEvent(QPaintEvent*) {
     if (onPaint) onPaint(p);
 }
 
-void PaintBox::mousePressEvent(QMouseEvent* e) { emit mousePressed(e->pos(), e->button()); }
-void PaintBox::mouseMoveEvent(QMouseEvent* e) { emit mouseMoved(e->pos(), e->buttons()); }
-void PaintBox::mouseReleaseEvent(QMouseEvent* e) { emit mouseReleased(e->pos(), e->button()); }
+void PaintBox::mousePressEvent(QMouseEvent* e) {
+    emit mousePressed(e->pos(), e->button());
+}
+void PaintBox::mouseMoveEvent(QMouseEvent* e) {
+    emit mouseMoved(e->pos(), e->buttons());
+}
+void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->pos(), e->button());
+}
 
 } // namespace lumivex

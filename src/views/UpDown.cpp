@@ -6,8 +6,7 @@
 
 namespace lumivex {
 
-UpDown::UpDown(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
+UpDown::UpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
     up_->setAutoRepeat(true);
@@ -17,7 +16,9 @@ UpDown::UpDown(QWidget* parent)
     resize(17, 21);
 }
 
-void UpDown::setPosition(int p) { position_ = std::clamp(p, std::min(min_, max_), std::max(min_, max_)); }
+void UpDown::setPosition(int p) {
+    position_ = std::clamp(p, std::min(min_, max_), std::max(min_, max_));
+}
 
 void UpDown::setMin(int m) {
     min_ = m;
@@ -42,7 +43,9 @@ void UpDown::click(Button button) {
     emit clicked(button);
 }
 
-void UpDown::resizeEvent(QResizeEvent*) { layoutButtons(); }
+void UpDown::resizeEvent(QResizeEvent*) {
+    layoutButtons();
+}
 
 void UpDown::layoutButtons() {
     const int w = width(), h = height();

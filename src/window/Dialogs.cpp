@@ -6,14 +6,18 @@
 
 namespace lumivex {
 
-void QtDialogs::message(const QString& text) { QMessageBox::information(parent_, QString(), text); }
+void QtDialogs::message(const QString& text) {
+    QMessageBox::information(parent_, QString(), text);
+}
 
 bool QtDialogs::question(const QString& text) {
     return QMessageBox::question(parent_, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
-void QtDialogs::error(const QString& text) { QMessageBox::critical(parent_, QString(), text); }
+void QtDialogs::error(const QString& text) {
+    QMessageBox::critical(parent_, QString(), text);
+}
 
 QString QtDialogs::openFileName(const QString& filter) {
     return QFileDialog::getOpenFileName(parent_, QString(), QString(), filter);

@@ -10,7 +10,9 @@
 
 namespace lumivex {
 
-void MemoLog::addLine(std::string_view line) { addLine(fromCp1252(line)); }
+void MemoLog::addLine(std::string_view line) {
+    addLine(fromCp1252(line));
+}
 
 void MemoLog::addLine(const QString& line) {
     if (memo_) memo_->appendPlainText(line);
@@ -23,7 +25,8 @@ void MemoLog::clear() {
 QStringList MemoLog::lines() const {
     QStringList out;
     if (!memo_) return out;
-    for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next()) out << b.text();
+    for (QTextBlock b = memo_->document()->begin(); b.isValid(); b = b.next())
+        out << b.text();
     return out;
 }
 
@@ -41,7 +44,9 @@ void Form::indexControls() {
     }
 }
 
-QWidget* Form::lookup(const QString& name) const { return controls_.value(name, nullptr); }
+QWidget* Form::lookup(const QString& name) const {
+    return controls_.value(name, nullptr);
+}
 
 void Form::missing(const QString& name) {
     std::fprintf(stderr, "lumivex: no control named %s of the expected kind\n", qPrintable(name));

@@ -66,8 +66,11 @@ void restoreCrLf(QWidget* window) {
 }
 
 void setUpDeviceList(QListWidget* list) {
+    // The system's fixed font may be one Qt does not see as fixed-pitch; name the usual ones first.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setFamilies({"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", mono.family()});
     mono.setStyleHint(QFont::TypeWriter);
+    mono.setFixedPitch(true);
     list->setFont(mono);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new FixedHeightDelegate(kDeviceListItemHeight, list));

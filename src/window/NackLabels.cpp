@@ -18,22 +18,30 @@ void showNack(Form& f, const char* left, const char* right) {
 } // namespace
 
 QString NackReasonText(std::uint16_t reason) {
-    static const char* const kTexts[] = {"Unknown Command",  "Format Error",      "Hardware Error",
-                                         "Proxy Reject",     "Write Protect",     "Unsupported CC",
-                                         "Data out of Range", "Buffer full",      "Packet size not supported",
-                                         "SubDevice out of Range", "Proxy Buffer full"};
+    static const char* const kTexts[] = {
+        "Unknown Command",        "Format Error",     "Hardware Error",
+        "Proxy Reject",           "Write Protect",    "Unsupported CC",
+        "Data out of Range",      "Buffer full",      "Packet size not supported",
+        "SubDevice out of Range", "Proxy Buffer full"};
     if (reason < std::size(kTexts)) return QString::fromLatin1(kTexts[reason]);
     return QStringLiteral("Error occurred");
 }
 
 void ClearNackLabels(Form& f) {
-    for (const char* name : {"Label65", "Label66", "Label67", "Label68", "Label69", "Label70", "Label71", "Label72"})
+    for (const char* name :
+         {"Label65", "Label66", "Label67", "Label68", "Label69", "Label70", "Label71", "Label72"})
         f.w<QLabel>(name)->clear();
     f.rdm.NackRecorded = false;
 }
 
-void ShowConfigNack(Form& f) { showNack(f, "Label69", "Label70"); }
-void ShowDimmerNack(Form& f) { showNack(f, "Label67", "Label68"); }
-void ShowLockNack(Form& f) { showNack(f, "Label65", "Label66"); }
+void ShowConfigNack(Form& f) {
+    showNack(f, "Label69", "Label70");
+}
+void ShowDimmerNack(Form& f) {
+    showNack(f, "Label67", "Label68");
+}
+void ShowLockNack(Form& f) {
+    showNack(f, "Label65", "Label66");
+}
 
 } // namespace lumivex

@@ -17,7 +17,8 @@ class DiscoveryWindow : public FormFixture {
     QStringList listed() {
         QStringList out;
         auto* list = w<QListWidget>("ListBox1");
-        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
         return out;
     }
     void showTab(const char* caption) {
@@ -34,12 +35,20 @@ TEST_F(DiscoveryWindow, EmptyLine) {
     click("Button1");
     const QStringList lines = logSince(mark);
     // Each un-mute broadcast is traced and, over a Pro widget, reported unanswered.
-    const QStringList expected = {"UnMute FFFFFFFFFFFF", "Request", "broadcast: no response",
-                                  "UnMute FFFFFFFFFFFF", "Request", "broadcast: no response",
-                                  "Discovery started.",  "Request", "no response",
-                                  "Discovery finished.", "-------------------"};
+    const QStringList expected = {"UnMute FFFFFFFFFFFF",
+                                  "Request",
+                                  "broadcast: no response",
+                                  "UnMute FFFFFFFFFFFF",
+                                  "Request",
+                                  "broadcast: no response",
+                                  "Discovery started.",
+                                  "Request",
+                                  "no response",
+                                  "Discovery finished.",
+                                  "-------------------"};
     ASSERT_EQ(lines.size(), expected.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].startsWith(expected[i])) << i;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith(expected[i])) << i;
     EXPECT_TRUE(lines[7].startsWith("Request: CC 01 24 FFFFFFFFFFFF "));
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(w<QPushButton>("Button37")->isVisibleTo(window.get()));
@@ -86,7 +95,8 @@ TEST_F(DiscoveryWindow, AdditionalDiscoveryAppendsOnlyNewResponders) {
     EXPECT_EQ(w<QListWidget>("ListBox1")->currentRow(), 0); // the comparison walked the list
 
     // Responders un-muted behind the program's back are logged again but not listed twice.
-    for (auto& r : device->line.responders()) r->muted = false;
+    for (auto& r : device->line.responders())
+        r->muted = false;
     click("Button37");
     EXPECT_EQ(listed().size(), 2);
     EXPECT_EQ(log().filter("Device found: 7FF000000010").size(), 2);
@@ -94,7 +104,8 @@ TEST_F(DiscoveryWindow, AdditionalDiscoveryAppendsOnlyNewResponders) {
 
 TEST_F(DiscoveryWindow, FullListOf200AbortsOnThe201st) {
     makeDevice();
-    for (std::uint32_t i = 0; i < 201; ++i) device->line.add(makeUid(0x7FF0, 0x01000000u + i * 0x10001u));
+    for (std::uint32_t i = 0; i < 201; ++i)
+        device->line.add(makeUid(0x7FF0, 0x01000000u + i * 0x10001u));
     start();
     click("Button1");
     EXPECT_EQ(listed().size(), 200);
@@ -123,15 +134,17 @@ TEST_F(DiscoveryWindow, MuteMenuOfTheSpecialTab) {
     EXPECT_EQ(w<QLabel>("Label80")->text(), "DEVICE: 7FF000000077");
     auto* chooser = w<UpDown>("UpDown42");
     // The extended read-all enables the mute controls.
-    for (const char* name : {"UpDown42", "Button43", "Button44"}) w(name)->setEnabled(true);
+    for (const char* name : {"UpDown42", "Button43", "Button44"})
+        w(name)->setEnabled(true);
     struct Row {
         int position;
         const char* mute;
         const char* target;
     };
     f().params.LastReadDevice = makeUid(0x7FF0, 0x77);
-    for (Row row : {Row{0, "  MUTE DEV", "DEVICE: 7FF000000077"}, Row{1, "  MUTE MFR", "DEVICE: 7FF0FFFFFFFF"},
-                    Row{2, "  MUTE ALL", "DEVICE: FFFFFFFFFFFF"}}) {
+    for (Row row :
+         {Row{0, "  MUTE DEV", "DEVICE: 7FF000000077"}, Row{1, "  MUTE MFR", "DEVICE: 7FF0FFFFFFFF"},
+          Row{2, "  MUTE ALL", "DEVICE: FFFFFFFFFFFF"}}) {
         chooser->setPosition(row.position);
         emit chooser->clicked(UpDown::Up);
         EXPECT_EQ(w<QPushButton>("Button43")->text(), row.mute);

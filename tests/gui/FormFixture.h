@@ -24,7 +24,8 @@ class FormFixture : public ::testing::Test {
     // Builds the window (FormCreate runs); time does not move.
     TForm1& create() {
         if (!device) makeDevice();
-        window = std::make_unique<TForm1>(*device, clock, dialogs, std::filesystem::path(dir.path().toStdString()));
+        window = std::make_unique<TForm1>(*device, clock, dialogs,
+                                          std::filesystem::path(dir.path().toStdString()));
         return *window;
     }
     // Builds the window and lets the first start-up tick open the interface.
@@ -44,7 +45,9 @@ class FormFixture : public ::testing::Test {
     QStringList log() { return f().log.lines(); }
     // Log lines added since `mark` (a count from log().size()).
     QStringList logSince(qsizetype mark) { return log().mid(mark); }
-    std::filesystem::path workFile(const char* name) { return std::filesystem::path(dir.path().toStdString()) / name; }
+    std::filesystem::path workFile(const char* name) {
+        return std::filesystem::path(dir.path().toStdString()) / name;
+    }
 
     sim::VirtualClock clock;
     std::unique_ptr<sim::SimDevice> device;

@@ -16,10 +16,12 @@ TEST_F(StartUp, WithoutDeviceFiveAttemptsThenSilence) {
     std::vector<std::uint64_t> times;
     for (int ms = 0; ms < 12000; ++ms) {
         clock.advance(1);
-        while (log().size() - before > qsizetype(times.size())) times.push_back(clock.now());
+        while (log().size() - before > qsizetype(times.size()))
+            times.push_back(clock.now());
     }
     EXPECT_EQ(times, (std::vector<std::uint64_t>{250, 2250, 4250, 6250, 8250}));
-    for (const QString& line : logSince(before)) EXPECT_EQ(line, "no Tapline interface found");
+    for (const QString& line : logSince(before))
+        EXPECT_EQ(line, "no Tapline interface found");
     EXPECT_FALSE(f().StartUpTimer->enabled());
     EXPECT_EQ(f().rdm.LinkKind, LinkNone);
 }
@@ -48,10 +50,17 @@ TEST_F(StartUp, BareChipIsSetUpForDmx) {
     EXPECT_EQ(f().rdm.LinkKind, LinkTapline);
     EXPECT_FALSE(f().StartUpTimer->enabled());
     EXPECT_EQ(uidFromBytes(&f().rdm.TxMessage[kRdmSource]), kBuiltInControllerUid);
-    const std::vector<std::string> expected = {
-        "Open 0", "ResetDevice", "Purge 1", "Purge 2", "SetTimeouts 50 100",
-        "SetBaudRate 250000", "SetDataCharacteristics 8 2 0", "SetFlowControl 0 0 0",
-        "Purge 1", "Purge 2", "SetTimeouts 50 50"};
+    const std::vector<std::string> expected = {"Open 0",
+                                               "ResetDevice",
+                                               "Purge 1",
+                                               "Purge 2",
+                                               "SetTimeouts 50 100",
+                                               "SetBaudRate 250000",
+                                               "SetDataCharacteristics 8 2 0",
+                                               "SetFlowControl 0 0 0",
+                                               "Purge 1",
+                                               "Purge 2",
+                                               "SetTimeouts 50 50"};
     EXPECT_EQ(dev.calls, expected);
 }
 

@@ -19,7 +19,8 @@ Bytes frame(std::uint8_t label, const Bytes& data) {
 
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -29,7 +30,7 @@ struct ReceiveCase {
     std::uint8_t label;
     std::uint32_t capacity;
     int result;
-    Bytes copied;               // expected start of the destination
+    Bytes copied;                // expected start of the destination
     std::uint32_t dmxLength = 0; // expected ReceivedDmxLength for label 5
 };
 
@@ -42,9 +43,11 @@ TEST_P(ProReceiveTable, GivesResultAndCopiesData) {
     ProWidgetLink link(port);
     Bytes dest(600, 0x55);
     EXPECT_EQ(link.ProReceive(c.label, dest.data(), c.capacity), c.result);
-    for (std::size_t i = 0; i < c.copied.size(); ++i) EXPECT_EQ(dest[i], c.copied[i]) << "byte " << i;
+    for (std::size_t i = 0; i < c.copied.size(); ++i)
+        EXPECT_EQ(dest[i], c.copied[i]) << "byte " << i;
     // Nothing is written past the capacity.
-    for (std::size_t i = c.capacity; i < dest.size(); ++i) ASSERT_EQ(dest[i], 0x55) << "byte " << i;
+    for (std::size_t i = c.capacity; i < dest.size(); ++i)
+        ASSERT_EQ(dest[i], 0x55) << "byte " << i;
     if (c.label == 5 && c.result == 1) {
         EXPECT_EQ(link.ReceivedDmxLength, c.dmxLength);
     }
@@ -66,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"absurdLength", {0x7E, 5, 0xFF, 0xFF, 1, 2, 3}, 5, 250, 2, {}},
         ReceiveCase{"missingEnd", cat({{0x7E, 3, 2, 0, 1, 2, 0x00}}), 3, 5, 0, {}},
         ReceiveCase{"shortData", {0x7E, 3, 5, 0, 1, 2}, 3, 5, 0, {}},
-        ReceiveCase{"timeoutInHeader", {0x7E, 3, 5}, 3, 5, 0, {}},
-        ReceiveCase{"nothing", {}, 3, 5, 0, {}},
+        ReceiveCase{"timeoutInHeader", {0x7E, 3, 5}, 3, 5, 0, {}}, ReceiveCase{"nothing", {}, 3, 5, 0, {}},
         ReceiveCase{"onlyOtherLabels", frame(10, {1, 2}), 3, 5, 0, {}},
         ReceiveCase{"capacityCut", frame(3, {1, 2, 3, 4, 5, 6, 7}), 3, 5, 1, {1, 2, 3, 4, 5}},
         ReceiveCase{"label5DropsStatus", frame(5, {0x00, 0xCC, 0x01}), 5, 250, 1, {0xCC, 0x01}, 2},
@@ -78,8 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProReceive, OneHostileStreamGivesExactlyTheGoodFrames) {
     ScriptedPort port;
-    port.feed(cat({{0x12, 0x34}, frame(3, {1}), {0x7E, 3, 0xFF, 0x7F}, {0xAB}, {0x7E, 3, 1, 0, 9, 0x00},
-                   frame(3, {0xE7}), frame(3, {2})}));
+    port.feed(cat({{0x12, 0x34},
+                   frame(3, {1}),
+                   {0x7E, 3, 0xFF, 0x7F},
+                   {0xAB},
+                   {0x7E, 3, 1, 0, 9, 0x00},
+                   frame(3, {0xE7}),
+                   frame(3, {2})}));
     ProWidgetLink link(port);
     std::vector<int> results;
     Bytes got;
@@ -139,7 +146,8 @@ TEST(ProReceive, RandomStreamsNeverWriteOutsideTheDestination) {
             ASSERT_TRUE(r >= 0 && r <= 2);
             if (r == 0) break;
         }
-        for (std::size_t i = 40; i < dest.size(); ++i) ASSERT_EQ(dest[i], 0xA5);
+        for (std::size_t i = 40; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], 0xA5);
     }
 }
 

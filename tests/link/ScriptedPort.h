@@ -19,12 +19,15 @@ class ScriptedPort : public FtdiPort {
     FtStatus Purge(FtPurge) override { return FtStatus::Ok; }
     FtStatus SetTimeouts(std::uint32_t, std::uint32_t) override { return FtStatus::Ok; }
     FtStatus SetBaudRate(std::uint32_t) override { return FtStatus::Ok; }
-    FtStatus SetDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override { return FtStatus::Ok; }
+    FtStatus SetDataCharacteristics(std::uint8_t, std::uint8_t, std::uint8_t) override {
+        return FtStatus::Ok;
+    }
     FtStatus SetFlowControl(std::uint16_t, std::uint8_t, std::uint8_t) override { return FtStatus::Ok; }
     FtStatus SetBreakOn() override { return FtStatus::Ok; }
     FtStatus SetBreakOff() override { return FtStatus::Ok; }
     FtStatus Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) override {
-        const std::uint32_t n = writeLimit < 0 ? count : std::min<std::uint32_t>(count, std::uint32_t(writeLimit));
+        const std::uint32_t n =
+            writeLimit < 0 ? count : std::min<std::uint32_t>(count, std::uint32_t(writeLimit));
         written_.insert(written_.end(), data, data + n);
         *written = n;
         return writeStatus;
@@ -40,7 +43,9 @@ class ScriptedPort : public FtdiPort {
         return readStatus;
     }
 
-    void feed(const std::vector<std::uint8_t>& bytes) { incoming.insert(incoming.end(), bytes.begin(), bytes.end()); }
+    void feed(const std::vector<std::uint8_t>& bytes) {
+        incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+    }
 
     std::deque<std::uint8_t> incoming;
     std::vector<std::uint8_t> written_;

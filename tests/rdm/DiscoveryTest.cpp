@@ -28,7 +28,8 @@ Bytes reply(Uid uid, std::size_t preamble = 7) {
 
 Bytes orOf(const Bytes& a, const Bytes& b) {
     Bytes out(std::max(a.size(), b.size()), 0);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = (i < a.size() ? a[i] : 0) | (i < b.size() ? b[i] : 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = (i < a.size() ? a[i] : 0) | (i < b.size() ? b[i] : 0);
     return out;
 }
 
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"validDirect", reply(kA), true, DiscoveryValid, kA},
                       DecodeCase{"noPreamble", reply(kA, 0), true, DiscoveryValid, kA},
                       DecodeCase{"collided", orOf(reply(kA), reply(kB)), true, DiscoveryCollision},
-                      DecodeCase{"corruptChecksum", sim::encodeDiscoveryReply(kA, true), false, DiscoveryCollision},
+                      DecodeCase{"corruptChecksum", sim::encodeDiscoveryReply(kA, true), false,
+                                 DiscoveryCollision},
                       DecodeCase{"emptyDirect", {}, true, DiscoveryNoResponse},
                       DecodeCase{"noSeparatorPro", {}, false, DiscoveryCollision},
                       DecodeCase{"noiseDirect", {0xFE, 0x00, 0x13}, true, DiscoveryCollision},
@@ -147,7 +149,8 @@ TEST_P(Search, BadDiscoveryChecksumIsNeverListed) {
 }
 
 TEST_P(Search, FullListEndsAtOnce) {
-    for (std::uint32_t i = 1; i <= 3; ++i) rig.device.line.add(makeUid(0x7FF0, i * 1000));
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        rig.device.line.add(makeUid(0x7FF0, i * 1000));
     EXPECT_EQ(run(2), SearchEnd::ListFull);
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(rig.log.lines.back(), "Device list is full. Abort discovery...");
@@ -164,8 +167,11 @@ TEST_P(Search, RandomPopulationsAreFoundWhole) {
     EXPECT_EQ(sorted(found), sorted(uids));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, Search, ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
-                         [](const auto& i) { return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline"; });
+INSTANTIATE_TEST_SUITE_P(Links, Search,
+                         ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
+                         [](const auto& i) {
+                             return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";
+                         });
 
 } // namespace
 } // namespace lumivex::test

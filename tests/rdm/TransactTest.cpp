@@ -34,13 +34,22 @@ TEST_P(TransactOnLinks, AckGivesTwoTracesAndTheData) {
 
 TEST_P(TransactOnLinks, EveryNackReasonHasItsLine) {
     const std::pair<std::uint16_t, const char*> kCases[] = {
-        {0, "   NACK: unknown PID"},        {1, "   NACK: format error"},  {2, "   NACK: hardware fault"},
-        {3, "   NACK"},                     {4, "   NACK: write protect"}, {5, "   NACK: unsupported action"},
-        {6, "   NACK: data out of range"},  {7, "   NACK: buffer full"},   {8, "   NACK: packet size"},
-        {9, "   NACK"},                     {10, "   NACK"},               {0x0106, "   NACK: data out of range"},
+        {0, "   NACK: unknown PID"},
+        {1, "   NACK: format error"},
+        {2, "   NACK: hardware fault"},
+        {3, "   NACK"},
+        {4, "   NACK: write protect"},
+        {5, "   NACK: unsupported action"},
+        {6, "   NACK: data out of range"},
+        {7, "   NACK: buffer full"},
+        {8, "   NACK: packet size"},
+        {9, "   NACK"},
+        {10, "   NACK"},
+        {0x0106, "   NACK: data out of range"},
     };
     for (auto [reason, line] : kCases) {
-        responder->addParameter(0x8000, [reason](sim::SimResponder&, const Bytes&) { return SimReply::nack(reason); });
+        responder->addParameter(
+            0x8000, [reason](sim::SimResponder&, const Bytes&) { return SimReply::nack(reason); });
         rig.log.lines.clear();
         EXPECT_EQ(rig.get(kDevice, 0x8000), TransactNotAck) << reason;
         ASSERT_EQ(rig.log.lines.size(), 3u) << reason;
@@ -49,13 +58,17 @@ TEST_P(TransactOnLinks, EveryNackReasonHasItsLine) {
 }
 
 TEST_P(TransactOnLinks, AckTimerIsNotAckWithoutAnyLine) {
-    responder->addParameter(0x8001, [](sim::SimResponder&, const Bytes&) { return SimReply{SimReply::AckTimer, {}, 0}; });
+    responder->addParameter(0x8001, [](sim::SimResponder&, const Bytes&) {
+        return SimReply{SimReply::AckTimer, {}, 0};
+    });
     EXPECT_EQ(rig.get(kDevice, 0x8001), TransactNotAck);
     EXPECT_EQ(rig.log.lines.size(), 2u);
 }
 
 TEST_P(TransactOnLinks, AckOverflowIsAckWithItsLine) {
-    responder->addParameter(0x8002, [](sim::SimResponder&, const Bytes&) { return SimReply{SimReply::AckOverflow, {1}, 0}; });
+    responder->addParameter(0x8002, [](sim::SimResponder&, const Bytes&) {
+        return SimReply{SimReply::AckOverflow, {1}, 0};
+    });
     EXPECT_EQ(rig.get(kDevice, 0x8002), TransactAck);
     ASSERT_EQ(rig.log.lines.size(), 3u);
     EXPECT_EQ(rig.log.lines[2], "   ACK: overflow");
@@ -104,10 +117,13 @@ TEST_P(TransactOnLinks, GarbageAndPartialAnswersEndWithoutResponse) {
 
 INSTANTIATE_TEST_SUITE_P(Links, TransactOnLinks,
                          ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
-                         [](const auto& i) { return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline"; });
+                         [](const auto& i) {
+                             return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";
+                         });
 
 TEST(Transact, ProWidgetWaitsTheFixedTimeAndBareLineTheReadTimeout) {
-    for (auto [kind, least] : {std::pair{sim::DeviceKind::ProWidget, 100u}, {sim::DeviceKind::BareLine, 50u}}) {
+    for (auto [kind, least] :
+         {std::pair{sim::DeviceKind::ProWidget, 100u}, {sim::DeviceKind::BareLine, 50u}}) {
         RigFixture rig(kind);
         rig.device.line.add(kDevice).addValue(kPidDeviceLabel, {'A'});
         rig.open();
