@@ -309,15 +309,6 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool sameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c); };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Logs what in config.lvx the program cannot use: lines that are not KEY=VALUE, keys of its own
 // written with blanks around them, and numbers that are not numbers. Such values take their
 // defaults; the lines themselves stay in the file.

@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 namespace lumivex {
-namespace {
-
 bool sameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -18,8 +16,6 @@ bool sameKey(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-} // namespace
 
 void KeyValueList::parse(std::string_view text) {
     lines_.clear();

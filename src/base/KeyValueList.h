@@ -50,6 +50,9 @@ class KeyValueList {
     std::vector<Line> lines_;
 };
 
+// True when two keys are equal without regard to ASCII letter case.
+bool sameKey(std::string_view a, std::string_view b);
+
 // Strict decimal parse of a whole text (optional sign, digits only); nullopt otherwise.
 std::optional<long long> parseInteger(std::string_view text);
 
