@@ -1,6 +1,6 @@
 // DMX frames on a directly driven interface.
-#include "FormFixture.h"
 #include "dmx/DmxTransmit.h"
+#include "FormFixture.h"
 
 namespace lumivex::test {
 namespace {

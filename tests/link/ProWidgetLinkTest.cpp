@@ -34,6 +34,10 @@ struct ReceiveCase {
     std::uint32_t dmxLength = 0; // expected ReceivedDmxLength for label 5
 };
 
+void PrintTo(const ReceiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ProReceiveTable : public ::testing::TestWithParam<ReceiveCase> {};
 
 TEST_P(ProReceiveTable, GivesResultAndCopiesData) {

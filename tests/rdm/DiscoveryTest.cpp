@@ -33,6 +33,10 @@ Bytes orOf(const Bytes& a, const Bytes& b) {
     return out;
 }
 
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, Decodes) {

@@ -2,11 +2,22 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "base/LogSink.h"
 #include "rdm/Rdm.h"
 #include "sim/SimDevice.h"
 #include "sim/VirtualClock.h"
+
+namespace lumivex::sim {
+
+inline void PrintTo(DeviceKind kind, std::ostream* os) {
+    *os << (kind == DeviceKind::ProWidget  ? "Pro widget"
+            : kind == DeviceKind::BareLine ? "bare line"
+                                           : "no device");
+}
+
+} // namespace lumivex::sim
 
 namespace lumivex::test {
 
