@@ -52,7 +52,7 @@ SimResponder::Handler getNoData(Fn fn) {
 
 } // namespace
 
-Fixture::Fixture(Uid uid, FixtureSpec spec) : SimResponder(uid), factory_(std::move(spec)) {
+Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(std::move(design)) {
     label = factory_.deviceLabel.value_or("");
     personality = factory_.personality;
     startAddress = factory_.startAddress;
@@ -306,11 +306,11 @@ void Fixture::addControl() {
                          if (factory_.slowFactoryDefaults) return {SimReply::AckTimer, be16Bytes(10), 0};
                          return SimReply::ack();
                      });
-    if (factory_.reset != FixtureSpec::Reset::None)
+    if (factory_.reset != FixtureDesign::Reset::None)
         addParameter(kPidResetDevice, {}, [this](SimResponder&, const Bytes& data) -> SimReply {
             if (data.size() != 1) return formatError();
             bool cold = data[0] == 0xFF;
-            if (data[0] != 0x01 && !(cold && factory_.reset == FixtureSpec::Reset::WarmAndCold))
+            if (data[0] != 0x01 && !(cold && factory_.reset == FixtureDesign::Reset::WarmAndCold))
                 return outOfRange();
             // A restart forgets the identify state and the discovery mute.
             identify = false;
@@ -420,7 +420,7 @@ void Fixture::addPanTilt() {
 }
 
 std::unique_ptr<Fixture> makeDimmerPack(Uid uid) {
-    FixtureSpec s;
+    FixtureDesign s;
     s.modelId = 0x0101;
     s.category = 0x0501; // dimmer pack
     s.softwareVersionId = 0x02040000;
@@ -439,12 +439,12 @@ std::unique_ptr<Fixture> makeDimmerPack(Uid uid) {
     s.manufacturerUrl = "https://lumivex.example/";
     s.productUrl = "https://lumivex.example/products/dp-6";
     s.serialNumber = "DP6-000101";
-    s.reset = FixtureSpec::Reset::Warm;
+    s.reset = FixtureDesign::Reset::Warm;
     return std::make_unique<Fixture>(uid, std::move(s));
 }
 
 std::unique_ptr<Fixture> makeRelayPack(Uid uid) {
-    FixtureSpec s;
+    FixtureDesign s;
     s.modelId = 0x0201;
     s.category = 0x0601; // relays
     s.softwareVersionId = 0x01010000;
@@ -459,12 +459,12 @@ std::unique_ptr<Fixture> makeRelayPack(Uid uid) {
     s.powerCycles = 12;
     s.serialNumber = "RP6-000202";
     s.identifyMode = false;
-    s.reset = FixtureSpec::Reset::None;
+    s.reset = FixtureDesign::Reset::None;
     return std::make_unique<Fixture>(uid, std::move(s));
 }
 
 std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
-    FixtureSpec s;
+    FixtureDesign s;
     s.modelId = 0x0301;
     s.category = 0x0102; // moving head
     s.softwareVersionId = 0x01020003;
@@ -488,7 +488,7 @@ std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
     s.manufacturerUrl = "https://lumivex.example/";
     s.productUrl = "https://lumivex.example/products/mh-250";
     s.serialNumber = "";
-    s.reset = FixtureSpec::Reset::WarmAndCold;
+    s.reset = FixtureDesign::Reset::WarmAndCold;
     s.panTilt = true;
     s.slowFactoryDefaults = true;
     auto f = std::make_unique<Fixture>(uid, std::move(s));
@@ -499,7 +499,7 @@ std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
 }
 
 std::unique_ptr<Fixture> makeLockedDevice(Uid uid) {
-    FixtureSpec s;
+    FixtureDesign s;
     s.modelId = 0x0401;
     s.category = 0x0508; // PWM driver
     s.softwareVersionId = 0x00090001;
@@ -513,7 +513,7 @@ std::unique_ptr<Fixture> makeLockedDevice(Uid uid) {
     s.powerCycles = 5;
     s.languages = {languageCode('e', 'n')};
     s.serialNumber = "LD4-000404";
-    s.reset = FixtureSpec::Reset::Warm;
+    s.reset = FixtureDesign::Reset::Warm;
     s.lock = true;
     s.lockState = 1;
     s.lockPin = 0;
@@ -522,7 +522,7 @@ std::unique_ptr<Fixture> makeLockedDevice(Uid uid) {
 }
 
 std::unique_ptr<Fixture> makeUnknownMakerFixture(Uid uid) {
-    FixtureSpec s;
+    FixtureDesign s;
     s.modelId = 0x0042;
     s.category = 0x0401; // fog and haze
     s.softwareVersionId = 0x03000000;
@@ -537,7 +537,7 @@ std::unique_ptr<Fixture> makeUnknownMakerFixture(Uid uid) {
     s.commsStatus = false;
     s.identifyMode = false;
     s.factoryDefaults = false;
-    s.reset = FixtureSpec::Reset::None;
+    s.reset = FixtureDesign::Reset::None;
     return std::make_unique<Fixture>(uid, std::move(s));
 }
 

@@ -51,7 +51,7 @@ struct Sensor {
 
 // Everything a fixture is built from. Parameters whose optional is empty (or whose flag is false)
 // are not supported: the fixture answers NACK unknown PID for them.
-struct FixtureSpec {
+struct FixtureDesign {
     std::uint16_t modelId = 0x0001;
     std::uint16_t category = 0x0100;
     std::uint32_t softwareVersionId = 0x01000000;
@@ -90,15 +90,15 @@ struct FixtureSpec {
     bool slowFactoryDefaults = false;
 };
 
-// A responder built from a FixtureSpec. The spec is kept as the factory state; the live state
+// A responder built from a FixtureDesign. The design is kept as the factory state; the live state
 // below is what GETs report and SETs change.
 class Fixture : public SimResponder {
   public:
-    Fixture(Uid uid, FixtureSpec spec);
+    Fixture(Uid uid, FixtureDesign design);
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
 
-    const FixtureSpec& factory() const { return factory_; }
+    const FixtureDesign& factory() const { return factory_; }
     // The DMX footprint of the current personality (0 without personalities).
     std::uint16_t footprint() const;
     bool locked() const { return lock && lockState != 0; }
@@ -136,7 +136,7 @@ class Fixture : public SimResponder {
     std::optional<SimReply> writeProtected() const;
     void restoreFactorySettings();
 
-    FixtureSpec factory_;
+    FixtureDesign factory_;
 };
 
 // Preset fixtures. The UIDs of the defaults are those of the demo rig.

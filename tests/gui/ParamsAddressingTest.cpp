@@ -31,7 +31,7 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
         {"512", false, {0x02, 0x00}},
         {"1", false, {0x00, 0x01}},
     };
-    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) { s.startAddress = 100; });
+    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.startAddress = 100; });
     startAndSelect(kA);
     for (const Case& c : cases) {
         dialogs.messages.clear();
@@ -57,7 +57,7 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
 }
 
 TEST_F(ParamsAddressing, AddressValueAndRelaysFieldRanges) {
-    addFixture(kA, [](sim::FixtureSpec&) {});
+    addFixture(kA, [](sim::FixtureDesign&) {});
     startAndSelect(kA);
     const std::size_t mark = packetMark();
     SetDmxStartAddressValue(f(), kA, 0);
@@ -104,7 +104,7 @@ TEST_F(ParamsAddressing, WithNothingSelectedAddressAndPersonalityGoToAll) {
 }
 
 TEST_F(ParamsAddressing, PersonalityWriteAndDescription) {
-    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) {
+    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "Six"}, {12, "Twelve"}};
     });
     // A description longer than E1.20 allows: personality, footprint, 40 characters.

@@ -92,7 +92,7 @@ TEST_F(ParamsDeviceInfo, CategoryTexts) {
                                                            {0x0601, "Relais / Schütze"}};
     std::uint32_t device = 1;
     for (auto [category, expected] : cases) {
-        addFixture(makeUid(0x7FF0, device++), [category](sim::FixtureSpec& s) { s.category = category; });
+        addFixture(makeUid(0x7FF0, device++), [category](sim::FixtureDesign& s) { s.category = category; });
     }
     start();
     click("Button1");
@@ -119,7 +119,7 @@ TEST_F(ParamsDeviceInfo, StartAddressPlacesTheFaderWindow) {
     };
     std::uint32_t device = 1;
     for (const Case& c : cases) {
-        addFixture(makeUid(0x7FF0, device++), [&c](sim::FixtureSpec& s) {
+        addFixture(makeUid(0x7FF0, device++), [&c](sim::FixtureDesign& s) {
             if (c.address < 0)
                 s.personalities.clear();
             else
@@ -141,8 +141,8 @@ TEST_F(ParamsDeviceInfo, StartAddressPlacesTheFaderWindow) {
 }
 
 TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
-    addFixture(kA, [](sim::FixtureSpec& s) { s.personalities = {{4, "Only"}}; });
-    addFixture(kB, [](sim::FixtureSpec& s) {
+    addFixture(kA, [](sim::FixtureDesign& s) { s.personalities = {{4, "Only"}}; });
+    addFixture(kB, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "One"}, {12, "Two"}, {1, "Three"}};
         s.personality = 2;
     });
@@ -179,7 +179,7 @@ TEST_F(ParamsDeviceInfo, ShortDeviceInfoKeepsTheDefaults) {
 TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
     const QString forty = "0123456789012345678901234567890123456789";
     const QString cases[] = {forty, ""};
-    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) { s.deviceLabel = "Old"; });
+    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.deviceLabel = "Old"; });
     writeWorkFile("devnames.lst", "0102ABCDEF00=Other\r\n");
     startAndSelect(kA);
     GetSupportedParameters(f(), kA);
@@ -201,7 +201,7 @@ TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
 }
 
 TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReported) {
-    addFixture(kA, [](sim::FixtureSpec& s) { s.deviceLabel.reset(); });
+    addFixture(kA, [](sim::FixtureDesign& s) { s.deviceLabel.reset(); });
     startAndSelect(kA);
     GetSupportedParameters(f(), kA);
     w<QLineEdit>("Edit20")->setText("Front truss");
@@ -315,7 +315,7 @@ TEST_F(ParamsDeviceInfo, LanguageSettingPositionsTheChooserByCode) {
 
 TEST_F(ParamsDeviceInfo, UrlsAndSerialNumberFillTheInfoLine) {
     const std::string serial70(70, 'S');
-    addFixture(kA, [&](sim::FixtureSpec& s) {
+    addFixture(kA, [&](sim::FixtureDesign& s) {
         s.manufacturerUrl = "https://maker.example/";
         s.productUrl = "https://maker.example/p1";
         s.serialNumber = serial70;
@@ -353,7 +353,7 @@ TEST_F(ParamsDeviceInfo, UrlsAndSerialNumberFillTheInfoLine) {
 }
 
 TEST_F(ParamsDeviceInfo, SerialNumberIsWrittenAsItsFirstTwentyCharacters) {
-    auto& fixture = addFixture(kA, [](sim::FixtureSpec& s) { s.serialNumber = ""; });
+    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.serialNumber = ""; });
     startAndSelect(kA);
     GetSupportedParameters(f(), kA);
     w<QLineEdit>("Edit70")->setText("ABCDEFGHIJKLMNOPQRSTUVWXY");

@@ -30,14 +30,14 @@ class ParamsFixture : public FormFixture {
         device->line.add(std::move(responder));
         return r;
     }
-    // A fixture built from a spec; `edit` changes the spec first.
+    // A fixture built from a design; `edit` changes the design first.
     template <class Edit>
     sim::Fixture& addFixture(Uid uid, Edit edit) {
-        sim::FixtureSpec spec;
-        spec.personalities = {{1, "Single"}};
-        spec.deviceLabel = "";
-        edit(spec);
-        return add(std::make_unique<sim::Fixture>(uid, std::move(spec)));
+        sim::FixtureDesign design;
+        design.personalities = {{1, "Single"}};
+        design.deviceLabel = "";
+        edit(design);
+        return add(std::make_unique<sim::Fixture>(uid, std::move(design)));
     }
 
     // Starts the window, discovers the line and selects the responder `uid`.

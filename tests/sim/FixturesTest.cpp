@@ -37,8 +37,8 @@ TEST(Fixtures, DeviceInfoLayout) {
     EXPECT_EQ(r.data, expected);
 
     // Without a footprint there is no start address.
-    FixtureSpec spec;
-    Fixture none(makeUid(0x7FF0, 1), spec);
+    FixtureDesign design;
+    Fixture none(makeUid(0x7FF0, 1), design);
     SimReply n = get(none, kPidDeviceInfo);
     ASSERT_EQ(n.data.size(), 19u);
     EXPECT_EQ(be16(&n.data[14]), 0xFFFF);
