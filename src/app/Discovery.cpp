@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include "params/Params.h"
 #include "rdm/Discovery.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
@@ -148,7 +147,6 @@ void ListBox1Click(Form& f) {
         for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
             f.w<QPushButton>(name)->setEnabled(false);
     }
-    ParamsListClick(f, deviceListBox(f)->currentRow());
 }
 
 void ShowMuteTarget(Form& f, int mode) {

@@ -50,9 +50,4 @@ void LoadDeviceNames(Form& f) {
     if (std::filesystem::exists(file)) f.params.DeviceNameList.load(file);
 }
 
-void ParamsListClick(Form&, int) {
-    // The Config tab's part of a list click is done by the list handler itself; the other
-    // parameter tabs join here.
-}
-
 } // namespace lumivex

@@ -11,7 +11,5 @@ struct Form;
 void ConnectParams(Form& f);
 // FormCreate's part: loads devnames.lst if it exists.
 void LoadDeviceNames(Form& f);
-// ListBox1Click's per-tab part for the parameter tabs.
-void ParamsListClick(Form& f, int selectedIndex);
 
 } // namespace lumivex
