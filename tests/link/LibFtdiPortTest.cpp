@@ -1,0 +1,43 @@
+// The libftdi port: calls without an open device, and the line set-up on a real chip when one is
+// attached (skipped, visibly, on machines without one).
+#include <gtest/gtest.h>
+
+#include "link/LibFtdiPort.h"
+
+namespace lumivex::test {
+namespace {
+
+TEST(LibFtdiPort, CallsBeforeOpenReportAnInvalidHandle) {
+    LibFtdiPort port;
+    std::uint8_t byte = 0;
+    std::uint32_t count = 7;
+    EXPECT_EQ(port.Write(&byte, 1, &count), FtStatus::InvalidHandle);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(port.Read(&byte, 1, &count), FtStatus::InvalidHandle);
+    EXPECT_EQ(port.SetBreakOn(), FtStatus::InvalidHandle);
+    EXPECT_EQ(port.Purge(FtPurge::Rx), FtStatus::InvalidHandle);
+    EXPECT_EQ(port.Close(), FtStatus::InvalidHandle);
+}
+
+TEST(LibFtdiPort, OnlyDeviceZeroOrAnExistingIndexOpens) {
+    LibFtdiPort port;
+    EXPECT_NE(port.Open(-1), FtStatus::Ok);
+}
+
+TEST(LibFtdiPort, SetsUpARealChipForDmx) {
+    LibFtdiPort port;
+    if (port.Open(0) != FtStatus::Ok) GTEST_SKIP() << "no FTDI device attached";
+    EXPECT_EQ(port.ResetDevice(), FtStatus::Ok);
+    EXPECT_EQ(port.Purge(FtPurge::Rx), FtStatus::Ok);
+    EXPECT_EQ(port.Purge(FtPurge::Tx), FtStatus::Ok);
+    EXPECT_EQ(port.SetTimeouts(50, 50), FtStatus::Ok);
+    EXPECT_EQ(port.SetBaudRate(250000), FtStatus::Ok);
+    EXPECT_EQ(port.SetDataCharacteristics(kFtBits8, kFtStopBits2, kFtParityNone), FtStatus::Ok);
+    EXPECT_EQ(port.SetFlowControl(kFtFlowNone, 0, 0), FtStatus::Ok);
+    EXPECT_EQ(port.SetBreakOn(), FtStatus::Ok);
+    EXPECT_EQ(port.SetBreakOff(), FtStatus::Ok);
+    EXPECT_EQ(port.Close(), FtStatus::Ok);
+}
+
+} // namespace
+} // namespace lumivex::test
