@@ -66,6 +66,14 @@ struct Form {
 
     std::unique_ptr<Timer> StartUpTimer;
     std::unique_ptr<Timer> DmxTimer;
+
+    // The save dialog for the message log: its filter and default extension.
+    struct SaveDialogSetup {
+        QString filter;
+        QString defaultSuffix;
+    };
+    const SaveDialogSetup SaveDialog1{QStringLiteral("colon separated values (*.csv)"),
+                                      QStringLiteral("csv")};
     std::uint8_t StartUpAttempts = 0;
 
     DeviceListState devices;

@@ -84,6 +84,8 @@ TEST_F(StartUp, WindowStartsEmpty) {
     EXPECT_EQ(f().devices.DeviceCount, 0);
     EXPECT_EQ(f().PatchStart[0], 0xFFFF);
     EXPECT_EQ(window->windowTitle(), "LUMIVEX_APP");
+    EXPECT_EQ(f().SaveDialog1.filter, "colon separated values (*.csv)");
+    EXPECT_EQ(f().SaveDialog1.defaultSuffix, "csv");
 }
 
 } // namespace
