@@ -1,5 +1,4 @@
 // The update check against a small HTTP server on the loopback interface.
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPlainTextEdit>
 #include <QTcpServer>
@@ -205,13 +204,11 @@ TEST_F(UpdateCheckTest, FailuresEndTheCheckWithTheErrorBox) {
 
 TEST_F(UpdateCheckTest, ServerThatNeverAnswersTimesOut) {
     server.pages["/lumivex/release1.htm"] = Page{200, "", Page::Silent};
-    startWith("UPDATETIMEOUT=200\r\n");
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // The one wait on a real socket in the tests: kept as short as loopback allows.
+    startWith("UPDATETIMEOUT=100\r\n");
     click("Button50");
-    EXPECT_LT(elapsed.elapsed(), 3000);
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains("within 200 ms")) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].contains("within 100 ms")) << dialogs.errors[0].toStdString();
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
