@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libftdi1-dev
-          libgtest-dev libgmock-dev clang-format fonts-dejavu-core)
+          libgtest-dev libgmock-dev clang-format fonts-dejavu-core
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

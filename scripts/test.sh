@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: the normal build,
-# then the build with address and undefined-behaviour sanitizers. Window tests run on Qt's
-# offscreen platform.
+# a short fuzzing run, then the build with address and undefined-behaviour sanitizers.
+# Window tests run on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +9,8 @@ export QT_QPA_PLATFORM=offscreen
 scripts/format.sh --check
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
+# A short fuzzing run of every decoder of outside bytes (longer runs: scripts/fuzz.sh SECONDS).
+scripts/fuzz.sh 10
 scripts/build.sh --sanitize
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2

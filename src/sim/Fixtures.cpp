@@ -15,8 +15,6 @@ constexpr std::uint16_t kStsLowFluid = 0x0052;
 
 // Longest label E1.20 allows.
 constexpr std::size_t kLabelMax = 32;
-// A status message on the wire: sub-device (2), type (1), id (2), data 1 (2), data 2 (2).
-constexpr std::size_t kStatusMessageSize = 9;
 // At most this many messages fit one response (25 x 9 = 225 bytes of a 231-byte PDL).
 constexpr std::size_t kStatusMessagesPerResponse = 25;
 

@@ -1,0 +1,26 @@
+// Pro widget framing against arbitrary bytes from the interface: results stay 0..2 and nothing is
+// written past the capacity.
+#include <cstdlib>
+#include <vector>
+
+#include "ScriptedPort.h"
+#include "link/ProWidgetLink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::uint8_t label = data[0] % 12;
+    const std::uint32_t capacity = data[1];
+    lumivex::test::ScriptedPort port;
+    port.feed(std::vector<std::uint8_t>(data + 2, data + size));
+    lumivex::ProWidgetLink link(port);
+    std::vector<std::uint8_t> dest(capacity + 16, 0xA5);
+    for (int i = 0; i < 64 && !port.incoming.empty(); ++i) {
+        const int r = link.ProReceive(label, dest.data(), capacity);
+        if (r < 0 || r > 2) std::abort();
+        if (link.ReceivedDmxLength > lumivex::kProMaxData) std::abort();
+        for (std::size_t k = capacity; k < dest.size(); ++k) {
+            if (dest[k] != 0xA5) std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each for a while
+# (default 30 s each; pass a number of seconds to change it). Crashes land in build-fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_FUZZ=ON >/dev/null
+ninja -C build-fuzz
+mkdir -p build-fuzz/crashes
+for target in pro_receive_fuzz transact_fuzz key_value_fuzz; do
+    mkdir -p "build-fuzz/corpus/$target"
+    echo "== $target ($seconds s)"
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/crashes/ "build-fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|ERROR)' || true
+    [ -z "$(ls -A build-fuzz/crashes)" ] || { echo "crash found: build-fuzz/crashes"; exit 1; }
+done
