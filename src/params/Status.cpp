@@ -13,10 +13,6 @@ namespace {
 
 // A status message on the wire: sub-device (2), status type (1), id (2), data 1 (2), data 2 (2).
 constexpr std::size_t kStatusMessageSize = 9;
-// The request asks for advisories, so advisories, warnings and errors come back.
-constexpr std::uint8_t kStatusAdvisory = 0x02;
-constexpr std::uint8_t kStatusWarning = 0x03;
-constexpr std::uint8_t kStatusError = 0x04;
 constexpr int kCommsReadBackMs = 500;
 
 constexpr ParamOp kStatusMessages{kPidStatusMessages, true, "Getting status of Device "};
@@ -83,6 +79,7 @@ void GetStatusMessages(Form& f, Uid uid) {
     auto* state = f.w<QLineEdit>("Edit31");
     SetFieldColor(state, kColorGrey);
     state->setText(QStringLiteral("ok"));
+    // Asking for advisories brings back advisories, warnings and errors.
     ParamReply r = ParamAccess(f, uid, kGetCommand, kStatusMessages, {kStatusAdvisory});
     if (!r.ack()) return;
     if (r.data.empty()) {

@@ -63,6 +63,18 @@ enum NackReason : std::uint16_t {
     kNackProxyBufferFull = 10,
 };
 
+// E1.20 status types (the "cleared" variants add 0x10).
+enum StatusType : std::uint8_t {
+    kStatusNone = 0x00,
+    kStatusGetLastMessage = 0x01,
+    kStatusAdvisory = 0x02,
+    kStatusWarning = 0x03,
+    kStatusError = 0x04,
+    kStatusAdvisoryCleared = 0x12,
+    kStatusWarningCleared = 0x13,
+    kStatusErrorCleared = 0x14,
+};
+
 // Parameter ids, grouped as the standards group them.
 enum Pid : std::uint16_t {
     // E1.20 network management

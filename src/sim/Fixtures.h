@@ -13,18 +13,6 @@
 
 namespace lumivex::sim {
 
-// E1.20 status types (the "cleared" variants add 0x10).
-enum StatusType : std::uint8_t {
-    kStatusNone = 0x00,
-    kStatusGetLastMessage = 0x01,
-    kStatusAdvisory = 0x02,
-    kStatusWarning = 0x03,
-    kStatusError = 0x04,
-    kStatusAdvisoryCleared = 0x12,
-    kStatusWarningCleared = 0x13,
-    kStatusErrorCleared = 0x14,
-};
-
 // One queued status message as E1.20 lays it out on the wire (9 bytes).
 struct StatusMessage {
     std::uint16_t subDevice = 0;
