@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ScriptedPort.h"
+#include "support/ScriptedPort.h"
 #include "link/ProWidgetLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

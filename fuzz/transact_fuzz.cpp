@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ScriptedPort.h"
+#include "support/ScriptedPort.h"
 #include "base/Clock.h"
 #include "base/LogSink.h"
 #include "rdm/Rdm.h"

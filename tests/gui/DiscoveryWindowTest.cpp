@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "views/UpDown.h"
 
 namespace lumivex::test {

@@ -1,6 +1,6 @@
 // DMX frames on a directly driven interface.
 #include "dmx/DmxTransmit.h"
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 
 namespace lumivex::test {
 namespace {

@@ -1,7 +1,7 @@
 // The NACK reason labels: emptied by the clearing, filled after a NACKed request.
 #include <QLabel>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "window/NackLabels.h"
 
 namespace lumivex::test {

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "ParamsTestFixture.h"
+#include "support/ParamsTestFixture.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "views/Indicator.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "ParamsTestFixture.h"
+#include "support/ParamsTestFixture.h"
 #include "params/DeviceInfo.h"
 #include "views/UpDown.h"
 

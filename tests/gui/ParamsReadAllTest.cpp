@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <iostream>
 
-#include "ParamsTestFixture.h"
+#include "support/ParamsTestFixture.h"
 #include "params/ReadAll.h"
 #include "views/Indicator.h"
 

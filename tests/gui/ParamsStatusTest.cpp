@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ParamsTestFixture.h"
+#include "support/ParamsTestFixture.h"
 #include "params/DeviceInfo.h"
 #include "params/Status.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "app/LanguageTables.h"
 #include "app/Settings.h"
 #include "views/Indicator.h"

@@ -2,7 +2,7 @@
 // link's line settings, and close.
 #include <QListWidget>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 
 namespace lumivex::test {
 namespace {

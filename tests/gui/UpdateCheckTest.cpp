@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "app/HttpClient.h"
 #include "app/UpdateCheck.h"
 

@@ -2,7 +2,7 @@
 // broken frames.
 #include <gtest/gtest.h>
 
-#include "ScriptedPort.h"
+#include "support/ScriptedPort.h"
 #include "link/ProWidgetLink.h"
 
 namespace lumivex::test {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "RigFixture.h"
+#include "support/RigFixture.h"
 #include "rdm/Discovery.h"
 
 namespace lumivex::test {

@@ -1,7 +1,7 @@
 // Request header completion, checksum and the packet trace.
 #include <gtest/gtest.h>
 
-#include "RigFixture.h"
+#include "support/RigFixture.h"
 #include "base/Hex.h"
 
 namespace lumivex::test {

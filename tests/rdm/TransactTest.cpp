@@ -1,8 +1,8 @@
 // Transact over both links: validation, NACK lines, link failures, broadcasts.
 #include <gtest/gtest.h>
 
-#include "../link/ScriptedPort.h"
-#include "RigFixture.h"
+#include "support/ScriptedPort.h"
+#include "support/RigFixture.h"
 
 namespace lumivex::test {
 namespace {

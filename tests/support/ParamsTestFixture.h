@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "params/ParamAccess.h"
 #include "sim/Fixtures.h"
 
