@@ -32,11 +32,11 @@ double cpuNow() {
 // collision splits the range in two.
 void treeSearch(Rdm& rdm, Uid lower, Uid upper, const std::function<void(Uid)>& take) {
     for (;;) {
-        const DiscoveryResult r = rdm.DiscUniqueBranch(lower, upper);
-        if (r == DiscoveryNoResponse) return;
-        if (r == DiscoveryValid) {
-            if (rdm.DiscMute(rdm.FoundUid) == TransactAck) {
-                take(rdm.FoundUid);
+        const DiscoveryOutcome r = rdm.DiscUniqueBranch(lower, upper);
+        if (r.result == DiscoveryNoResponse) return;
+        if (r.result == DiscoveryValid) {
+            if (rdm.DiscMute(r.uid) == TransactAck) {
+                take(r.uid);
                 continue;
             }
         }

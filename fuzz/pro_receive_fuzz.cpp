@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/ScriptedPort.h"
 #include "link/ProWidgetLink.h"
+#include "support/ScriptedPort.h"
+#include "support/StillClock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t capacity = data[1];
     lumivex::test::ScriptedPort port;
     port.feed(std::vector<std::uint8_t>(data + 2, data + size));
-    lumivex::ProWidgetLink link(port);
+    lumivex::test::StillClock clock;
+    lumivex::ProWidgetLink link(port, clock);
     std::vector<std::uint8_t> dest(capacity + 16, 0xA5);
     for (int i = 0; i < 64 && !port.incoming.empty(); ++i) {
         const int r = link.ProReceive(label, dest.data(), capacity);

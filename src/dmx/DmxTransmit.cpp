@@ -6,7 +6,7 @@
 namespace lumivex {
 
 void SendDmxFrameDirect(Form& f) {
-    if (f.rdm.SendDmxFrameDirect(f.DmxUniverse.data()) == FtStatus::Ok) return;
+    if (f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()))) return;
     f.log.addLine("Tapline connection lost");
     f.DmxTimer->setEnabled(false);
 }

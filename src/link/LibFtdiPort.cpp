@@ -128,10 +128,16 @@ FtStatus LibFtdiPort::SetBreakOff() {
 FtStatus LibFtdiPort::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     *written = 0;
     FTDI_REQUIRE_OPEN();
+    return writeAllChunks([this](const std::uint8_t* p, int n) { return ftdi_write_data(ctx_, p, n); }, data,
+                          count, written);
+}
+
+FtStatus writeAllChunks(const std::function<int(const std::uint8_t*, int)>& chunk, const std::uint8_t* data,
+                        std::uint32_t count, std::uint32_t* written) {
+    *written = 0;
     while (*written < count) {
-        const int rc = ftdi_write_data(ctx_, data + *written, int(count - *written));
-        if (rc < 0) return FtStatus::IoError;
-        if (rc == 0) break;
+        const int rc = chunk(data + *written, int(count - *written));
+        if (rc <= 0) return FtStatus::IoError;
         *written += std::uint32_t(rc);
     }
     return FtStatus::Ok;

@@ -9,12 +9,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "link/FtdiPort.h"
 
 struct ftdi_context;
 
 namespace lumivex {
+
+// Writes `count` bytes through `chunk`, which writes what it can and returns the count taken or a
+// negative error. A chunk that takes nothing means the line is stalled or the device is gone: that
+// is an I/O error, never success with a short count.
+FtStatus writeAllChunks(const std::function<int(const std::uint8_t*, int)>& chunk, const std::uint8_t* data,
+                        std::uint32_t count, std::uint32_t* written);
 
 class LibFtdiPort : public FtdiPort {
   public:

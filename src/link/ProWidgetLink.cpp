@@ -72,4 +72,56 @@ int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destinatio
     return ProReceiveOk;
 }
 
+LinkReply ProWidgetLink::receiveReply(std::uint8_t* destination, std::uint32_t capacity) {
+    LinkReply reply;
+    switch (ProReceive(kProLabelReceived, destination, capacity)) {
+    case ProReceiveOk:
+        reply.status = LinkReply::Status::Received;
+        reply.length = ReceivedDmxLength;
+        break;
+    case ProReceiveTooLong:
+        reply.status = LinkReply::Status::TooLong;
+        break;
+    default:
+        reply.status = LinkReply::Status::Failed;
+        break;
+    }
+    return reply;
+}
+
+LinkReply ProWidgetLink::rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                                     std::uint32_t capacity) {
+    port_.Purge(FtPurge::Rx);
+    port_.Purge(FtPurge::Tx);
+    const bool written = ProSend(kProLabelRdm, request, length) == 1;
+    // A failed send does not end the exchange: what the widget answers decides.
+    clock_.wait(kProResponseWaitMs);
+    LinkReply out = receiveReply(reply, capacity);
+    out.written = written;
+    return out;
+}
+
+LinkReply ProWidgetLink::discoveryExchange(const std::uint8_t* request, std::uint32_t length,
+                                           std::uint8_t* reply, std::uint32_t capacity) {
+    port_.Purge(FtPurge::Rx);
+    port_.Purge(FtPurge::Tx);
+    if (ProSend(kProLabelDiscovery, request, length) != 1) return {};
+    LinkReply out = receiveReply(reply, capacity);
+    out.written = true;
+    return out;
+}
+
+bool ProWidgetLink::sendDmx(const std::uint8_t* frame, std::uint32_t length) {
+    return ProSend(kProLabelDmxOut, frame, length) == 1;
+}
+
+bool ProWidgetLink::startDmxReceive() {
+    const std::uint8_t onEveryPacket = 0;
+    return ProSend(kProLabelRxOnChange, &onEveryPacket, 1) == 1;
+}
+
+LinkReply ProWidgetLink::receiveDmx(std::uint8_t* destination, std::uint32_t capacity) {
+    return receiveReply(destination, capacity);
+}
+
 } // namespace lumivex

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "base/Clock.h"
 #include "link/FtdiPort.h"
+#include "link/Link.h"
 
 namespace lumivex {
 
@@ -26,9 +28,28 @@ inline constexpr std::uint32_t kProMaxData = 512;
 
 enum ProReceiveResult : int { ProReceiveNothing = 0, ProReceiveOk = 1, ProReceiveTooLong = 2 };
 
-class ProWidgetLink {
+// A Pro widget needs time to run the RDM exchange on its line before it can answer.
+inline constexpr int kProResponseWaitMs = 100;
+
+class ProWidgetLink final : public Link {
   public:
-    explicit ProWidgetLink(FtdiPort& port) : port_(port) {}
+    ProWidgetLink(FtdiPort& port, Clock& clock) : port_(port), clock_(clock) {}
+
+    LinkKindValue kind() const override { return LinkProWidget; }
+    const char* name() const override { return "RDM Pro interface"; }
+    bool rawLine() const override { return false; }
+    // Label 7 out, a fixed wait, then the label-5 reply.
+    LinkReply rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                          std::uint32_t capacity) override;
+    // Label 11 out, then the label-5 reply; nothing is read when the request could not be sent.
+    LinkReply discoveryExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                                std::uint32_t capacity) override;
+    // Label 6: the widget repeats the frame by itself until it gets another.
+    bool sendDmx(const std::uint8_t* frame, std::uint32_t length) override;
+    // Label 8 with data 0: pass on every received packet.
+    bool startDmxReceive() override;
+    // The next label-5 message: status byte dropped, start code and slots copied.
+    LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) override;
 
     // Returns 1 when header, data and end delimiter were all written, else 0.
     int ProSend(std::uint8_t label, const std::uint8_t* data, std::uint32_t length);
@@ -48,7 +69,9 @@ class ProWidgetLink {
 
   private:
     bool readByte(std::uint8_t& byte);
+    LinkReply receiveReply(std::uint8_t* destination, std::uint32_t capacity);
     FtdiPort& port_;
+    Clock& clock_;
 };
 
 } // namespace lumivex

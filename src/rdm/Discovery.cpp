@@ -1,68 +1,158 @@
 // Discovery search over the RDM engine's branch and mute exchanges.
 #include "rdm/Discovery.h"
 
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "rdm/Rdm.h"
 
 namespace lumivex {
+namespace {
 
-SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& s, const SearchHooks& hooks) {
-    const std::uint64_t firstProbe = rdm.counters.branches;
-    int passesWithoutMute = 0;
-    auto budgetLeft = [&] { return rdm.counters.branches - firstProbe < kMaxBranchProbes; };
+struct Segment {
+    Uid lower; // the bound the pass starts from (a left-out UID or 0); never probed alone
+    Uid first; // the segment's full-range probe
+    Uid last;
+};
 
-    while (rdm.DiscUniqueBranch(0, kDiscoveryTop) != DiscoveryNoResponse) {
-        if (passesWithoutMute >= kMaxPassesWithoutMute) {
-            rdm.log.addLine("Discovery stopped: a responder answers but cannot be muted.");
-            return SearchEnd::Unmutable;
-        }
-        bool muted = false;
-        s.SearchLower = 0;
-        s.SearchUpper = kDiscoveryTop;
-        s.SearchMid = kDiscoveryTop / 2;
-        s.SavedLower = s.SavedUpper = kNoSavedRange;
-        while (s.SearchUpper - s.SearchLower >= 2) {
-            if (!budgetLeft()) {
-                rdm.log.addLine("Discovery stopped: too many probes without an end.");
-                return SearchEnd::ProbeBudget;
-            }
-            const DiscoveryResult r = rdm.DiscUniqueBranch(s.SearchMid, s.SearchUpper);
-            if (r == DiscoveryCollision) {
-                s.SavedLower = s.SearchLower;
-                s.SavedUpper = s.SearchUpper;
-            }
-            if (r != DiscoveryNoResponse)
-                s.SearchLower = s.SearchMid;
-            else
-                s.SearchUpper = s.SearchMid;
-            s.SearchMid = (s.SearchLower + s.SearchUpper) / 2;
-            if (hooks.progress) hooks.progress(s.SearchMid);
+// The ranges between the left-out UIDs, highest first.
+std::vector<Segment> segments(const std::set<Uid>& leftOut) {
+    std::vector<Segment> out;
+    Uid upper = kDiscoveryTop;
+    for (auto it = leftOut.rbegin(); it != leftOut.rend(); ++it) {
+        if (*it < upper) out.push_back({*it, *it + 1, upper});
+        if (*it == 0) return out;
+        upper = *it - 1;
+    }
+    out.push_back({0, 0, upper});
+    return out;
+}
 
-            if (r != DiscoveryValid) continue;
-            const Uid found = rdm.FoundUid;
-            if (rdm.DiscMute(found) != TransactAck) continue;
-            muted = true;
-            if (!hooks.take(found)) {
-                rdm.log.addLine("Device list is full. Abort discovery...");
-                return SearchEnd::ListFull;
+class Search {
+  public:
+    Search(Rdm& rdm, SearchState& s, const SearchHooks& hooks)
+        : rdm_(rdm), s_(s), hooks_(hooks), firstProbe_(rdm.counters.branches) {}
+
+    SearchEnd run() {
+        int idlePasses = 0;
+        for (;;) {
+            const Segment* answering = nullptr;
+            const std::vector<Segment> parts = segments(leftOut_);
+            Uid answer = kNoSavedRange;
+            for (const Segment& part : parts) {
+                const DiscoveryOutcome r = rdm_.DiscUniqueBranch(part.first, part.last);
+                if (r.result == DiscoveryNoResponse) continue;
+                answering = &part;
+                answer = r.result == DiscoveryValid ? r.uid : kNoSavedRange;
+                break;
             }
-            rdm.log.addLine("Device found: " + uidText(found));
-            if (s.SavedLower != kNoSavedRange || s.SavedUpper != kNoSavedRange) {
-                // Back to the range that collided; the midpoint is deliberately kept as it is,
-                // so the next probe is [SearchMid, SavedUpper].
-                s.SearchLower = s.SavedLower;
-                s.SearchUpper = s.SavedUpper;
-                s.SavedLower = s.SavedUpper = kNoSavedRange;
-            } else {
-                s.SearchLower = s.SearchUpper = found;
-            }
-        }
-        passesWithoutMute = muted ? 0 : passesWithoutMute + 1;
-        if (!budgetLeft()) {
-            rdm.log.addLine("Discovery stopped: too many probes without an end.");
-            return SearchEnd::ProbeBudget;
+            if (!answering) return SearchEnd::Finished;
+            if (idlePasses >= kMaxIdlePasses) return stopIdle(answer);
+            const std::optional<SearchEnd> end = pass(*answering);
+            if (end) return *end;
+            idlePasses = news_ ? 0 : idlePasses + 1;
+            if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
         }
     }
-    return SearchEnd::Finished;
+
+  private:
+    // One pass over `part`, as the search has always run over the full range.
+    std::optional<SearchEnd> pass(const Segment& part) {
+        news_ = false;
+        s_.SearchLower = part.lower;
+        s_.SearchUpper = part.last;
+        s_.SearchMid = part.lower + (part.last - part.lower) / 2;
+        s_.SavedLower = s_.SavedUpper = kNoSavedRange;
+        while (s_.SearchUpper - s_.SearchLower >= 2) {
+            if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
+            const DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
+            if (r.result == DiscoveryCollision) {
+                s_.SavedLower = s_.SearchLower;
+                s_.SavedUpper = s_.SearchUpper;
+            }
+            if (r.result != DiscoveryNoResponse)
+                s_.SearchLower = s_.SearchMid;
+            else
+                s_.SearchUpper = s_.SearchMid;
+            s_.SearchMid = (s_.SearchLower + s_.SearchUpper) / 2;
+            if (hooks_.progress) hooks_.progress(s_.SearchMid);
+
+            if (r.result != DiscoveryValid) continue;
+            if (!mute(r.uid)) {
+                // It answers branches but not its mute: leave it out, and search the ranges
+                // below and above it from the next pass on.
+                if (leftOut_.insert(r.uid).second) {
+                    rdm_.log.addLine("No answer to the mute of " + uidText(r.uid) +
+                                     ": left out of the search.");
+                    news_ = true;
+                    return std::nullopt;
+                }
+                continue;
+            }
+            if (muted_.insert(r.uid).second) {
+                news_ = true;
+                if (!hooks_.take(r.uid)) {
+                    rdm_.log.addLine("Device list is full. Abort discovery...");
+                    return SearchEnd::ListFull;
+                }
+                rdm_.log.addLine("Device found: " + uidText(r.uid));
+            } else {
+                // Muted before in this search and still answering: nothing new.
+                stubborn_ = r.uid;
+            }
+            if (s_.SavedLower != kNoSavedRange || s_.SavedUpper != kNoSavedRange) {
+                // Back to the range that collided; the midpoint is deliberately kept as it is,
+                // so the next probe is [SearchMid, SavedUpper].
+                s_.SearchLower = s_.SavedLower;
+                s_.SearchUpper = s_.SavedUpper;
+                s_.SavedLower = s_.SavedUpper = kNoSavedRange;
+            } else {
+                s_.SearchLower = s_.SearchUpper = r.uid;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool mute(Uid uid) {
+        for (int attempt = 0; attempt < kMuteAttempts; ++attempt)
+            if (rdm_.DiscMute(uid) == TransactAck) return true;
+        return false;
+    }
+
+    bool overBudget() const {
+        const std::uint64_t found = muted_.size() + leftOut_.size();
+        return rdm_.counters.branches - firstProbe_ >= kSpareProbes + kProbesPerResponder * found;
+    }
+
+    SearchEnd stopIdle(Uid answer) {
+        if (stubborn_)
+            return stop(SearchEnd::KeepsAnswering, uidText(*stubborn_) + " keeps answering after its mute.");
+        if (answer != kNoSavedRange)
+            return stop(SearchEnd::NotSingledOut, uidText(answer) + " answers but cannot be singled out.");
+        return stop(SearchEnd::NotSingledOut, "a responder answers but cannot be singled out.");
+    }
+
+    SearchEnd stop(SearchEnd end, const std::string& why) {
+        rdm_.log.addLine("Discovery stopped: " + why);
+        return end;
+    }
+
+    Rdm& rdm_;
+    SearchState& s_;
+    const SearchHooks& hooks_;
+    const std::uint64_t firstProbe_;
+    std::set<Uid> muted_;   // acknowledged a mute in this search
+    std::set<Uid> leftOut_; // never acknowledged one
+    std::optional<Uid> stubborn_;
+    bool news_ = false;
+};
+
+} // namespace
+
+SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& s, const SearchHooks& hooks) {
+    return Search(rdm, s, hooks).run();
 }
 
 } // namespace lumivex

@@ -15,13 +15,19 @@ class Rdm;
 inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;
 
-// A pass that mutes nobody means something on the line answers the full-range probe but cannot
-// be singled out or muted (a responder that ignores DISC_MUTE, or UID 0000:00000000, which the
-// upper-half probes never reach). A lost mute on a real line costs one such pass, so the search
-// gives up after a few in a row.
-inline constexpr int kMaxPassesWithoutMute = 3;
-// An upper bound no healthy line reaches: 200 responders need about 50 probes each.
-inline constexpr std::uint64_t kMaxBranchProbes = 100'000;
+// A pass that brings nothing new (no responder muted for the first time, none left out) means
+// something on the line answers but the search cannot single it out (a discovery answer with a
+// bad checksum, UID 0000:00000000, which upper-half probes never reach), or a responder keeps
+// answering after it acknowledged its mute. A lost mute on a real line costs one such pass, so
+// the search gives up after a few in a row.
+inline constexpr int kMaxIdlePasses = 3;
+// The probe budget grows with what the search finds: singling one responder out of the full UID
+// range takes at most 48 probes, and the idle passes above need a few dozen. A healthy line
+// needs about 5 per responder; the budget ends anything else within a few hundred probes.
+inline constexpr std::uint64_t kProbesPerResponder = 64;
+inline constexpr std::uint64_t kSpareProbes = 4 * kProbesPerResponder;
+// A mute that gets no answer is sent once more before its UID is left out of the search.
+inline constexpr int kMuteAttempts = 2;
 
 struct SearchState {
     Uid SearchLower = 0;
@@ -32,10 +38,11 @@ struct SearchState {
 };
 
 enum class SearchEnd {
-    Finished,    // the full-range probe got no answer
-    ListFull,    // a responder was muted while the list was full
-    Unmutable,   // passes kept muting nobody
-    ProbeBudget, // the probe budget ran out
+    Finished,       // every full-range probe got no answer
+    ListFull,       // a responder was muted while the list was full
+    NotSingledOut,  // passes kept finding nothing new while something answered
+    KeepsAnswering, // a muted responder kept answering
+    ProbeBudget,    // the probe budget ran out
 };
 
 struct SearchHooks {
@@ -45,8 +52,14 @@ struct SearchHooks {
     std::function<void(Uid)> progress;
 };
 
-// Runs the search and logs "Device found: " for every responder taken, and the line that says
-// why it stopped when it did not finish normally.
+// Runs the search and logs "Device found: " for every responder taken, once for every UID that
+// does not answer its mute (it is left out: the search goes on below and above it, so it hides
+// nobody), and the line that says why it stopped when it did not finish normally.
+//
+// With nothing left out, the search probes exactly as described above: a full-range probe, then
+// upper halves from [SearchMid, SearchUpper], back to a collided range after each mute. With
+// UIDs left out, the range splits into the segments between them and each segment is searched
+// the same way, its lower bound being the left-out UID below it (never probed itself).
 SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& state, const SearchHooks& hooks);
 
 } // namespace lumivex

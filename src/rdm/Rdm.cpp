@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Hex.h"
+#include "rdm/NackReason.h"
 
 namespace lumivex {
 namespace {
@@ -17,33 +18,28 @@ constexpr std::size_t kTraceDataLimit = 200;
 constexpr std::size_t kSeparatorSearch = 15;
 constexpr std::uint8_t kPreambleSeparator = 0xAA;
 
-std::string nackLine(std::uint8_t reason) {
-    switch (reason) {
-    case kNackUnknownPid:
-        return "   NACK: unknown PID";
-    case kNackFormatError:
-        return "   NACK: format error";
-    case kNackHardwareFault:
-        return "   NACK: hardware fault";
-    case kNackWriteProtect:
-        return "   NACK: write protect";
-    case kNackUnsupportedCommandClass:
-        return "   NACK: unsupported action";
-    case kNackDataOutOfRange:
-        return "   NACK: data out of range";
-    case kNackBufferFull:
-        return "   NACK: buffer full";
-    case kNackPacketSizeUnsupported:
-        return "   NACK: packet size";
+} // namespace
+
+TransactResult TransactOutcome::result() const {
+    switch (code) {
+    case RdmOutcome::Ack:
+    case RdmOutcome::AckOverflow:
+        return TransactAck;
+    case RdmOutcome::Nack:
+    case RdmOutcome::AckTimer:
+    case RdmOutcome::BadResponseType:
+        return TransactNotAck;
     default:
-        return "   NACK";
+        return TransactNoResponse;
     }
 }
 
-} // namespace
-
 Rdm::Rdm(FtdiPort& port, Clock& clock, LogSink& log)
-    : pro(port), direct(port), port(port), clock(clock), log(log) {}
+    : port(port), clock(clock), log(log), link_(std::make_unique<NoLink>()) {}
+
+void Rdm::SelectLink(LinkKindValue kind) {
+    link_ = makeLink(kind, port, clock);
+}
 
 void Rdm::InitTxHeader() {
     TxMessage[kRdmStartCode] = kRdmStartCodeValue;
@@ -71,26 +67,27 @@ bool Rdm::OpenInterface() {
     const std::uint8_t zeros[2] = {0, 0};
     std::uint8_t params[5] = {Widget.firmwareLow, Widget.firmwareHigh, Widget.breakTime, Widget.mabTime,
                               Widget.refreshRate};
+    ProWidgetLink pro(port, clock);
     pro.ProSend(kProLabelParameters, zeros, 2);
     if (pro.ProReceive(kProLabelParameters, params, sizeof params) != ProReceiveNothing) {
         Widget = {params[0], params[1], params[2], params[3], params[4]};
-        IdentifyProWidget();
+        IdentifyProWidget(pro);
+        SelectLink(LinkProWidget);
     } else {
-        direct.SetUp();
+        DirectLink(port).SetUp();
         log.addLine("Tapline interface initialized");
-        LinkKind = LinkTapline;
+        SelectLink(LinkTapline);
     }
     return true;
 }
 
-void Rdm::IdentifyProWidget() {
+void Rdm::IdentifyProWidget(ProWidgetLink& pro) {
     std::uint8_t serial[6] = {0, 0, 0, 0, 0x4E, 0x45};
     const std::uint8_t zeros[2] = {0, 0};
     pro.ProSend(kProLabelSerial, zeros, 2);
     pro.ProReceive(kProLabelSerial, serial, sizeof serial);
 
     log.addLine("RDM-Pro interface initialized");
-    LinkKind = LinkProWidget;
     log.addLine("   SN: " + hex2(serial[5]) + " " + hex2(serial[4]) + " - " + hex2(serial[3]) + " " +
                 hex2(serial[2]) + " " + hex2(serial[1]) + " " + hex2(serial[0]));
     log.addLine("   Firmware version: " + std::to_string(Widget.firmwareHigh) + "." +
@@ -107,6 +104,7 @@ void Rdm::IdentifyProWidget() {
 void Rdm::CloseInterface() {
     if (opened_) port.Close();
     opened_ = false;
+    SelectLink(LinkNone);
 }
 
 void Rdm::SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data,
@@ -155,65 +153,59 @@ void Rdm::TracePacket(bool request) {
     log.addLine(TraceText(request));
 }
 
-TransactResult Rdm::Transact(Uid destination) {
+TransactOutcome Rdm::Transact(Uid destination) {
     ++counters.transactions;
     CompleteHeader(destination);
     TracePacket(true);
-    port.Purge(FtPurge::Rx);
-    port.Purge(FtPurge::Tx);
     RxMessage.fill(0xFF);
     const std::uint32_t requestLength = TxMessage[kRdmMessageLength] + 2u;
-    const bool broadcast = destination == kBroadcastUid;
 
-    if (LinkKind == LinkTapline) {
-        if (direct.SendPacket(TxMessage.data(), requestLength) != FtStatus::Ok)
-            log.addLine("Tx: Tapline interface lost");
-        // The line delivers one byte ahead of the response (the end of our own break): drop it.
-        std::uint8_t lead = 0;
-        std::uint32_t got = 0;
-        direct.Receive(&lead, 1, &got);
-        if (direct.Receive(RxMessage.data(), kRdmResponseCapacity, &got) != FtStatus::Ok) {
-            log.addLine(broadcast ? "broadcast: no response" : "Rx: Tapline interface lost");
-            return TransactNoResponse;
-        }
-    } else if (LinkKind >= LinkProWidget) {
-        if (pro.ProSend(kProLabelRdm, TxMessage.data(), requestLength) != 1)
-            log.addLine("Tx: RDM Pro interface lost");
-        clock.wait(kProResponseWaitMs);
-        if (pro.ProReceive(kProLabelReceived, RxMessage.data(), kRdmResponseCapacity) != ProReceiveOk) {
-            log.addLine(broadcast ? "broadcast: no response" : "Rx: RDM Pro interface lost");
-            return TransactNoResponse;
-        }
+    const LinkReply reply =
+        link_->rdmExchange(TxMessage.data(), requestLength, RxMessage.data(), kRdmResponseCapacity);
+    if (reply.status == LinkReply::Status::NoInterface) return {RdmOutcome::NoInterface};
+    const std::string name = link_->name();
+    if (!reply.written) log.addLine("Tx: " + name + " lost");
+    if (reply.status != LinkReply::Status::Received) {
+        log.addLine(destination == kBroadcastUid ? "broadcast: no response" : "Rx: " + name + " lost");
+        return {reply.written ? RdmOutcome::Timeout : RdmOutcome::WriteFailed};
     }
+    return validateResponse(std::min(reply.length, kRdmResponseCapacity));
+}
 
-    if (RxMessage[kRdmStartCode] != kRdmStartCodeValue) return TransactNoResponse;
+TransactOutcome Rdm::validateResponse(std::uint32_t received) {
+    if (received == 0) return {RdmOutcome::Timeout};
+    if (RxMessage[kRdmStartCode] != kRdmStartCodeValue) return {RdmOutcome::BadStartCode};
     TracePacket(false);
 
-    // The response's own length decides where its checksum is. Whatever the length byte says, the
-    // sum and the checksum stay inside the 513-byte buffer.
+    // The sum covers the message length the response states; the checksum sits behind the data
+    // its PDL states. Both must lie within the bytes that arrived.
     const std::size_t length = RxMessage[kRdmMessageLength];
-    const std::uint16_t sum = rdmChecksum(RxMessage.data(), length);
     const std::size_t at = kRdmData + RxMessage[kRdmPdl];
-    if (RxMessage[at] != std::uint8_t(sum >> 8)) return TransactNoResponse;
-    if (RxMessage[at + 1] != std::uint8_t(sum)) return TransactNoResponse;
+    if (received < kRdmData || std::max(length, at + 2) > received) return {RdmOutcome::ShortReply};
+    const std::uint16_t sum = rdmChecksum(RxMessage.data(), length);
+    if (be16(&RxMessage[at]) != sum) return {RdmOutcome::BadChecksum};
 
     switch (RxMessage[kRdmPortOrResponseType]) {
     case kResponseAck:
-        return TransactAck;
+        return {RdmOutcome::Ack};
     case kResponseAckOverflow:
         log.addLine("   ACK: overflow");
-        return TransactAck;
-    case kResponseNackReason:
-        log.addLine(nackLine(RxMessage[kRdmData + 1]));
-        NackRecorded = true;
-        LastNackReason = RxMessage[kRdmPdl] >= 2 ? be16(&RxMessage[kRdmData]) : RxMessage[kRdmData + 1];
-        return TransactNotAck;
+        return {RdmOutcome::AckOverflow};
+    case kResponseNackReason: {
+        // A reason with a single data byte is taken from that byte.
+        const std::uint16_t reason =
+            RxMessage[kRdmPdl] >= 2 ? be16(&RxMessage[kRdmData]) : RxMessage[kRdmData + 1];
+        log.addLine(nackLogLine(reason));
+        return {RdmOutcome::Nack, reason};
+    }
+    case kResponseAckTimer:
+        return {RdmOutcome::AckTimer};
     default:
-        return TransactNotAck;
+        return {RdmOutcome::BadResponseType};
     }
 }
 
-DiscoveryResult Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
+DiscoveryOutcome Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
     ++counters.branches;
     std::uint8_t bounds[12];
     uidToBytes(lower, bounds);
@@ -223,36 +215,16 @@ DiscoveryResult Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
     TracePacket(true);
 
     const std::uint32_t requestLength = TxMessage[kRdmMessageLength] + 2u;
-    DiscoveryResult result = DiscoveryNoResponse;
-    if (LinkKind == LinkTapline) {
-        port.Purge(FtPurge::Rx);
-        port.Purge(FtPurge::Tx);
-        if (direct.SendPacket(TxMessage.data(), requestLength) == FtStatus::Ok) {
-            std::fill_n(RxMessage.begin(), kDiscoveryCapacity, 0xFF);
-            std::uint32_t got = 0;
-            if (direct.Receive(RxMessage.data(), kDiscoveryCapacity, &got) == FtStatus::Ok)
-                result = DecodeDiscoveryResponse(true);
-        }
-    } else if (LinkKind >= LinkProWidget) {
-        port.Purge(FtPurge::Rx);
-        port.Purge(FtPurge::Tx);
-        if (pro.ProSend(kProLabelDiscovery, TxMessage.data(), requestLength) == 1) {
-            std::fill_n(RxMessage.begin(), kDiscoveryCapacity, 0xFF);
-            switch (pro.ProReceive(kProLabelReceived, RxMessage.data(), kDiscoveryCapacity)) {
-            case ProReceiveOk:
-                result = DecodeDiscoveryResponse(false);
-                break;
-            case ProReceiveTooLong:
-                result = DiscoveryCollision;
-                break;
-            default:
-                result = DiscoveryNoResponse;
-                break;
-            }
-        }
-    }
+    std::fill_n(RxMessage.begin(), kDiscoveryCapacity, 0xFF);
+    const LinkReply reply =
+        link_->discoveryExchange(TxMessage.data(), requestLength, RxMessage.data(), kDiscoveryCapacity);
+    DiscoveryOutcome outcome;
+    if (reply.status == LinkReply::Status::TooLong)
+        outcome.result = DiscoveryCollision;
+    else if (reply.status == LinkReply::Status::Received)
+        outcome = DecodeDiscoveryResponse(RxMessage.data(), link_->rawLine());
 
-    switch (result) {
+    switch (outcome.result) {
     case DiscoveryValid:
         log.addLine("valid Discovery Response received");
         break;
@@ -263,37 +235,36 @@ DiscoveryResult Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
         log.addLine("no response");
         break;
     }
-    return result;
+    return outcome;
 }
 
-DiscoveryResult Rdm::DecodeDiscoveryResponse(bool directLink) {
+DiscoveryOutcome DecodeDiscoveryResponse(const std::uint8_t* bytes, bool rawLine) {
     std::size_t p = 0;
     bool found = false;
     for (std::size_t i = 0; i < kSeparatorSearch; ++i) {
-        if (RxMessage[i] == kPreambleSeparator) {
+        if (bytes[i] == kPreambleSeparator) {
             p = i + 1;
             found = true;
             break;
         }
     }
     if (!found) {
-        if (!directLink) return DiscoveryCollision;
+        if (!rawLine) return {DiscoveryCollision};
         for (std::size_t i = 0; i < 16; ++i) {
-            if (RxMessage[i] != 0xFF) return DiscoveryCollision;
+            if (bytes[i] != 0xFF) return {DiscoveryCollision};
         }
-        return DiscoveryNoResponse;
+        return {DiscoveryNoResponse};
     }
     std::uint8_t decoded[8];
     for (std::size_t i = 0; i < 8; ++i)
-        decoded[i] = RxMessage[p + 2 * i] & RxMessage[p + 2 * i + 1];
-    const std::uint16_t sum = rdmChecksum(&RxMessage[p], 12);
+        decoded[i] = bytes[p + 2 * i] & bytes[p + 2 * i + 1];
+    const std::uint16_t sum = rdmChecksum(&bytes[p], 12);
     const std::uint16_t carried = std::uint16_t((decoded[6] << 8) | decoded[7]);
-    if (sum != carried) return DiscoveryCollision;
-    FoundUid = uidFromBytes(decoded);
-    return DiscoveryValid;
+    if (sum != carried) return {DiscoveryCollision};
+    return {DiscoveryValid, uidFromBytes(decoded)};
 }
 
-TransactResult Rdm::DiscMute(Uid uid) {
+TransactOutcome Rdm::DiscMute(Uid uid) {
     log.addLine("Mute " + uidText(uid));
     SetRequest(kDiscoveryCommand, kPidDiscMute);
     return Transact(uid);
@@ -303,10 +274,6 @@ void Rdm::DiscUnMute(Uid uid) {
     log.addLine("UnMute " + uidText(uid));
     SetRequest(kDiscoveryCommand, kPidDiscUnMute);
     Transact(uid);
-}
-
-FtStatus Rdm::SendDmxFrameDirect(const std::uint8_t* universe) {
-    return direct.SendPacket(universe, 513);
 }
 
 } // namespace lumivex

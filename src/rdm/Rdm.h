@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "base/Clock.h"
 #include "base/LogSink.h"
 #include "base/Uid.h"
 #include "link/DirectLink.h"
 #include "link/FtdiPort.h"
+#include "link/Link.h"
 #include "link/ProWidgetLink.h"
 #include "rdm/RdmMessage.h"
 
@@ -18,8 +21,41 @@ namespace lumivex {
 enum TransactResult : std::uint8_t { TransactNoResponse = 0, TransactNotAck = 1, TransactAck = 2 };
 enum DiscoveryResult : std::uint8_t { DiscoveryNoResponse = 0, DiscoveryCollision = 1, DiscoveryValid = 2 };
 
-// Which interface is open. Users test only for == 1 or >= 2.
-enum LinkKindValue : std::uint8_t { LinkNone = 0, LinkTapline = 1, LinkProWidget = 2 };
+// How one exchange ended, one code per way it can end.
+enum class RdmOutcome : std::uint8_t {
+    Ack,             // ACK
+    AckOverflow,     // ACK_OVERFLOW: more data waits at the responder
+    AckTimer,        // ACK_TIMER: the responder will have it later
+    Nack,            // NACK_REASON, with the reason
+    BadResponseType, // a response type E1.20 does not define
+    NoInterface,     // no interface is open
+    WriteFailed,     // the request did not leave and nothing came back
+    Timeout,         // nothing came back (or the interface lost the reply)
+    BadStartCode,    // something came back that is not an RDM message
+    ShortReply,      // the message says it is longer than the bytes that arrived
+    BadChecksum,     // the checksum does not match
+};
+
+// The outcome of Transact. It reads as the TransactResult the operations test: ACK and
+// ACK_OVERFLOW are TransactAck; NACK, ACK_TIMER and unknown response types TransactNotAck;
+// everything else TransactNoResponse.
+struct TransactOutcome {
+    RdmOutcome code = RdmOutcome::NoInterface;
+    // The NACK reason (with RdmOutcome::Nack).
+    std::uint16_t nackReason = 0;
+
+    TransactResult result() const;
+    operator TransactResult() const { return result(); }
+    bool nack() const { return code == RdmOutcome::Nack; }
+};
+
+// The outcome of a DISC_UNIQUE_BRANCH: the result and, when valid, the UID that answered.
+struct DiscoveryOutcome {
+    DiscoveryResult result = DiscoveryNoResponse;
+    Uid uid = 0;
+
+    operator DiscoveryResult() const { return result; }
+};
 
 // Manufacturer id used in the built-in controller UID: from the range 0x7FF0-0x7FFF that E1.20
 // reserves for prototyping and experimental use, so it can never clash with a registered maker.
@@ -29,13 +65,16 @@ inline constexpr Uid kBuiltInControllerUid = makeUid(kPrototypeManufacturerId, 0
 // Time-outs of the exchanges.
 inline constexpr std::uint32_t kOpenReadTimeoutMs = 50;
 inline constexpr std::uint32_t kOpenWriteTimeoutMs = 100;
-// A Pro widget needs time to run the RDM exchange on its line before it can answer.
-inline constexpr int kProResponseWaitMs = 100;
 // Capacity for one RDM response: 257 bytes would be the longest legal message; the program
 // has always read 250.
 inline constexpr std::uint32_t kRdmResponseCapacity = 250;
 // A discovery response is 24 bytes at most (7 preamble, separator, 16 encoded); 40 leave room.
 inline constexpr std::uint32_t kDiscoveryCapacity = 40;
+
+// Decodes a discovery answer: the first kDiscoveryCapacity bytes at `bytes` (unreceived bytes
+// hold 0xFF). `rawLine` selects the rule for answers without a separator: on a raw line only
+// bytes other than 0xFF make a collision, from an interface any such answer is one.
+DiscoveryOutcome DecodeDiscoveryResponse(const std::uint8_t* bytes, bool rawLine);
 
 struct WidgetParameters {
     std::uint8_t firmwareLow = 0;
@@ -53,52 +92,46 @@ class Rdm {
     void InitTxHeader();
 
     // One attempt to open FTDI device 0 and find out what it is. Returns false (and logs
-    // "no Tapline interface found") when the device cannot be opened; otherwise sets LinkKind.
+    // "no Tapline interface found") when the device cannot be opened; otherwise the link is
+    // chosen and LinkKind says which.
     bool OpenInterface();
-    // Closes the device if it was opened.
+    // Closes the device if it was opened; no link is left.
     void CloseInterface();
+    // Puts the link of `kind` over the port in place (OpenInterface does this).
+    void SelectLink(LinkKindValue kind);
+
+    // Which interface is open (LinkKindValue).
+    std::uint8_t LinkKind() const { return link_->kind(); }
+    Link& link() { return *link_; }
 
     // Writes command class, PID, PDL and data into TxMessage (the usual first step of a parameter
     // operation). `data` may be null when pdl is 0.
     void SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data = nullptr,
                     std::uint8_t pdl = 0);
 
-    // Completes the header, traces, sends over the open link, validates and logs failures.
-    TransactResult Transact(Uid destination);
+    // Completes the header, traces, sends over the open link, validates, and logs failures and
+    // NACK reasons. The response (or the 0xFF filler) is left in RxMessage.
+    TransactOutcome Transact(Uid destination);
 
     // Appends one trace line for TxMessage (request) or RxMessage (response).
     void TracePacket(bool request);
     std::string TraceText(bool request) const;
 
-    // DISC_UNIQUE_BRANCH over [lower, upper]; a valid answer's UID lands in FoundUid.
-    DiscoveryResult DiscUniqueBranch(Uid lower, Uid upper);
-    TransactResult DiscMute(Uid uid);
+    // DISC_UNIQUE_BRANCH over [lower, upper].
+    DiscoveryOutcome DiscUniqueBranch(Uid lower, Uid upper);
+    TransactOutcome DiscMute(Uid uid);
     void DiscUnMute(Uid uid);
-
-    // Decodes a discovery response at the start of RxMessage; `direct` selects the rule for
-    // answers without a separator.
-    DiscoveryResult DecodeDiscoveryResponse(bool direct);
 
     // Response accessors; data bytes beyond the response's PDL were not received.
     std::uint8_t ResponseType() const { return RxMessage[kRdmPortOrResponseType]; }
     std::uint8_t ResponsePdl() const { return RxMessage[kRdmPdl]; }
     const std::uint8_t* ResponseData() const { return RxMessage.data() + kRdmData; }
 
-    // Sends one DMX frame (DmxUniverse, 513 bytes) over the direct link.
-    FtStatus SendDmxFrameDirect(const std::uint8_t* universe);
-
     RdmMessage TxMessage{};
     RdmMessage RxMessage{};
     Uid ControllerUid = kBuiltInControllerUid;
-    std::uint8_t LinkKind = LinkNone;
     WidgetParameters Widget;
-    Uid FoundUid = 0;
-    // The reason of the last NACK_REASON answer, kept until the NACK labels are cleared.
-    bool NackRecorded = false;
-    std::uint16_t LastNackReason = 0;
 
-    ProWidgetLink pro;
-    DirectLink direct;
     FtdiPort& port;
     Clock& clock;
     LogSink& log;
@@ -111,7 +144,9 @@ class Rdm {
 
   private:
     void CompleteHeader(Uid destination);
-    void IdentifyProWidget();
+    void IdentifyProWidget(ProWidgetLink& pro);
+    TransactOutcome validateResponse(std::uint32_t received);
+    std::unique_ptr<Link> link_;
     bool opened_ = false;
 };
 

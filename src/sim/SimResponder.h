@@ -61,6 +61,7 @@ class SimResponder {
     bool muted = false;
     // Misbehaviour switches.
     bool neverAcknowledgesMute = false; // answers branches, ignores DISC_MUTE
+    bool answersWhenMuted = false;      // acknowledges DISC_MUTE, goes on answering branches
     bool badDiscoveryChecksum = false;  // discovery answers carry a wrong checksum
     bool badResponseChecksum = false;   // GET/SET answers carry a wrong checksum
     bool silent = false;                // answers nothing at all

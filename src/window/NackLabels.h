@@ -4,10 +4,6 @@
 // its SET, empties the right label and, when a NACK came back since the clearing, shows its reason.
 #pragma once
 
-#include <cstdint>
-
-class QString;
-
 namespace lumivex {
 
 struct Form;
@@ -16,8 +12,5 @@ void ClearNackLabels(Form& f);
 void ShowConfigNack(Form& f);
 void ShowDimmerNack(Form& f);
 void ShowLockNack(Form& f);
-
-// "Unknown Command", "Format Error", ... for a NACK reason code.
-QString NackReasonText(std::uint16_t reason);
 
 } // namespace lumivex

@@ -23,7 +23,7 @@ TEST_F(StartUp, WithoutDeviceFiveAttemptsThenSilence) {
     for (const QString& line : logSince(before))
         EXPECT_EQ(line, "no Tapline interface found");
     EXPECT_FALSE(f().StartUpTimer->enabled());
-    EXPECT_EQ(f().rdm.LinkKind, LinkNone);
+    EXPECT_EQ(f().rdm.LinkKind(), LinkNone);
 }
 
 TEST_F(StartUp, ProWidgetIsIdentifiedOnTheFirstTick) {
@@ -37,7 +37,7 @@ TEST_F(StartUp, ProWidgetIsIdentifiedOnTheFirstTick) {
                                              "   Firmware version: 2.5", "   Break: 90us", "   MAB: 10us",
                                              "   Refresh rate: 40 packets/s"}));
     EXPECT_FALSE(f().StartUpTimer->enabled());
-    EXPECT_EQ(f().rdm.LinkKind, LinkProWidget);
+    EXPECT_EQ(f().rdm.LinkKind(), LinkProWidget);
     EXPECT_EQ(uidFromBytes(&f().rdm.TxMessage[kRdmSource]), makeUid(0x454E, 0x78563412));
     EXPECT_EQ(dev.readTimeoutMs(), 50u);
 }
@@ -47,7 +47,7 @@ TEST_F(StartUp, BareChipIsSetUpForDmx) {
     create();
     clock.advance(300);
     EXPECT_EQ(log().last(), "Tapline interface initialized");
-    EXPECT_EQ(f().rdm.LinkKind, LinkTapline);
+    EXPECT_EQ(f().rdm.LinkKind(), LinkTapline);
     EXPECT_FALSE(f().StartUpTimer->enabled());
     EXPECT_EQ(uidFromBytes(&f().rdm.TxMessage[kRdmSource]), kBuiltInControllerUid);
     const std::vector<std::string> expected = {"Open 0",
@@ -67,7 +67,7 @@ TEST_F(StartUp, BareChipIsSetUpForDmx) {
 TEST_F(StartUp, LateWidgetAnswerMeansDirectLink) {
     makeDevice(sim::DeviceKind::ProWidget).parametersDelayMs = 60;
     start();
-    EXPECT_EQ(f().rdm.LinkKind, LinkTapline);
+    EXPECT_EQ(f().rdm.LinkKind(), LinkTapline);
     EXPECT_EQ(log().last(), "Tapline interface initialized");
 }
 

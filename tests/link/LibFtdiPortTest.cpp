@@ -1,6 +1,7 @@
 // The libftdi port: calls without an open device, and the line set-up on a real chip when one is
 // attached (skipped, visibly, on machines without one).
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "link/LibFtdiPort.h"
 
@@ -22,6 +23,35 @@ TEST(LibFtdiPort, CallsBeforeOpenReportAnInvalidHandle) {
 TEST(LibFtdiPort, OnlyDeviceZeroOrAnExistingIndexOpens) {
     LibFtdiPort port;
     EXPECT_NE(port.Open(-1), FtStatus::Ok);
+}
+
+TEST(LibFtdiPort, WriteGoesOnUntilAllIsTakenAndReportsAStall) {
+    const std::uint8_t data[10] = {};
+    struct Case {
+        const char* name;
+        std::vector<int> takes; // what each call of the chip write returns
+        FtStatus status;
+        std::uint32_t written;
+    };
+    const Case kCases[] = {
+        {"all at once", {10}, FtStatus::Ok, 10},
+        {"in pieces", {4, 4, 2}, FtStatus::Ok, 10},
+        {"stalls after a piece", {4, 0}, FtStatus::IoError, 4},
+        {"stalls at once", {0}, FtStatus::IoError, 0},
+        {"usb error", {3, -7}, FtStatus::IoError, 3},
+    };
+    for (const Case& c : kCases) {
+        std::size_t call = 0;
+        auto chunk = [&](const std::uint8_t*, int n) {
+            const int take = call < c.takes.size() ? c.takes[call] : n;
+            ++call;
+            return take;
+        };
+        std::uint32_t written = 99;
+        EXPECT_EQ(writeAllChunks(chunk, data, 10, &written), c.status) << c.name;
+        EXPECT_EQ(written, c.written) << c.name;
+        EXPECT_EQ(call, c.takes.size()) << c.name;
+    }
 }
 
 TEST(LibFtdiPort, SetsUpARealChipForDmx) {

@@ -2,8 +2,9 @@
 // broken frames.
 #include <gtest/gtest.h>
 
-#include "support/ScriptedPort.h"
 #include "link/ProWidgetLink.h"
+#include "support/ScriptedPort.h"
+#include "support/StillClock.h"
 
 namespace lumivex::test {
 namespace {
@@ -43,8 +44,9 @@ class ProReceiveTable : public ::testing::TestWithParam<ReceiveCase> {};
 TEST_P(ProReceiveTable, GivesResultAndCopiesData) {
     const ReceiveCase& c = GetParam();
     ScriptedPort port;
+    StillClock clock;
     port.feed(c.stream);
-    ProWidgetLink link(port);
+    ProWidgetLink link(port, clock);
     Bytes dest(600, 0x55);
     EXPECT_EQ(link.ProReceive(c.label, dest.data(), c.capacity), c.result);
     for (std::size_t i = 0; i < c.copied.size(); ++i)
@@ -84,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProReceive, OneHostileStreamGivesExactlyTheGoodFrames) {
     ScriptedPort port;
+    StillClock clock;
     port.feed(cat({{0x12, 0x34},
                    frame(3, {1}),
                    {0x7E, 3, 0xFF, 0x7F},
@@ -91,7 +94,7 @@ TEST(ProReceive, OneHostileStreamGivesExactlyTheGoodFrames) {
                    {0x7E, 3, 1, 0, 9, 0x00},
                    frame(3, {0xE7}),
                    frame(3, {2})}));
-    ProWidgetLink link(port);
+    ProWidgetLink link(port, clock);
     std::vector<int> results;
     Bytes got;
     for (int i = 0; i < 8 && !port.incoming.empty(); ++i) {
@@ -107,7 +110,8 @@ TEST(ProReceive, OneHostileStreamGivesExactlyTheGoodFrames) {
 
 TEST(ProSend, WritesHeaderDataAndEnd) {
     ScriptedPort port;
-    ProWidgetLink link(port);
+    StillClock clock;
+    ProWidgetLink link(port, clock);
     const Bytes data{0xCC, 0x01, 0x18};
     EXPECT_EQ(link.ProSend(7, data.data(), 3), 1);
     EXPECT_EQ(port.written_, (Bytes{0x7E, 7, 3, 0, 0xCC, 0x01, 0x18, 0xE7}));
@@ -115,12 +119,13 @@ TEST(ProSend, WritesHeaderDataAndEnd) {
 
 TEST(ProSend, ShortWriteOrBadStatusFails) {
     const Bytes data(513, 0);
+    StillClock clock;
     ScriptedPort shortPort;
     shortPort.writeLimit = 3;
-    EXPECT_EQ(ProWidgetLink(shortPort).ProSend(6, data.data(), 513), 0);
+    EXPECT_EQ(ProWidgetLink(shortPort, clock).ProSend(6, data.data(), 513), 0);
     ScriptedPort badPort;
     badPort.writeStatus = FtStatus::IoError;
-    EXPECT_EQ(ProWidgetLink(badPort).ProSend(6, data.data(), 513), 0);
+    EXPECT_EQ(ProWidgetLink(badPort, clock).ProSend(6, data.data(), 513), 0);
 }
 
 } // namespace
@@ -137,13 +142,14 @@ TEST(ProReceive, RandomStreamsNeverWriteOutsideTheDestination) {
     };
     for (int round = 0; round < 2000; ++round) {
         ScriptedPort port;
+        StillClock clock;
         const int n = next() * 3;
         for (int i = 0; i < n; ++i) {
             // Bias towards framing bytes so that headers and lengths really occur.
             const std::uint8_t pick = next();
             port.incoming.push_back(pick < 40 ? 0x7E : pick < 60 ? 5 : pick < 70 ? 0xE7 : next());
         }
-        ProWidgetLink link(port);
+        ProWidgetLink link(port, clock);
         std::vector<std::uint8_t> dest(64, 0xA5);
         while (!port.incoming.empty()) {
             const int r = link.ProReceive(5, dest.data(), 40);

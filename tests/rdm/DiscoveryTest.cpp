@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
-#include "support/RigFixture.h"
 #include "rdm/Discovery.h"
+#include "support/RigFixture.h"
 
 namespace lumivex::test {
 namespace {
@@ -41,12 +44,13 @@ class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, Decodes) {
     const DecodeCase& c = GetParam();
-    RigFixture rig(sim::DeviceKind::None);
-    rig.rdm.RxMessage.fill(0xFF);
-    std::copy(c.received.begin(), c.received.end(), rig.rdm.RxMessage.begin());
-    EXPECT_EQ(rig.rdm.DecodeDiscoveryResponse(c.direct), c.result);
+    RdmMessage buffer;
+    buffer.fill(0xFF);
+    std::copy(c.received.begin(), c.received.end(), buffer.begin());
+    const DiscoveryOutcome outcome = DecodeDiscoveryResponse(buffer.data(), c.direct);
+    EXPECT_EQ(outcome.result, c.result);
     if (c.result == DiscoveryValid) {
-        EXPECT_EQ(rig.rdm.FoundUid, c.uid);
+        EXPECT_EQ(outcome.uid, c.uid);
     }
 }
 
@@ -70,11 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Decode, PhantomOfTwoRepliesHasAValidChecksum) {
     // Two answers OR into the answer of a UID nobody has.
-    RigFixture rig(sim::DeviceKind::None);
+    RdmMessage buffer;
+    buffer.fill(0xFF);
     const Bytes both = orOf(reply(makeUid(0x7FF0, 0x0002)), reply(makeUid(0x7FF0, 0x0004)));
-    std::copy(both.begin(), both.end(), rig.rdm.RxMessage.begin());
-    EXPECT_EQ(rig.rdm.DecodeDiscoveryResponse(true), DiscoveryValid);
-    EXPECT_EQ(rig.rdm.FoundUid, makeUid(0x7FF0, 0x0006));
+    std::copy(both.begin(), both.end(), buffer.begin());
+    const DiscoveryOutcome outcome = DecodeDiscoveryResponse(buffer.data(), true);
+    EXPECT_EQ(outcome.result, DiscoveryValid);
+    EXPECT_EQ(outcome.uid, makeUid(0x7FF0, 0x0006));
 }
 
 // The search on a rig of either kind, collecting what it takes.
@@ -82,7 +88,8 @@ class Search : public ::testing::TestWithParam<sim::DeviceKind> {
   protected:
     Search() : rig(GetParam()) {}
     SearchEnd run(std::size_t capacity = 200) {
-        rig.open();
+        if (!opened) rig.open();
+        opened = true;
         SearchState state;
         SearchHooks hooks;
         hooks.take = [this, capacity](Uid uid) {
@@ -98,6 +105,7 @@ class Search : public ::testing::TestWithParam<sim::DeviceKind> {
     }
     RigFixture rig;
     std::vector<Uid> found;
+    bool opened = false;
 };
 
 TEST_P(Search, EmptyLineTakesOneProbe) {
@@ -131,25 +139,74 @@ TEST_P(Search, PhantomIsNeverListed) {
     EXPECT_EQ(sorted(found), (std::vector<Uid>{makeUid(0x7FF0, 0x0002), makeUid(0x7FF0, 0x0004)}));
 }
 
-TEST_P(Search, ResponderThatNeverMutesEndsTheSearch) {
-    rig.device.line.add(kA).neverAcknowledgesMute = true;
-    EXPECT_EQ(run(), SearchEnd::Unmutable);
-    EXPECT_TRUE(found.empty());
-    EXPECT_EQ(rig.log.lines.back(), "Discovery stopped: a responder answers but cannot be muted.");
+// What cannot be singled out or keeps answering ends the search with a line that names the
+// cause; everything that behaves is still found.
+TEST_P(Search, MisbehavingRespondersEndTheSearchWithTheirCause) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimLine&)> populate;
+        SearchEnd end;
+        std::vector<Uid> found;
+        std::string last; // the closing line
+    };
+    const Case kCases[] = {
+        {"uid zero",
+         [](sim::SimLine& l) {
+             l.add(0);
+             l.add(kA);
+         },
+         SearchEnd::NotSingledOut,
+         {kA},
+         "Discovery stopped: 000000000000 answers but cannot be singled out."},
+        {"bad discovery checksum",
+         [](sim::SimLine& l) {
+             l.add(kA).badDiscoveryChecksum = true;
+             l.add(kB);
+         },
+         SearchEnd::NotSingledOut,
+         {kB},
+         "Discovery stopped: a responder answers but cannot be singled out."},
+        {"answers after its mute",
+         [](sim::SimLine& l) {
+             l.add(kA).answersWhenMuted = true;
+             l.add(kB);
+         },
+         SearchEnd::KeepsAnswering,
+         {kA, kB},
+         "Discovery stopped: 7FF012345678 keeps answering after its mute."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        rig.device.line.clear();
+        found.clear();
+        c.populate(rig.device.line);
+        const std::uint64_t before = rig.rdm.counters.branches;
+        EXPECT_EQ(run(), c.end);
+        EXPECT_EQ(sorted(found), sorted(c.found));
+        EXPECT_EQ(rig.log.lines.back(), c.last);
+        // Seconds of line time, not hours: a few hundred probes at the most.
+        EXPECT_LT(rig.rdm.counters.branches - before, 400u);
+    }
 }
 
-TEST_P(Search, UidZeroEndsTheSearch) {
-    rig.device.line.add(0);
-    rig.device.line.add(kA);
-    EXPECT_EQ(run(), SearchEnd::Unmutable);
-    EXPECT_EQ(found, std::vector<Uid>{kA});
-}
-
-TEST_P(Search, BadDiscoveryChecksumIsNeverListed) {
-    rig.device.line.add(kA).badDiscoveryChecksum = true;
-    rig.device.line.add(kB);
-    EXPECT_EQ(run(), SearchEnd::Unmutable);
-    EXPECT_EQ(found, std::vector<Uid>{kB});
+// A responder that never acknowledges its mute is left out, wherever its UID lies, and hides
+// nobody: the search goes on below and above it.
+TEST_P(Search, ResponderThatNeverMutesHidesNobody) {
+    const std::vector<Uid> others = {makeUid(0x0001, 5), makeUid(0x7FF0, 0x00000100),
+                                     makeUid(0x7FF0, 0x00000300), makeUid(0xA000, 7)};
+    for (Uid deaf : {makeUid(0xFFFF, 0x00000001), makeUid(0x7FF0, 0x00000200), makeUid(0x0000, 0x00000001)}) {
+        SCOPED_TRACE(uidText(deaf));
+        rig.device.line.clear();
+        found.clear();
+        for (Uid uid : others)
+            rig.device.line.add(uid);
+        rig.device.line.add(deaf).neverAcknowledgesMute = true;
+        EXPECT_EQ(run(), SearchEnd::Finished);
+        EXPECT_EQ(sorted(found), others);
+        const std::string line = "No answer to the mute of " + uidText(deaf) + ": left out of the search.";
+        EXPECT_EQ(std::count(rig.log.lines.begin(), rig.log.lines.end(), line), 1);
+        EXPECT_EQ(rig.log.lines.back(), "no response");
+    }
 }
 
 TEST_P(Search, FullListEndsAtOnce) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "support/RigFixture.h"
-#include "base/Hex.h"
 
 namespace lumivex::test {
 namespace {
@@ -37,8 +36,10 @@ TEST(RdmRequest, DataIsTracedAndCountedInLength) {
     EXPECT_EQ(rig.rdm.TxMessage[kRdmMessageLength], 26);
     const std::string& line = rig.log.lines.at(0);
     EXPECT_NE(line.find(" 30 00F0 02 01 FF "), std::string::npos) << line;
-    const std::uint16_t sum = rdmChecksum(rig.rdm.TxMessage.data(), 26);
-    EXPECT_EQ(line.substr(line.size() - 4), hex2(std::uint8_t(sum >> 8)) + hex2(std::uint8_t(sum)));
+    // CC 01 1A, 7FF0 00000010, 7FF0 00001234, 01 01 00 0000, 30 00F0 02, 01 FF: the bytes sum to 0x063F.
+    EXPECT_EQ(line.substr(line.size() - 4), "063F");
+    EXPECT_EQ(rig.rdm.TxMessage[26], 0x06);
+    EXPECT_EQ(rig.rdm.TxMessage[27], 0x3F);
 }
 
 TEST(RdmRequest, FixedHeaderAndBuiltInControllerUid) {
@@ -48,7 +49,7 @@ TEST(RdmRequest, FixedHeaderAndBuiltInControllerUid) {
     EXPECT_EQ(tx[1], 0x01);
     EXPECT_EQ(tx[16], 1);
     EXPECT_EQ(tx[17], 0);
-    EXPECT_EQ(uidFromBytes(&tx[kRdmSource]), makeUid(kPrototypeManufacturerId, 0x1234));
+    EXPECT_EQ(uidFromBytes(&tx[kRdmSource]), 0x7FF0'00001234ull);
 }
 
 } // namespace

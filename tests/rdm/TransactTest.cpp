@@ -1,8 +1,13 @@
 // Transact over both links: validation, NACK lines, link failures, broadcasts.
 #include <gtest/gtest.h>
 
-#include "support/ScriptedPort.h"
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "support/RigFixture.h"
+#include "support/ScriptedPort.h"
 
 namespace lumivex::test {
 namespace {
@@ -142,14 +147,53 @@ TEST(Transact, BareLineDropsTheLeadingByte) {
     EXPECT_EQ(rig.rdm.RxMessage[0], 0xCC);
 }
 
-// Responses crafted byte by byte over a scripted Pro widget.
-class CraftedResponse : public ::testing::Test {
+// Responses crafted byte by byte, played back by a scripted port as a Pro widget's label-5
+// message or as the raw bytes of a bare line.
+Bytes ack() {
+    return {0xCC, 0x01, 0x19,                   // start code, sub start code, length 25
+            0x7F, 0xF0, 0x00, 0x00, 0x12, 0x34, // destination: the controller
+            0x7F, 0xF0, 0x00, 0x00, 0x00, 0x42, // source: the responder
+            0x01, 0x00, 0x00, 0x00, 0x00,       // transaction, ACK, message count, sub-device
+            0x21, 0x00, 0xF0, 0x01,             // GET response, DMX_START_ADDRESS, PDL 1
+            0x07,                               // data
+            0x05, 0x66};                        // checksum: the 25 bytes above sum to 0x0566
+}
+
+Bytes with(Bytes r, std::initializer_list<std::pair<std::size_t, std::uint8_t>> changes) {
+    for (auto [at, value] : changes)
+        r[at] = value;
+    return r;
+}
+
+Bytes prefix(Bytes r, std::size_t n) {
+    r.resize(n);
+    return r;
+}
+
+struct CraftedCase {
+    const char* name;
+    std::optional<Bytes> reply; // nothing: the interface stays silent
+    RdmOutcome code;
+    std::size_t lines; // log lines, request trace included
+    bool writeFails = false;
+};
+
+void PrintTo(const CraftedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CraftedResponse : public ::testing::TestWithParam<std::tuple<LinkKindValue, CraftedCase>> {
   protected:
     CraftedResponse() : rdm(port, clock, log) {
         rdm.InitTxHeader();
-        rdm.LinkKind = LinkProWidget;
+        rdm.SelectLink(std::get<0>(GetParam()));
     }
     void answer(const Bytes& rdmBytes) {
+        if (std::get<0>(GetParam()) == LinkTapline) {
+            port.feed({0x00}); // the byte ahead of every answer on a bare line
+            port.feed(rdmBytes);
+            return;
+        }
         Bytes body{0x00};
         body.insert(body.end(), rdmBytes.begin(), rdmBytes.end());
         Bytes msg{0x7E, 5, std::uint8_t(body.size()), std::uint8_t(body.size() >> 8)};
@@ -157,59 +201,101 @@ class CraftedResponse : public ::testing::Test {
         msg.push_back(0xE7);
         port.feed(msg);
     }
-    static Bytes ack() {
-        Bytes r = {0xCC, 0x01, 0x19,                   // start code, sub start code, length 25
-                   0x7F, 0xF0, 0x00, 0x00, 0x12, 0x34, // destination: the controller
-                   0x7F, 0xF0, 0x00, 0x00, 0x00, 0x42, // source: the responder
-                   0x01, 0x00, 0x00, 0x00, 0x00,       // transaction, ACK, message count, sub-device
-                   0x21, 0x00, 0xF0, 0x01,             // GET response, DMX_START_ADDRESS, PDL 1
-                   0x07};                              // data
-        const std::uint16_t sum = rdmChecksum(r.data(), r.size());
-        r.push_back(std::uint8_t(sum >> 8));
-        r.push_back(std::uint8_t(sum));
-        return r;
-    }
     ScriptedPort port;
     sim::VirtualClock clock;
     MemoryLog log;
     Rdm rdm;
 };
 
-TEST_F(CraftedResponse, ValidAckPasses) {
-    answer(ack());
+TEST_P(CraftedResponse, EndsWithItsOwnOutcome) {
+    const CraftedCase& c = std::get<1>(GetParam());
+    if (c.reply) answer(*c.reply);
+    if (c.writeFails) port.writeStatus = FtStatus::IoError;
     rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-    EXPECT_EQ(rdm.Transact(kDevice), TransactAck);
+    const TransactOutcome outcome = rdm.Transact(kDevice);
+    EXPECT_EQ(outcome.code, c.code);
+    EXPECT_EQ(log.lines.size(), c.lines);
 }
 
-TEST_F(CraftedResponse, WrongStartCodeGivesNoResponseTrace) {
-    Bytes r = ack();
-    r[0] = 0xCD;
-    answer(r);
-    rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-    EXPECT_EQ(rdm.Transact(kDevice), TransactNoResponse);
-    EXPECT_EQ(log.lines.size(), 1u);
+TEST(Transact, NackOutcomeCarriesTheWholeReason) {
+    ScriptedPort port;
+    sim::VirtualClock clock;
+    MemoryLog log;
+    Rdm rdm(port, clock, log);
+    rdm.InitTxHeader();
+    rdm.SelectLink(LinkProWidget);
+    const Bytes nack = {0xCC, 0x01, 0x1A,                   // start code, sub start code, length 26
+                        0x7F, 0xF0, 0x00, 0x00, 0x12, 0x34, // destination: the controller
+                        0x7F, 0xF0, 0x00, 0x00, 0x00, 0x42, // source: the responder
+                        0x01, 0x02, 0x00, 0x00, 0x00,       // transaction, NACK_REASON, count, sub-device
+                        0x31, 0x00, 0xF0, 0x02,             // SET response, DMX_START_ADDRESS, PDL 2
+                        0x01, 0x06,                         // reason 0x0106
+                        0x05, 0x7A};                        // checksum 0x057A
+    Bytes msg{0x7E, 5, std::uint8_t(nack.size() + 1), 0x00, 0x00};
+    msg.insert(msg.end(), nack.begin(), nack.end());
+    msg.push_back(0xE7);
+    port.feed(msg);
+    rdm.SetRequest(kSetCommand, kPidDmxStartAddress);
+    const TransactOutcome outcome = rdm.Transact(kDevice);
+    EXPECT_EQ(outcome.code, RdmOutcome::Nack);
+    EXPECT_EQ(outcome.nackReason, 0x0106);
+    EXPECT_EQ(outcome.result(), TransactNotAck);
+    EXPECT_EQ(log.lines.back(), "   NACK: data out of range"); // the line reads the low byte
 }
 
-TEST_F(CraftedResponse, EachChecksumByteIsChecked) {
-    for (std::size_t at : {25u, 26u}) {
-        Bytes r = ack();
-        r[at] ^= 0x01;
-        answer(r);
-        log.lines.clear();
+INSTANTIATE_TEST_SUITE_P(
+    Replies, CraftedResponse,
+    ::testing::Combine(
+        ::testing::Values(LinkProWidget, LinkTapline),
+        ::testing::Values(
+            CraftedCase{"valid", ack(), RdmOutcome::Ack, 2},
+            CraftedCase{"ackTimer", with(ack(), {{16, 0x01}, {26, 0x67}}), RdmOutcome::AckTimer, 2},
+            CraftedCase{"unknownResponseType",
+                        with(ack(), {{16, 0x07}, {26, 0x6D}}), RdmOutcome::BadResponseType, 2},
+            CraftedCase{"wrongStartCode", with(ack(), {{0, 0xCD}}), RdmOutcome::BadStartCode, 1},
+            CraftedCase{"checksumHighByte", with(ack(), {{25, 0x04}}), RdmOutcome::BadChecksum, 2},
+            CraftedCase{"checksumLowByte", with(ack(), {{26, 0x67}}), RdmOutcome::BadChecksum, 2},
+            // Length and PDL claim far more than arrived: nothing is read beyond what came.
+            CraftedCase{"lengthBeyondTheBytes", with(ack(), {{2, 0xFF}, {23, 0xFF}}), RdmOutcome::ShortReply,
+                        2},
+            CraftedCase{"cutInTheHeader", prefix(ack(), 20), RdmOutcome::ShortReply, 2},
+            CraftedCase{"cutBeforeTheChecksum", prefix(ack(), 26), RdmOutcome::ShortReply, 2})),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param) == LinkProWidget ? "Pro_" : "Tapline_") +
+               std::get<1>(i.param).name;
+    });
+
+// Silence and a failed write read differently on the two links.
+TEST(Transact, SilenceAndFailedWritesPerLink) {
+    struct Case {
+        LinkKindValue kind;
+        bool writeFails;
+        RdmOutcome code;
+        std::vector<std::string> lines; // after the request trace
+    };
+    const Case kCases[] = {
+        {LinkProWidget, false, RdmOutcome::Timeout, {"Rx: RDM Pro interface lost"}},
+        {LinkProWidget,
+         true,
+         RdmOutcome::WriteFailed,
+         {"Tx: RDM Pro interface lost", "Rx: RDM Pro interface lost"}},
+        {LinkTapline, false, RdmOutcome::Timeout, {}}, // a quiet line reads as nothing
+        {LinkTapline, true, RdmOutcome::Timeout, {"Tx: Tapline interface lost"}},
+        {LinkNone, false, RdmOutcome::NoInterface, {}},
+    };
+    for (const Case& c : kCases) {
+        ScriptedPort port;
+        sim::VirtualClock clock;
+        MemoryLog log;
+        Rdm rdm(port, clock, log);
+        rdm.InitTxHeader();
+        rdm.SelectLink(c.kind);
+        if (c.writeFails) port.writeStatus = FtStatus::IoError;
         rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-        EXPECT_EQ(rdm.Transact(kDevice), TransactNoResponse) << at;
-        EXPECT_EQ(log.lines.size(), 2u) << at;
+        EXPECT_EQ(rdm.Transact(kDevice).code, c.code) << int(c.kind) << c.writeFails;
+        EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 1, log.lines.end()), c.lines)
+            << int(c.kind) << c.writeFails;
     }
-}
-
-TEST_F(CraftedResponse, LengthFieldBeyondTheBytesReceivedStaysInsideTheBuffer) {
-    Bytes r = ack();
-    r[2] = 0xFF; // claims 255 bytes
-    r[23] = 0xFF;
-    answer(r);
-    rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-    EXPECT_EQ(rdm.Transact(kDevice), TransactNoResponse);
-    EXPECT_EQ(log.lines.size(), 2u);
 }
 
 } // namespace

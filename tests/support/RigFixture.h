@@ -19,6 +19,18 @@ inline void PrintTo(DeviceKind kind, std::ostream* os) {
 
 } // namespace lumivex::sim
 
+namespace lumivex {
+
+inline void PrintTo(TransactOutcome o, std::ostream* os) {
+    static const char* const kNames[] = {
+        "Ack",         "AckOverflow", "AckTimer",     "Nack",       "BadResponseType", "NoInterface",
+        "WriteFailed", "Timeout",     "BadStartCode", "ShortReply", "BadChecksum"};
+    *os << kNames[std::size_t(o.code)];
+    if (o.nack()) *os << " " << o.nackReason;
+}
+
+} // namespace lumivex
+
 namespace lumivex::test {
 
 class RigFixture {
@@ -31,8 +43,8 @@ class RigFixture {
         rdm.OpenInterface();
         log.lines.clear();
     }
-    // GET of `pid` with no data to `uid`; returns the result.
-    TransactResult get(Uid uid, std::uint16_t pid) {
+    // GET of `pid` with no data to `uid`; returns the outcome.
+    TransactOutcome get(Uid uid, std::uint16_t pid) {
         rdm.SetRequest(kGetCommand, pid);
         return rdm.Transact(uid);
     }
