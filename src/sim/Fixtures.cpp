@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "rdm/codec/Identity.h"
+#include "rdm/codec/Lock.h"
+#include "rdm/codec/Sensors.h"
+#include "rdm/codec/Setup.h"
+#include "rdm/codec/Status.h"
+
 namespace lumivex::sim {
 namespace {
 
@@ -13,8 +19,8 @@ constexpr std::uint16_t kStsBreakerTrip = 0x0042;
 constexpr std::uint16_t kStsReady = 0x0050;
 constexpr std::uint16_t kStsLowFluid = 0x0052;
 
-// Longest label E1.20 allows.
-constexpr std::size_t kLabelMax = 32;
+using codec::kLabelMax;
+using codec::languageCode;
 // At most this many messages fit one response (25 x 9 = 225 bytes of a 231-byte PDL).
 constexpr std::size_t kStatusMessagesPerResponse = 25;
 
@@ -25,18 +31,27 @@ SimReply outOfRange() {
     return SimReply::nack(kNackDataOutOfRange);
 }
 
-Bytes textBytes(const std::string& text, std::size_t max = kLabelMax) {
-    return Bytes(text.begin(), text.begin() + std::ptrdiff_t(std::min(text.size(), max)));
+// A text as a fixture sends it: cut to the longest text the parameter allows.
+std::string cut(const std::string& text, std::size_t max = kLabelMax) {
+    return text.substr(0, max);
 }
 
-Bytes be16Bytes(std::uint16_t v) {
-    return {std::uint8_t(v >> 8), std::uint8_t(v)};
+// An ACK carrying the encoded value.
+template <class T>
+SimReply ackWith(const T& value) {
+    return SimReply::ack(codec::encode(value));
 }
-Bytes be32Bytes(std::uint32_t v) {
-    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+
+// The request data of a GET or SET as the fixed layout T: nothing when the data is shorter or
+// longer (the fixture answers NACK format error then). Values are the handler's to check.
+template <class T>
+std::optional<T> exactly(const Bytes& data) {
+    if (data.size() != T::kMinSize) return std::nullopt;
+    return T::parse(data).value;
 }
-void append(Bytes& out, const Bytes& more) {
-    out.insert(out.end(), more.begin(), more.end());
+
+codec::SensorValue sensorValue(std::size_t number, const Sensor& s) {
+    return {std::uint8_t(number), s.value, s.lowest, s.highest, s.value};
 }
 
 // A GET that takes no request data.
@@ -97,35 +112,36 @@ void Fixture::restoreFactorySettings() {
 void Fixture::addIdentity() {
     // DEVICE_INFO and SOFTWARE_VERSION_LABEL are required of every responder and so not listed.
     addParameter(kPidDeviceInfo, getNoData([this] {
-                     Bytes d;
-                     append(d, be16Bytes(0x0100)); // RDM protocol version 1.0
-                     append(d, be16Bytes(factory_.modelId));
-                     append(d, be16Bytes(factory_.category));
-                     append(d, be32Bytes(factory_.softwareVersionId));
-                     append(d, be16Bytes(footprint()));
-                     d.push_back(factory_.personalities.empty() ? 0 : personality);
-                     d.push_back(std::uint8_t(factory_.personalities.size()));
-                     append(d, be16Bytes(footprint() == 0 ? 0xFFFF : startAddress));
-                     append(d, be16Bytes(0)); // sub-device count
-                     d.push_back(std::uint8_t(sensors.size()));
-                     return SimReply::ack(d);
+                     codec::DeviceInfo info;
+                     info.protocolVersion = 0x0100; // RDM protocol version 1.0
+                     info.modelId = factory_.modelId;
+                     info.category = factory_.category;
+                     info.softwareVersionId = factory_.softwareVersionId;
+                     info.footprint = footprint();
+                     info.personality = factory_.personalities.empty() ? 0 : personality;
+                     info.personalityCount = std::uint8_t(factory_.personalities.size());
+                     info.startAddress = footprint() == 0 ? codec::DeviceInfo::kNoStartAddress : startAddress;
+                     info.subDeviceCount = 0;
+                     info.sensorCount = std::uint8_t(sensors.size());
+                     return ackWith(info);
                  }),
                  {}, false);
     addParameter(kPidSoftwareVersionLabel,
-                 getNoData([this] { return SimReply::ack(textBytes(factory_.softwareVersionLabel)); }), {},
+                 getNoData([this] { return ackWith(codec::Text{cut(factory_.softwareVersionLabel)}); }), {},
                  false);
     if (factory_.manufacturerLabel)
         addParameter(kPidManufacturerLabel,
-                     getNoData([this] { return SimReply::ack(textBytes(*factory_.manufacturerLabel)); }));
+                     getNoData([this] { return ackWith(codec::Text{cut(*factory_.manufacturerLabel)}); }));
     if (factory_.modelDescription)
         addParameter(kPidDeviceModelDescription,
-                     getNoData([this] { return SimReply::ack(textBytes(*factory_.modelDescription)); }));
+                     getNoData([this] { return ackWith(codec::Text{cut(*factory_.modelDescription)}); }));
     if (factory_.deviceLabel)
-        addParameter(kPidDeviceLabel, getNoData([this] { return SimReply::ack(textBytes(label)); }),
+        addParameter(kPidDeviceLabel, getNoData([this] { return ackWith(codec::Text{cut(label)}); }),
                      [this](SimResponder&, const Bytes& data) -> SimReply {
-                         if (data.size() > kLabelMax) return formatError();
+                         const auto request = codec::Text::parse(data);
+                         if (!request.ok()) return formatError();
                          if (auto protect = writeProtected()) return *protect;
-                         label.assign(data.begin(), data.end());
+                         label = request.value.text;
                          return SimReply::ack();
                      });
 }
@@ -134,57 +150,55 @@ void Fixture::addDmxSetup() {
     if (factory_.personalities.empty()) return;
     // DMX_START_ADDRESS is required of responders with a footprint and so not listed.
     addParameter(
-        kPidDmxStartAddress, getNoData([this] { return SimReply::ack(be16Bytes(startAddress)); }),
+        kPidDmxStartAddress, getNoData([this] { return ackWith(codec::DmxStartAddress{startAddress}); }),
         [this](SimResponder&, const Bytes& data) -> SimReply {
-            if (data.size() != 2) return formatError();
+            const auto request = exactly<codec::DmxStartAddress>(data);
+            if (!request) return formatError();
             if (auto protect = writeProtected()) return *protect;
-            std::uint16_t address = be16(data.data());
-            if (address < 1 || address > 512) return outOfRange();
-            startAddress = address;
+            if (request->address < codec::DmxStartAddress::kFirst ||
+                request->address > codec::DmxStartAddress::kLast)
+                return outOfRange();
+            startAddress = request->address;
             return SimReply::ack();
         },
         false);
-    addParameter(kPidDmxPersonality, getNoData([this] {
-                     return SimReply::ack({personality, std::uint8_t(factory_.personalities.size())});
-                 }),
-                 [this](SimResponder&, const Bytes& data) -> SimReply {
-                     if (data.size() != 1) return formatError();
-                     if (auto protect = writeProtected()) return *protect;
-                     if (data[0] < 1 || data[0] > factory_.personalities.size()) return outOfRange();
-                     personality = data[0];
-                     return SimReply::ack();
-                 });
+    addParameter(
+        kPidDmxPersonality, getNoData([this] {
+            return ackWith(codec::DmxPersonality{personality, std::uint8_t(factory_.personalities.size())});
+        }),
+        [this](SimResponder&, const Bytes& data) -> SimReply {
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            if (auto protect = writeProtected()) return *protect;
+            if (request->value < 1 || request->value > factory_.personalities.size()) return outOfRange();
+            personality = request->value;
+            return SimReply::ack();
+        });
     addParameter(kPidDmxPersonalityDescription, [this](SimResponder&, const Bytes& data) -> SimReply {
-        if (data.size() != 1) return formatError();
-        if (data[0] < 1 || data[0] > factory_.personalities.size()) return outOfRange();
-        const Personality& p = factory_.personalities[data[0] - 1];
-        Bytes d{data[0]};
-        append(d, be16Bytes(p.footprint));
-        append(d, textBytes(p.description));
-        return SimReply::ack(d);
+        const auto request = exactly<codec::ByteValue>(data);
+        if (!request) return formatError();
+        const std::uint8_t number = request->value;
+        if (number < 1 || number > factory_.personalities.size()) return outOfRange();
+        const Personality& p = factory_.personalities[number - 1];
+        return ackWith(codec::PersonalityDescription{number, p.footprint, cut(p.description)});
     });
 }
 
 void Fixture::addStatus() {
     if (factory_.statusMessages) {
         addParameter(kPidStatusMessages, [this](SimResponder&, const Bytes& data) -> SimReply {
-            if (data.size() != 1) return formatError();
-            std::uint8_t wanted = data[0];
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            std::uint8_t wanted = request->value;
             if (wanted < kStatusGetLastMessage || wanted > kStatusError) return outOfRange();
             // The conditions persist, so "last message" reports them again like the others.
             if (wanted == kStatusGetLastMessage) wanted = kStatusAdvisory;
-            Bytes d;
-            std::size_t count = 0;
-            for (const StatusMessage& m : status) {
-                if ((m.type & 0x0F) < wanted || count == kStatusMessagesPerResponse) continue;
-                append(d, be16Bytes(m.subDevice));
-                d.push_back(m.type);
-                append(d, be16Bytes(m.id));
-                append(d, be16Bytes(m.data1));
-                append(d, be16Bytes(m.data2));
-                ++count;
+            codec::StatusMessages reply;
+            for (const codec::StatusMessage& m : status) {
+                if ((m.type & 0x0F) < wanted || reply.messages.size() == kStatusMessagesPerResponse) continue;
+                reply.messages.push_back(m);
             }
-            return SimReply::ack(d);
+            return ackWith(reply);
         });
     }
     // Counters: device hours cannot be reset, lamp hours and power cycles can (lamp change,
@@ -204,21 +218,19 @@ void Fixture::addStatus() {
         if (!c.supported) continue;
         std::uint32_t* value = c.value;
         bool settable = c.settable;
-        addParameter(c.pid, getNoData([value] { return SimReply::ack(be32Bytes(*value)); }),
+        addParameter(c.pid, getNoData([value] { return ackWith(codec::Counter{*value}); }),
                      [this, value, settable](SimResponder&, const Bytes& data) -> SimReply {
-                         if (data.size() != 4) return formatError();
+                         const auto request = exactly<codec::Counter>(data);
+                         if (!request) return formatError();
                          if (!settable) return SimReply::nack(kNackWriteProtect);
                          if (auto protect = writeProtected()) return *protect;
-                         *value = be32(data.data());
+                         *value = request->value;
                          return SimReply::ack();
                      });
     }
     if (factory_.commsStatus) {
         addParameter(kPidCommsStatus, getNoData([this] {
-                         Bytes d = be16Bytes(shortMessages);
-                         append(d, be16Bytes(lengthMismatches));
-                         append(d, be16Bytes(checksumFails));
-                         return SimReply::ack(d);
+                         return ackWith(codec::CommsStatus{shortMessages, lengthMismatches, checksumFails});
                      }),
                      [this](SimResponder&, const Bytes& data) -> SimReply {
                          if (!data.empty()) return formatError();
@@ -230,17 +242,14 @@ void Fixture::addStatus() {
 
 void Fixture::addLanguages() {
     if (factory_.languages.empty()) return;
-    addParameter(kPidLanguageCapabilities, getNoData([this] {
-                     Bytes d;
-                     for (std::uint16_t code : factory_.languages)
-                         append(d, be16Bytes(code));
-                     return SimReply::ack(d);
-                 }));
-    addParameter(kPidLanguage, getNoData([this] { return SimReply::ack(be16Bytes(language)); }),
+    addParameter(kPidLanguageCapabilities,
+                 getNoData([this] { return ackWith(codec::LanguageList{factory_.languages}); }));
+    addParameter(kPidLanguage, getNoData([this] { return ackWith(codec::Language{language}); }),
                  [this](SimResponder&, const Bytes& data) -> SimReply {
-                     if (data.size() != 2) return formatError();
+                     const auto request = exactly<codec::Language>(data);
+                     if (!request) return formatError();
                      if (auto protect = writeProtected()) return *protect;
-                     std::uint16_t code = be16(data.data());
+                     const std::uint16_t code = request->code;
                      const auto& known = factory_.languages;
                      if (std::find(known.begin(), known.end(), code) == known.end()) return outOfRange();
                      language = code;
@@ -252,20 +261,21 @@ void Fixture::addInfoTexts() {
     // E1.37-5 texts may be longer than labels; the PDL limit of a response is the bound.
     if (factory_.manufacturerUrl)
         addParameter(kPidManufacturerUrl, getNoData([this] {
-                         return SimReply::ack(textBytes(*factory_.manufacturerUrl, kRdmMaxPdl));
+                         return ackWith(codec::Text{cut(*factory_.manufacturerUrl, kRdmMaxPdl)});
                      }));
     if (factory_.productUrl)
         addParameter(kPidProductUrl, getNoData([this] {
-                         return SimReply::ack(textBytes(*factory_.productUrl, kRdmMaxPdl));
+                         return ackWith(codec::Text{cut(*factory_.productUrl, kRdmMaxPdl)});
                      }));
     if (factory_.serialNumber)
         addParameter(kPidSerialNumber,
-                     getNoData([this] { return SimReply::ack(textBytes(serialNumber, kRdmMaxPdl)); }),
+                     getNoData([this] { return ackWith(codec::Text{cut(serialNumber, kRdmMaxPdl)}); }),
                      [this](SimResponder&, const Bytes& data) -> SimReply {
-                         if (data.size() > kLabelMax) return formatError();
+                         const auto request = codec::Text::parse(data);
+                         if (!request.ok()) return formatError();
                          // A one-time setting: only an empty serial number may be written.
                          if (!serialNumber.empty()) return SimReply::nack(kNackWriteProtect);
-                         serialNumber.assign(data.begin(), data.end());
+                         serialNumber = request.value.text;
                          return SimReply::ack();
                      });
 }
@@ -273,42 +283,48 @@ void Fixture::addInfoTexts() {
 void Fixture::addControl() {
     // IDENTIFY_DEVICE is required of every responder and so not listed.
     addParameter(
-        kPidIdentifyDevice, getNoData([this] { return SimReply::ack({std::uint8_t(identify ? 1 : 0)}); }),
+        kPidIdentifyDevice,
+        getNoData([this] { return ackWith(codec::ByteValue{std::uint8_t(identify ? 1 : 0)}); }),
         [this](SimResponder&, const Bytes& data) -> SimReply {
-            if (data.size() != 1) return formatError();
-            if (data[0] > 1) return outOfRange();
-            identify = data[0] == 1;
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            if (request->value > 1) return outOfRange();
+            identify = request->value == 1;
             return SimReply::ack();
         },
         false);
     if (factory_.identifyMode)
-        addParameter(kPidIdentifyMode, getNoData([this] { return SimReply::ack({identifyModeValue}); }),
+        addParameter(kPidIdentifyMode,
+                     getNoData([this] { return ackWith(codec::ByteValue{identifyModeValue}); }),
                      [this](SimResponder&, const Bytes& data) -> SimReply {
-                         if (data.size() != 1) return formatError();
-                         if (data[0] != 0x00 && data[0] != 0xFF) return outOfRange();
+                         const auto request = exactly<codec::ByteValue>(data);
+                         if (!request) return formatError();
+                         if (request->value != 0x00 && request->value != 0xFF) return outOfRange();
                          if (auto protect = writeProtected()) return *protect;
-                         identifyModeValue = data[0];
+                         identifyModeValue = request->value;
                          return SimReply::ack();
                      });
     if (factory_.factoryDefaults)
         addParameter(kPidFactoryDefaults, getNoData([this] {
                          bool atDefaults =
                              label == factory_.deviceLabel.value_or("") && identifyModeValue == 0;
-                         return SimReply::ack({std::uint8_t(atDefaults ? 1 : 0)});
+                         return ackWith(codec::ByteValue{std::uint8_t(atDefaults ? 1 : 0)});
                      }),
                      [this](SimResponder&, const Bytes& data) -> SimReply {
                          if (!data.empty()) return formatError();
                          if (auto protect = writeProtected()) return *protect;
                          restoreFactorySettings();
                          // The restore takes a while: "ask again in 1 s" (units of 100 ms).
-                         if (factory_.slowFactoryDefaults) return {SimReply::AckTimer, be16Bytes(10), 0};
+                         if (factory_.slowFactoryDefaults)
+                             return {SimReply::AckTimer, codec::encode(codec::Word{10}), 0};
                          return SimReply::ack();
                      });
     if (factory_.reset != FixtureDesign::Reset::None)
         addParameter(kPidResetDevice, {}, [this](SimResponder&, const Bytes& data) -> SimReply {
-            if (data.size() != 1) return formatError();
-            bool cold = data[0] == 0xFF;
-            if (data[0] != 0x01 && !(cold && factory_.reset == FixtureDesign::Reset::WarmAndCold))
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            const bool cold = request->value == 0xFF;
+            if (request->value != 0x01 && !(cold && factory_.reset == FixtureDesign::Reset::WarmAndCold))
                 return outOfRange();
             // A restart forgets the identify state and the discovery mute.
             identify = false;
@@ -325,69 +341,75 @@ void Fixture::addControl() {
 
 void Fixture::addLock() {
     addParameter(kPidLockState, getNoData([this] {
-                     return SimReply::ack({lockState, std::uint8_t(factory_.lockStates.size())});
+                     return ackWith(codec::LockState{lockState, std::uint8_t(factory_.lockStates.size())});
                  }),
                  [this](SimResponder&, const Bytes& data) -> SimReply {
-                     if (data.size() != 3) return formatError();
-                     if (be16(data.data()) != lockPin) return outOfRange();
-                     if (data[2] > factory_.lockStates.size()) return outOfRange();
-                     lockState = data[2];
+                     const auto request = exactly<codec::LockStateSet>(data);
+                     if (!request) return formatError();
+                     if (request->pin != lockPin) return outOfRange();
+                     if (request->state > factory_.lockStates.size()) return outOfRange();
+                     lockState = request->state;
                      return SimReply::ack();
                  });
     addParameter(kPidLockStateDescription, [this](SimResponder&, const Bytes& data) -> SimReply {
-        if (data.size() != 1) return formatError();
-        if (data[0] < 1 || data[0] > factory_.lockStates.size()) return outOfRange();
-        Bytes d{data[0]};
-        append(d, textBytes(factory_.lockStates[data[0] - 1]));
-        return SimReply::ack(d);
+        const auto request = exactly<codec::ByteValue>(data);
+        if (!request) return formatError();
+        const std::uint8_t state = request->value;
+        if (state < 1 || state > factory_.lockStates.size()) return outOfRange();
+        return ackWith(codec::LockStateDescription{state, cut(factory_.lockStates[state - 1])});
     });
     // The PIN can be changed but never read back.
     addParameter(kPidLockPin, {}, [this](SimResponder&, const Bytes& data) -> SimReply {
-        if (data.size() != 4) return formatError();
-        std::uint16_t newPin = be16(data.data());
-        if (be16(data.data() + 2) != lockPin || newPin > 9999) return outOfRange();
-        lockPin = newPin;
+        const auto request = exactly<codec::LockPinSet>(data);
+        if (!request) return formatError();
+        // A current PIN above 9999 cannot be the fixture's: out of range like a new one above it.
+        if (request->currentPin != lockPin || request->newPin > codec::LockPinSet::kMaxPin)
+            return outOfRange();
+        lockPin = request->newPin;
         return SimReply::ack();
     });
 }
 
 void Fixture::addSensors() {
     addParameter(kPidSensorDefinition, [this](SimResponder&, const Bytes& data) -> SimReply {
-        if (data.size() != 1) return formatError();
-        if (data[0] >= sensors.size()) return outOfRange();
-        const Sensor& s = sensors[data[0]];
-        Bytes d{data[0], s.type, s.unit, s.prefix};
-        for (std::int16_t v : {s.rangeMin, s.rangeMax, s.normalMin, s.normalMax})
-            append(d, be16Bytes(std::uint16_t(v)));
-        d.push_back(0x03); // recorded value and lowest/highest supported
-        append(d, textBytes(s.description));
-        return SimReply::ack(d);
+        const auto request = exactly<codec::ByteValue>(data);
+        if (!request) return formatError();
+        const std::uint8_t number = request->value;
+        if (number >= sensors.size()) return outOfRange();
+        const Sensor& s = sensors[number];
+        codec::SensorDefinition d;
+        d.sensor = number;
+        d.type = s.type;
+        d.unit = s.unit;
+        d.prefix = s.prefix;
+        d.rangeMin = s.rangeMin;
+        d.rangeMax = s.rangeMax;
+        d.normalMin = s.normalMin;
+        d.normalMax = s.normalMax;
+        d.recordedSupport = codec::SensorDefinition::kRecordedValue | codec::SensorDefinition::kLowestHighest;
+        d.description = cut(s.description);
+        return ackWith(d);
     });
     addParameter(
         kPidSensorValue,
         [this](SimResponder&, const Bytes& data) -> SimReply {
-            if (data.size() != 1) return formatError();
-            if (data[0] >= sensors.size()) return outOfRange();
-            const Sensor& s = sensors[data[0]];
-            Bytes d{data[0]};
-            for (std::int16_t v : {s.value, s.lowest, s.highest, s.value})
-                append(d, be16Bytes(std::uint16_t(v)));
-            return SimReply::ack(d);
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            if (request->value >= sensors.size()) return outOfRange();
+            return ackWith(sensorValue(request->value, sensors[request->value]));
         },
         [this](SimResponder&, const Bytes& data) -> SimReply {
             // Resets lowest and highest to the present value; 0xFF resets all sensors.
-            if (data.size() != 1) return formatError();
-            if (data[0] != 0xFF && data[0] >= sensors.size()) return outOfRange();
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            const std::uint8_t number = request->value;
+            if (number != 0xFF && number >= sensors.size()) return outOfRange();
             for (std::size_t i = 0; i < sensors.size(); ++i) {
-                if (data[0] != 0xFF && i != data[0]) continue;
+                if (number != 0xFF && i != number) continue;
                 sensors[i].lowest = sensors[i].highest = sensors[i].value;
             }
-            std::size_t n = data[0] == 0xFF ? 0 : data[0];
-            const Sensor& s = sensors[n];
-            Bytes d{std::uint8_t(n)};
-            for (std::int16_t v : {s.value, s.lowest, s.highest, s.value})
-                append(d, be16Bytes(std::uint16_t(v)));
-            return SimReply::ack(d);
+            const std::size_t n = number == 0xFF ? 0 : number;
+            return ackWith(sensorValue(n, sensors[n]));
         });
 }
 
@@ -406,12 +428,13 @@ void Fixture::addPanTilt() {
     for (const Option& o : options) {
         std::uint8_t* value = o.value;
         std::uint8_t max = o.max;
-        addParameter(o.pid, getNoData([value] { return SimReply::ack({*value}); }),
+        addParameter(o.pid, getNoData([value] { return ackWith(codec::ByteValue{*value}); }),
                      [this, value, max](SimResponder&, const Bytes& data) -> SimReply {
-                         if (data.size() != 1) return formatError();
-                         if (data[0] > max) return outOfRange();
+                         const auto request = exactly<codec::ByteValue>(data);
+                         if (!request) return formatError();
+                         if (request->value > max) return outOfRange();
                          if (auto protect = writeProtected()) return *protect;
-                         *value = data[0];
+                         *value = request->value;
                          return SimReply::ack();
                      });
     }

@@ -8,19 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "rdm/codec/Status.h"
 #include "sim/SimLine.h"
 #include "sim/SimResponder.h"
 
 namespace lumivex::sim {
-
-// One queued status message as E1.20 lays it out on the wire (9 bytes).
-struct StatusMessage {
-    std::uint16_t subDevice = 0;
-    std::uint8_t type = kStatusAdvisory;
-    std::uint16_t id = 0;
-    std::uint16_t data1 = 0;
-    std::uint16_t data2 = 0;
-};
 
 struct Personality {
     std::uint16_t footprint = 0;
@@ -54,7 +46,7 @@ struct FixtureDesign {
     std::vector<Sensor> sensors;
     // Conditions the fixture reports in STATUS_MESSAGES; empty with `statusMessages` set: all is well.
     bool statusMessages = true;
-    std::vector<StatusMessage> status;
+    std::vector<codec::StatusMessage> status;
     std::optional<std::uint32_t> deviceHours, lampHours, powerCycles;
     bool commsStatus = true;
     // ISO 639-1 codes, first letter in the high byte; empty: no language parameters.
@@ -99,7 +91,7 @@ class Fixture : public SimResponder {
     std::uint8_t identifyModeValue = 0;
     std::uint16_t language = 0;
     std::string serialNumber;
-    std::vector<StatusMessage> status;
+    std::vector<codec::StatusMessage> status;
     std::vector<Sensor> sensors;
     std::uint32_t deviceHours = 0, lampHours = 0, powerCycles = 0;
     std::uint16_t shortMessages = 0, lengthMismatches = 0, checksumFails = 0;
@@ -138,10 +130,5 @@ std::unique_ptr<Fixture> makeUnknownMakerFixture(Uid uid = makeUid(0x7FFE, 0x00C
 
 // The demo population: one of each preset.
 void addDemoRig(SimLine& line);
-
-// ISO 639-1 language code as E1.20 sends it ("de" -> 0x6465).
-constexpr std::uint16_t languageCode(char a, char b) {
-    return std::uint16_t((std::uint8_t(a) << 8) | std::uint8_t(b));
-}
 
 } // namespace lumivex::sim

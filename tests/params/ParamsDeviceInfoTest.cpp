@@ -7,6 +7,7 @@
 
 #include "support/ParamsTestFixture.h"
 #include "params/DeviceInfo.h"
+#include "rdm/codec/Identity.h"
 #include "views/UpDown.h"
 
 namespace lumivex::test {
@@ -290,7 +291,7 @@ TEST_F(ParamsDeviceInfo, LanguageCapabilities) {
 }
 
 TEST_F(ParamsDeviceInfo, LanguageSettingPositionsTheChooserByCode) {
-    using sim::languageCode;
+    using codec::languageCode;
     auto& fixture = add(sim::makeMovingHead(kA)); // de, en, da; English set
     startAndSelect(kA);
     GetSupportedParameters(f(), kA);
