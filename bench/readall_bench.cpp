@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "app/HttpClient.h"
 #include "app/TForm1.h"
 #include "sim/Fixtures.h"
 #include "sim/SimDevice.h"
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
         sim::SimDevice device(clock, kind);
         sim::addDemoRig(device.line);
         RecordingDialogs dialogs;
+        QtHttpClient http; // never asked: the bench does no update check
         QTemporaryDir dir;
-        TForm1 window(device, clock, dialogs, std::filesystem::path(dir.path().toStdString()));
+        TForm1 window(device, clock, dialogs, http, std::filesystem::path(dir.path().toStdString()));
         clock.advance(300);
         Form& f = window.form();
         f.w<QPushButton>("Button1")->click();

@@ -16,6 +16,7 @@
 
 #include "rdm/Discovery.h"
 #include "views/UpDown.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 
 namespace lumivex {
@@ -23,16 +24,6 @@ namespace {
 
 constexpr int kUnMuteGapMs = 200;
 constexpr int kProgressMax = 255;
-
-QListWidget* deviceListBox(Form& f) {
-    return f.w<QListWidget>("ListBox1");
-}
-
-void selectRow(Form& f, int row) {
-    // Programmatic selection does not count as a click on the list.
-    QSignalBlocker block(deviceListBox(f));
-    deviceListBox(f)->setCurrentRow(row);
-}
 
 QString tabName(Form& f) {
     auto* tabs = f.w<QTabWidget>("PageControl1");
@@ -56,13 +47,13 @@ SearchEnd runSearch(Form& f, bool additional) {
             // The comparison walks the list line by line, so the last line ends up selected.
             bool known = false;
             for (int i = 0; i < d.DeviceCount; ++i) {
-                selectRow(f, i);
+                SelectDeviceRow(f, i);
                 if (d.DeviceList[std::size_t(i)] == uid) known = true;
             }
             if (known) return true;
         }
         if (d.DeviceCount >= kDeviceListSize) return false;
-        deviceListBox(f)->addItem(QString::fromStdString(uidText(uid)));
+        DeviceListBox(f)->addItem(QString::fromStdString(uidText(uid)));
         d.DeviceList[d.DeviceCount] = uid;
         ++d.DeviceCount;
         return true;
@@ -76,19 +67,12 @@ void clearLogIfAsked(Form& f) {
 
 } // namespace
 
-bool SelectedDevice(Form& f, Uid& uid) {
-    const int row = deviceListBox(f)->currentRow();
-    if (row < 0 || row >= f.devices.DeviceCount) return false;
-    uid = f.devices.DeviceList[std::size_t(row)];
-    return true;
-}
-
 void Button1Click(Form& f) {
     clearLogIfAsked(f);
     {
-        QSignalBlocker block(deviceListBox(f));
-        deviceListBox(f)->clear();
-        deviceListBox(f)->setCurrentRow(-1);
+        QSignalBlocker block(DeviceListBox(f));
+        DeviceListBox(f)->clear();
+        DeviceListBox(f)->setCurrentRow(-1);
     }
     f.params.ExtendedReadFlag = 0;
     f.rdm.DiscUnMute(kBroadcastUid);
@@ -112,7 +96,7 @@ void Button1Click(Form& f) {
 
 void Button37Click(Form& f) {
     clearLogIfAsked(f);
-    selectRow(f, -1);
+    SelectDeviceRow(f, -1);
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
     if (runSearch(f, true) == SearchEnd::ListFull) return;
@@ -129,7 +113,7 @@ void ListBox1Click(Form& f) {
     if (tab == "Patch") {
         if (selected) {
             f.w<QLineEdit>("Edit67")->setText(uidString);
-            const int row = deviceListBox(f)->currentRow();
+            const int row = DeviceListBox(f)->currentRow();
             f.PatchDragPosition = f.PatchStart[std::size_t(row)];
             // Redrawing the patch view joins with the patch tab.
         }
@@ -177,7 +161,7 @@ void ShowMuteTarget(Form& f, int mode) {
 void ConnectDiscovery(Form& f) {
     QObject::connect(f.w<QPushButton>("Button1"), &QPushButton::clicked, [&f] { Button1Click(f); });
     QObject::connect(f.w<QPushButton>("Button37"), &QPushButton::clicked, [&f] { Button37Click(f); });
-    auto* list = deviceListBox(f);
+    auto* list = DeviceListBox(f);
     // A changed selection (mouse or keys) is a click; a click on the line already selected is too.
     auto changed = std::make_shared<bool>(false);
     QObject::connect(list, &QListWidget::currentRowChanged, [&f, changed](int) {

@@ -15,7 +15,4 @@ void Button37Click(Form& f);
 void ListBox1Click(Form& f);
 void ShowMuteTarget(Form& f, int mode);
 
-// The selected line's responder; false when no line is selected.
-bool SelectedDevice(Form& f, Uid& uid);
-
 } // namespace lumivex

@@ -13,6 +13,7 @@
 #include "params/Params.h"
 #include "window/FormUi.h"
 #include "window/NackLabels.h"
+#include "window/WindowReset.h"
 
 namespace lumivex {
 namespace {
@@ -50,7 +51,8 @@ void ResetDisplayFields(Form& f) {
 
 } // namespace
 
-TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir, QWidget* parent)
+TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
+               std::filesystem::path workDir, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("Form1");
     setupFormUi(this);
@@ -60,7 +62,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::
     form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
     ConnectDiscovery(*form_);
     ConnectSettings(*form_);
-    ConnectUpdateCheck(*form_);
+    ConnectUpdateCheck(*form_, http);
     ConnectParams(*form_);
     FormCreate();
 }
@@ -81,7 +83,7 @@ void TForm1::FormCreate() {
     LoadDeviceNames(f);
     f.StartUpTimer->setInterval(kFirstAttemptMs);
     f.StartUpTimer->setEnabled(true);
-    f.rdm.LinkKind = LinkNone;
+    f.rdm.SelectLink(LinkNone);
     f.DmxRxLogging = false;
     f.StartTick = f.clock.tickMs();
 }

@@ -9,12 +9,15 @@
 
 namespace lumivex {
 
+class HttpClient;
+
 class TForm1 : public QWidget {
     Q_OBJECT
 
   public:
-    // `port`, `clock` and `dialogs` outlive the window. Files are read and written in `workDir`.
-    TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir,
+    // `port`, `clock`, `dialogs` and `http` (the update check's network access) outlive the window.
+    // Files are read and written in `workDir`.
+    TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http, std::filesystem::path workDir,
            QWidget* parent = nullptr);
     ~TForm1() override;
 

@@ -22,13 +22,8 @@ namespace {
 constexpr int kMaxUpdateTimeoutMs = 120000;
 constexpr std::uint16_t kHttpPort = 80;
 
-HttpClient& client(Form& f) {
-    if (!f.settings.http) f.settings.http = std::make_shared<QtHttpClient>();
-    return *f.settings.http;
-}
-
 int timeoutMs(const Form& f) {
-    const int ms = SettingInt(f, kKeyUpdateTimeout);
+    const int ms = SettingInt(f.settings, kKeyUpdateTimeout);
     if (ms <= 0) return kDefaultUpdateTimeoutMs;
     return std::min(ms, kMaxUpdateTimeoutMs);
 }
@@ -103,18 +98,14 @@ std::uint32_t ParseReleaseNumber(const QByteArray& body) {
     return std::uint32_t(*value);
 }
 
-bool IsInternetConnected(Form& f) {
-    return client(f).isOnline();
-}
-
-void Button50Click(Form& f) {
+void Button50Click(Form& f, HttpClient& http) {
     showVersionLog(f);
-    if (!IsInternetConnected(f)) {
+    if (!http.isOnline()) {
         f.log.addLine(QStringLiteral("NO INTERNET CONNECTION DETECTED"));
         return;
     }
 
-    const QString host = fromCp1252(SettingText(f, kKeyUpdateHost, kDefaultUpdateHost));
+    const QString host = fromCp1252(SettingText(f.settings, kKeyUpdateHost, kDefaultUpdateHost));
     const QUrl releaseUrl = pageUrl(host, kReleasePagePath);
     const QUrl newsUrl = pageUrl(host, kNewsPagePath);
     if (releaseUrl.isEmpty()) {
@@ -125,15 +116,14 @@ void Button50Click(Form& f) {
     }
     const int waitMs = timeoutMs(f);
     // The requests run an event loop of their own; no timer may fire in the middle of them.
-    auto get = [&f, waitMs](const QUrl& url) {
+    auto get = [&f, &http, waitMs](const QUrl& url) {
         TimerHold hold(f.clock);
-        return client(f).get(url, waitMs);
+        return http.get(url, waitMs);
     };
     {
         TimerHold hold(f.clock);
         // Unreachable server: the check ends without a word.
-        if (!client(f).canConnect(releaseUrl.host(), std::uint16_t(releaseUrl.port(kHttpPort)), waitMs))
-            return;
+        if (!http.canConnect(releaseUrl.host(), std::uint16_t(releaseUrl.port(kHttpPort)), waitMs)) return;
     }
 
     const HttpReply release = get(releaseUrl);
@@ -143,7 +133,7 @@ void Button50Click(Form& f) {
     }
     const std::uint32_t latest = release.truncated ? 0 : ParseReleaseNumber(release.body);
     if (latest > ProgramVersionNumber) {
-        const QString download = fromCp1252(SettingText(f, kKeyDownloadUrl, kDefaultDownloadUrl));
+        const QString download = fromCp1252(SettingText(f.settings, kKeyDownloadUrl, kDefaultDownloadUrl));
         f.log.addLine(pageText(release).trimmed() + ": Neue Programmversion auf " + download);
         f.dialogs.message("Es ist eine neue Programm-Version verfügbar \n Laden unter " + download);
     } else {
@@ -158,9 +148,9 @@ void Button50Click(Form& f) {
     appendPlain(f.w("Memo3"), asLines(pageText(news)));
 }
 
-void ConnectUpdateCheck(Form& f) {
+void ConnectUpdateCheck(Form& f, HttpClient& http) {
     QObject::connect(f.w<QAbstractButton>("Button50"), &QAbstractButton::clicked, f.window,
-                     [&f] { Button50Click(f); });
+                     [&f, &http] { Button50Click(f, http); });
 }
 
 } // namespace lumivex

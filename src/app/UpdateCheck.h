@@ -8,6 +8,7 @@
 namespace lumivex {
 
 struct Form;
+class HttpClient;
 
 // This release's date as YYMMDD.
 inline constexpr std::uint32_t ProgramVersionNumber = 251118;
@@ -18,17 +19,15 @@ inline constexpr const char* kReleasePagePath = "/lumivex/release1.htm";
 inline constexpr const char* kNewsPagePath = "/lumivex/actual.ad";
 inline constexpr const char* kVersionLogFileName = "Version LOG.txt";
 
-// Wires Button50; called once when the window is built.
-void ConnectUpdateCheck(Form& f);
+// Wires Button50 to the check through `http`; called once when the window is built.
+void ConnectUpdateCheck(Form& f, HttpClient& http);
 
 // The whole check (Button50, "INFO"): loads "Version LOG.txt" into the message log if it exists,
 // gives up with a log line when the system is offline and silently when the server cannot be
 // reached, then compares the release page with ProgramVersionNumber, shows the answer in a message
 // box and appends the news page to Memo3. An HTTP error, a broken transfer or a time-out shows the
 // error box and ends the check.
-void Button50Click(Form& f);
-// The operating system's view of the internet connection.
-bool IsInternetConnected(Form& f);
+void Button50Click(Form& f, HttpClient& http);
 
 // The release page's body as a release number: a decimal integer, blanks and line ends around it
 // allowed, taken as unsigned 32-bit (so -5 is 4294967291). Anything else, or a number that does not

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "app/HttpClient.h"
 #include "app/QtClock.h"
 #include "app/TForm1.h"
 #include "link/LibFtdiPort.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
     lumivex::QtClock clock;
     lumivex::LibFtdiPort port;
     lumivex::QtDialogs dialogs(nullptr);
-    lumivex::TForm1 window(port, clock, dialogs, std::filesystem::current_path());
+    lumivex::QtHttpClient http;
+    lumivex::TForm1 window(port, clock, dialogs, http, std::filesystem::current_path());
     window.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <filesystem>
 
+#include "app/HttpClient.h"
 #include "app/QtClock.h"
 #include "app/TForm1.h"
 #include "sim/Fixtures.h"
@@ -16,10 +17,11 @@ int main(int argc, char** argv) {
     lumivex::sim::SimDevice device(clock, lumivex::sim::DeviceKind::ProWidget);
     lumivex::sim::addDemoRig(device.line);
     lumivex::QtDialogs dialogs(nullptr);
+    lumivex::QtHttpClient http;
     // The demo keeps its files (settings, device names, configurations) in a folder of its own.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/demo";
     QDir().mkpath(dir);
-    lumivex::TForm1 window(device, clock, dialogs, std::filesystem::path(dir.toStdString()));
+    lumivex::TForm1 window(device, clock, dialogs, http, std::filesystem::path(dir.toStdString()));
     window.show();
     return app.exec();
 }

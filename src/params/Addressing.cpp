@@ -11,6 +11,7 @@
 #include "params/Status.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/NackLabels.h"
 #include "window/Text.h"
@@ -96,7 +97,7 @@ void GetPersonalityDescription(Form& f, Uid uid) {
     auto* description = f.w<QLineEdit>("Edit17");
     description->clear();
     Uid selected = 0;
-    if (!SelectedUid(f, selected)) return;
+    if (!SelectedDevice(f, selected)) return;
     ParamReply r = ParamAccess(f, uid, kGetCommand, kPersonalityDescription,
                                {std::uint8_t(f.params.CurrentPersonality)});
     if (r.ack()) description->setText(ReplyText(r, kPersonalityDescriptionLimit, kPersonalityTextOffset));
@@ -141,7 +142,7 @@ void ResetDeviceCold(Form& f, Uid uid) {
 
 void Button4Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) {
+    if (!SelectedDevice(f, uid)) {
         SetDmxStartAddress(f, kBroadcastUid);
         return;
     }
@@ -155,7 +156,7 @@ void Button4Click(Form& f) {
 void Button5Click(Form& f) {
     const int personality = f.w<UpDown>("UpDown1")->position();
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) {
+    if (!SelectedDevice(f, uid)) {
         SetDmxPersonality(f, kBroadcastUid, personality);
         return;
     }
@@ -169,14 +170,14 @@ void UpDown1Click(Form& f) {
     f.params.CurrentPersonality = std::uint16_t(position);
     f.w<QLineEdit>("Edit4")->setText(QString::number(position));
     Uid uid = 0;
-    SelectedUid(f, uid);
+    SelectedDevice(f, uid);
     GetPersonalityDescription(f, uid);
 }
 
 void Button10Click(Form& f) {
     Uid uid = 0;
     std::uint8_t on = 0;
-    if (SelectedUid(f, uid)) {
+    if (SelectedDevice(f, uid)) {
         f.params.IdentifyActive = std::uint8_t(1 - f.params.IdentifyActive);
         on = f.params.IdentifyActive;
     } else {
@@ -190,13 +191,13 @@ void Button10Click(Form& f) {
 
 void CheckBox25Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) return;
+    if (!SelectedDevice(f, uid)) return;
     SetIdentifyMode(f, uid, f.w<QCheckBox>("CheckBox25")->isChecked() ? kIdentifyModeLoud : 0);
 }
 
 void Button15Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) return;
+    if (!SelectedDevice(f, uid)) return;
     SetFactoryDefaults(f, uid);
     f.clock.wait(kResetReadBackMs);
     GetDeviceInfo(f, uid);
@@ -208,7 +209,7 @@ void Button15Click(Form& f) {
 
 void Button16Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) return;
+    if (!SelectedDevice(f, uid)) return;
     GetSupportedParameters(f, uid);
     ResetDeviceWarm(f, uid);
     f.clock.wait(kResetReadBackMs);
@@ -217,7 +218,7 @@ void Button16Click(Form& f) {
 
 void Button17Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) return;
+    if (!SelectedDevice(f, uid)) return;
     GetSupportedParameters(f, uid);
     ResetDeviceCold(f, uid);
     f.clock.wait(kResetReadBackMs);

@@ -13,6 +13,7 @@
 #include "base/KeyValueList.h"
 #include "params/ParamAccess.h"
 #include "views/UpDown.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/Text.h"
 
@@ -430,7 +431,7 @@ void ShowSpecialButtons(Form& f) {
 
 void Button3Click(Form& f) {
     Uid uid = 0;
-    if (SelectedUid(f, uid)) SetDeviceLabel(f, uid);
+    if (SelectedDevice(f, uid)) SetDeviceLabel(f, uid);
 }
 
 void UpDown41Click(Form& f) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Discovery.h"
 #include "window/Form.h"
 #include "window/Text.h"
 
@@ -74,10 +73,6 @@ QString ReplyText(const ParamReply& reply, std::size_t limit, std::size_t from) 
     const std::size_t end = std::min(reply.data.size(), limit);
     if (from >= end) return {};
     return fromCp1252(std::string_view(reinterpret_cast<const char*>(reply.data.data()) + from, end - from));
-}
-
-bool SelectedUid(Form& f, Uid& uid) {
-    return SelectedDevice(f, uid);
 }
 
 void SetFieldColor(QWidget* field, const QColor& color) {

@@ -59,9 +59,6 @@ bool HasFields(Form& f, const ParamReply& reply, std::size_t needed);
 // The response data as single-byte text, cut to `limit` bytes.
 QString ReplyText(const ParamReply& reply, std::size_t limit, std::size_t from = 0);
 
-// The UID of the selected line of the device list; false when none is selected.
-bool SelectedUid(Form& f, Uid& uid);
-
 // Field colours of the window.
 inline const QColor kColorGrey{0xC0, 0xC0, 0xC0};
 inline const QColor kColorWhite{0xFF, 0xFF, 0xFF};

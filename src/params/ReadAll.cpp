@@ -13,15 +13,16 @@
 #include <optional>
 #include <string>
 
-#include "app/Settings.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/NackLabels.h"
+#include "window/WindowReset.h"
 
 namespace lumivex {
 namespace {
@@ -229,7 +230,7 @@ void IsExtendedManufacturer(Form& f, Uid uid) {
 
 void Button2Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) {
+    if (!SelectedDevice(f, uid)) {
         f.dialogs.message(QStringLiteral("Please select a device from device list"));
     } else {
         f.params.LastReadDevice = uid;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "params/ParamAccess.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 
 namespace lumivex {
@@ -138,7 +139,7 @@ void ResetCommsStatus(Form& f, Uid uid) {
 
 void Button42Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedUid(f, uid)) return;
+    if (!SelectedDevice(f, uid)) return;
     ResetCommsStatus(f, uid);
     f.clock.wait(kCommsReadBackMs);
     GetCommsStatus(f, uid);

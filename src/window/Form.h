@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "base/Clock.h"
 #include "base/LogSink.h"
 #include "rdm/DeviceList.h"
 #include "rdm/Rdm.h"
 #include "window/Dialogs.h"
-
-#include "app/SettingsState.h"
-#include "params/ParamState.h"
+#include "window/ParamState.h"
+#include "window/SettingsState.h"
 
 class QPlainTextEdit;
 
@@ -77,6 +77,8 @@ struct Form {
     std::uint8_t StartUpAttempts = 0;
 
     DeviceListState devices;
+    // The reason of the last NACK a parameter operation got since the NACK labels were cleared.
+    std::optional<std::uint16_t> LastNackReason;
     SettingsState settings;
     ParamState params;
 

@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/FormFixture.h"
-#include "app/LanguageTables.h"
 #include "app/Settings.h"
+#include "support/FormFixture.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 #include "window/FormUi.h"
+#include "window/LanguageTables.h"
+#include "window/WindowReset.h"
 
 namespace lumivex::test {
 namespace {

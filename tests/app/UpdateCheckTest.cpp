@@ -6,9 +6,9 @@
 #include <fstream>
 #include <map>
 
-#include "support/FormFixture.h"
 #include "app/HttpClient.h"
 #include "app/UpdateCheck.h"
+#include "support/FormFixture.h"
 
 namespace lumivex::test {
 namespace {
@@ -89,8 +89,8 @@ class UpdateCheckTest : public FormFixture {
     void startWith(const std::string& extra = {}) {
         writeFile("config.lvx", "UPDATEHOST=127.0.0.1:" + std::to_string(server.port()) +
                                     "\r\nDOWNLOADURL=" + kDownload + "\r\n" + extra);
+        http = client.get();
         start();
-        f().settings.http = client;
     }
     void writeFile(const char* name, const std::string& bytes) {
         std::ofstream out(workFile(name), std::ios::binary);
@@ -248,8 +248,8 @@ TEST_F(UpdateCheckTest, VersionHistoryReplacesTheLogWhenPresent) {
 
 TEST_F(UpdateCheckTest, HostSettingThatIsNoHostIsReported) {
     writeFile("config.lvx", "UPDATEHOST=http://x/y\r\n");
+    http = client.get();
     start();
-    f().settings.http = client;
     click("Button50");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(dialogs.errors[0], "The update server setting UPDATEHOST=http://x/y is not a host name");

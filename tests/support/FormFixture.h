@@ -7,12 +7,21 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/HttpClient.h"
 #include "app/TForm1.h"
 #include "sim/SimDevice.h"
 #include "sim/VirtualClock.h"
 #include "window/Dialogs.h"
 
 namespace lumivex::test {
+
+// A machine without a network: the update check stops at its first question.
+class NoNetwork : public HttpClient {
+  public:
+    bool isOnline() override { return false; }
+    bool canConnect(const QString&, std::uint16_t, int) override { return false; }
+    HttpReply get(const QUrl&, int) override { return {}; }
+};
 
 class FormFixture : public ::testing::Test {
   protected:
@@ -24,7 +33,7 @@ class FormFixture : public ::testing::Test {
     // Builds the window (FormCreate runs); time does not move.
     TForm1& create() {
         if (!device) makeDevice();
-        window = std::make_unique<TForm1>(*device, clock, dialogs,
+        window = std::make_unique<TForm1>(*device, clock, dialogs, *http,
                                           std::filesystem::path(dir.path().toStdString()));
         return *window;
     }
@@ -52,6 +61,9 @@ class FormFixture : public ::testing::Test {
     sim::VirtualClock clock;
     std::unique_ptr<sim::SimDevice> device;
     RecordingDialogs dialogs;
+    NoNetwork noNetwork;
+    // The window's network access; a test sets its own before create() or start().
+    HttpClient* http = &noNetwork;
     QTemporaryDir dir;
     std::unique_ptr<TForm1> window;
 };

@@ -1,5 +1,5 @@
 // Caption, hint and "not defined" tables of the German and English interface.
-#include "app/LanguageTables.h"
+#include "window/LanguageTables.h"
 
 namespace lumivex {
 namespace {
