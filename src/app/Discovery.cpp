@@ -18,6 +18,7 @@
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/MuteMenu.h"
 
 namespace lumivex {
 namespace {
@@ -131,31 +132,6 @@ void ListBox1Click(Form& f) {
         for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
             f.w<QPushButton>(name)->setEnabled(false);
     }
-}
-
-void ShowMuteTarget(Form& f, int mode) {
-    struct Row {
-        const char* mute;
-        const char* unmute;
-    };
-    static const Row kRows[] = {
-        {"  MUTE DEV", "UNMUTE DEV"}, {"  MUTE MFR", "UNMUTE MFR"}, {"  MUTE ALL", "UNMUTE ALL"}};
-    mode = std::clamp(mode, 0, 2);
-    DeviceListState& d = f.devices;
-    switch (mode) {
-    case 0:
-        d.MuteTarget = d.SpecialTabDevice;
-        break;
-    case 1:
-        d.MuteTarget = manufacturerBroadcast(uidManufacturer(f.params.LastReadDevice));
-        break;
-    default:
-        d.MuteTarget = kBroadcastUid;
-        break;
-    }
-    f.w<QPushButton>("Button43")->setText(kRows[mode].mute);
-    f.w<QPushButton>("Button44")->setText(kRows[mode].unmute);
-    f.w<QLabel>("Label79")->setText("DEVICE: " + QString::fromStdString(uidText(d.MuteTarget)));
 }
 
 void ConnectDiscovery(Form& f) {

@@ -13,6 +13,5 @@ void ConnectDiscovery(Form& f);
 void Button1Click(Form& f);
 void Button37Click(Form& f);
 void ListBox1Click(Form& f);
-void ShowMuteTarget(Form& f, int mode);
 
 } // namespace lumivex

@@ -9,6 +9,7 @@
 #include "params/DeviceInfo.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
+#include "rdm/codec/Setup.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
@@ -21,9 +22,8 @@ namespace {
 
 constexpr int kFirstDmxAddress = 1;
 constexpr int kLastDmxAddress = 512;
-// A personality description: personality (1), footprint (2), text; 36 bytes are decoded.
-constexpr std::size_t kPersonalityDescriptionLimit = 36;
-constexpr std::size_t kPersonalityTextOffset = 3;
+// Characters shown of a personality description (bytes 3 to 35 of the answer).
+constexpr std::size_t kPersonalityTextLimit = 33;
 constexpr std::uint8_t kResetWarm = 0x01;
 constexpr std::uint8_t kResetCold = 0xFF;
 constexpr std::uint8_t kIdentifyModeLoud = 255;
@@ -40,17 +40,19 @@ constexpr ParamOp kSetAddressValue{kPidDmxStartAddress, false, "Setting DMX Addr
 constexpr ParamOp kSetPersonality{kPidDmxPersonality, true, "Setting personality of Device "};
 constexpr ParamOp kPersonalityDescription{kPidDmxPersonalityDescription, false,
                                           "Getting personality label of Device "};
-constexpr ParamOp kGetIdentify{kPidIdentifyDevice, false, "Getting Identify Status of Device "};
+constexpr NumberRow kGetIdentify{
+    {kPidIdentifyDevice, false, "Getting Identify Status of Device "}, NumberWidth::Bits8, "Edit6"};
 constexpr ParamOp kToggleIdentify{kPidIdentifyDevice, false, "Identifying 0x"};
-constexpr ParamOp kGetIdentifyMode{kPidIdentifyMode, true, "Getting Identify Mode of Device "};
+constexpr CheckRow kGetIdentifyMode{
+    {kPidIdentifyMode, true, "Getting Identify Mode of Device "}, "CheckBox25", "LOUD IDENTIFY"};
 constexpr ParamOp kSetIdentifyMode{kPidIdentifyMode, true, "Setting Identify Mode of Device "};
 constexpr ParamOp kFactoryDefaults{kPidFactoryDefaults, false, "Set Mfr Defaults of Device "};
 constexpr ParamOp kResetWarmOp{kPidResetDevice, false, "Setting Warm Reset of Device "};
 constexpr ParamOp kResetColdOp{kPidResetDevice, true, "Setting Warm Reset of Device "};
 
 void sendAddress(Form& f, Uid uid, int address) {
-    const std::uint8_t data[2] = {std::uint8_t(address >> 8), std::uint8_t(address)};
-    ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data, sizeof data);
+    const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(address)});
+    ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size());
 }
 
 // The address write of both tabs: the field's text, its range message.
@@ -64,6 +66,17 @@ void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeM
         return;
     }
     sendAddress(f, uid, int(*address));
+}
+
+// The reset buttons: the supported list first (the cold reset's test uses the responder's own),
+// the reset, and after a while DEVICE_INFO again.
+void resetAndReadBack(Form& f, void (*reset)(Form&, Uid)) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    GetSupportedParameters(f, uid);
+    reset(f, uid);
+    f.clock.wait(kResetReadBackMs);
+    GetDeviceInfo(f, uid);
 }
 
 void showIdentify(Form& f) {
@@ -100,26 +113,22 @@ void GetPersonalityDescription(Form& f, Uid uid) {
     if (!SelectedDevice(f, selected)) return;
     ParamReply r = ParamAccess(f, uid, kGetCommand, kPersonalityDescription,
                                {std::uint8_t(f.params.CurrentPersonality)});
-    if (r.ack()) description->setText(ReplyText(r, kPersonalityDescriptionLimit, kPersonalityTextOffset));
+    if (!r.ack()) return;
+    // An answer without the text (shorter than 3 bytes) leaves the field empty, unlogged.
+    const auto answer = codec::PersonalityDescription::parse(r.data);
+    if (answer.decoded()) description->setText(ShownText(answer.value.description, kPersonalityTextLimit));
 }
 
 void GetIdentifyStatus(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetIdentify);
-    if (!r.ack() || !HasFields(f, r, 1)) return;
-    f.params.IdentifyActive = r.data[0] != 0 ? 1 : 0;
-    f.w<QLineEdit>("Edit6")->setText(QString::number(r.data[0]));
+    const auto on = ReadRow(f, uid, kGetIdentify);
+    if (!on) return;
+    f.params.IdentifyActive = *on != 0 ? 1 : 0;
     showIdentify(f);
 }
 
 void GetIdentifyMode(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetIdentifyMode);
-    if (!r.ack() || !HasFields(f, r, 1)) return;
-    const bool loud = r.data[0] != 0;
-    auto* box = f.w<QCheckBox>("CheckBox25");
-    box->setChecked(loud);
-    f.params.IdentifyModeValue = loud ? kIdentifyModeLoud : 0;
-    Reveal(box);
-    box->setText(QStringLiteral("LOUD IDENTIFY"));
+    const auto mode = ReadRow(f, uid, kGetIdentifyMode);
+    if (mode) f.params.IdentifyModeValue = *mode != 0 ? kIdentifyModeLoud : 0;
 }
 
 void SetIdentifyMode(Form& f, Uid uid, std::uint8_t mode) {
@@ -208,21 +217,10 @@ void Button15Click(Form& f) {
 }
 
 void Button16Click(Form& f) {
-    Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
-    GetSupportedParameters(f, uid);
-    ResetDeviceWarm(f, uid);
-    f.clock.wait(kResetReadBackMs);
-    GetDeviceInfo(f, uid);
+    resetAndReadBack(f, ResetDeviceWarm);
 }
-
 void Button17Click(Form& f) {
-    Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
-    GetSupportedParameters(f, uid);
-    ResetDeviceCold(f, uid);
-    f.clock.wait(kResetReadBackMs);
-    GetDeviceInfo(f, uid);
+    resetAndReadBack(f, ResetDeviceCold);
 }
 
 } // namespace lumivex

@@ -12,6 +12,7 @@
 
 #include "base/KeyValueList.h"
 #include "params/ParamAccess.h"
+#include "rdm/codec/Identity.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
@@ -20,16 +21,11 @@
 namespace lumivex {
 namespace {
 
-// Response limits of the operations (bytes of parameter data decoded).
-constexpr std::size_t kSupportedListLimit = 200;
+// Characters shown of the responder's texts.
 constexpr std::size_t kLabelLimit = 32;
 constexpr std::size_t kInfoTextLimit = 64;
-constexpr std::size_t kLanguageLimit = 8;
 // Request limits.
 constexpr std::size_t kSerialLimit = 20;
-// DEVICE_INFO: the fields decoded end with the start address at bytes 14-15.
-constexpr std::size_t kDeviceInfoFields = 16;
-constexpr std::uint16_t kNoStartAddress = 0xFFFF;
 // The DMX-Tx fader window shows 24 slots; its left edge is kept between 1 and 489.
 constexpr std::uint32_t kFaderWindowLead = 5;
 constexpr std::uint32_t kFaderWindowLast = 489;
@@ -40,7 +36,6 @@ constexpr ParamOp kSupportedParameters{kPidSupportedParameters, false,
                                        "Getting Supported Parameters of Device "};
 constexpr ParamOp kDeviceInfo{kPidDeviceInfo, false, "Getting Device Info of Device "};
 constexpr const char* kDeviceInfoSecondLine = "Getting device info of Device ";
-constexpr ParamOp kGetDeviceLabel{kPidDeviceLabel, true, "Getting Device Name of Device "};
 constexpr ParamOp kSetDeviceLabel{kPidDeviceLabel, true, "Setting device name of Device "};
 constexpr ParamOp kLanguageCapabilities{kPidLanguageCapabilities, true,
                                         "Getting Language Capabilities of Device "};
@@ -48,18 +43,18 @@ constexpr ParamOp kGetLanguage{kPidLanguage, true, "Getting Language Setting of 
 constexpr ParamOp kSetLanguage{kPidLanguage, true, "Setting Language Selection of Device "};
 constexpr ParamOp kSetSerialNumber{kPidSerialNumber, true, "Setting Mnufacturer Serial of Device "};
 
-// The three text getters: default text, optional support test, field.
-struct TextGetter {
-    ParamOp op;
-    const char* field;
-    const char* defaultText;
-};
-constexpr TextGetter kModelDescription{
-    {kPidDeviceModelDescription, true, "Getting Device Description of Device "}, "Edit16", "  n/a"};
-constexpr TextGetter kManufacturerLabel{
-    {kPidManufacturerLabel, false, "Getting manufacturer of Device "}, "Edit1", "not avail"};
-constexpr TextGetter kSoftwareVersion{
-    {kPidSoftwareVersionLabel, false, "Getting Software Version of Device "}, "Edit9", "n/a"};
+// The text rows: support test, field, limit, the text shown before the GET.
+constexpr TextRow kDeviceLabelRow{
+    {kPidDeviceLabel, true, "Getting Device Name of Device "}, "Edit20", kLabelLimit};
+constexpr TextRow kModelDescription{
+    {kPidDeviceModelDescription, true, "Getting Device Description of Device "},
+    "Edit16",
+    kLabelLimit,
+    "  n/a"};
+constexpr TextRow kManufacturerLabel{
+    {kPidManufacturerLabel, false, "Getting manufacturer of Device "}, "Edit1", kLabelLimit, "not avail"};
+constexpr TextRow kSoftwareVersion{
+    {kPidSoftwareVersionLabel, false, "Getting Software Version of Device "}, "Edit9", kLabelLimit, "n/a"};
 
 // The info-line getters: the text goes to Edit69 behind its prefix and into one entry of
 // DeviceInfoTexts (with the prefix, or bare for the serial number).
@@ -203,18 +198,11 @@ std::optional<std::size_t> readForcedPids(Form& f) {
     return count;
 }
 
-void getText(Form& f, Uid uid, const TextGetter& g) {
-    QLineEdit* field = edit(f, g.field);
-    field->setText(QString::fromLatin1(g.defaultText));
-    ParamReply r = ParamAccess(f, uid, kGetCommand, g.op);
-    if (r.ack()) field->setText(ReplyText(r, kLabelLimit));
-}
-
 // Reads one info-line text; returns the bare text on ACK.
 std::optional<QString> getInfoText(Form& f, Uid uid, const InfoTextGetter& g) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, g.op);
-    if (!r.ack()) return std::nullopt;
-    const QString text = ReplyText(r, kInfoTextLimit);
+    const auto answer = Decode<codec::Text>(f, ParamAccess(f, uid, kGetCommand, g.op));
+    if (!answer) return std::nullopt;
+    const QString text = ShownText(answer->text, kInfoTextLimit);
     const QString shown = QString::fromLatin1(g.prefix) + text;
     edit(f, "Edit69")->setText(shown);
     f.params.DeviceInfoTexts[g.entry] = toCp1252(g.entryWithPrefix ? shown : text);
@@ -243,25 +231,18 @@ QString LanguageName(std::uint16_t code) {
     return QStringLiteral("undefined");
 }
 
-void DescribeSupportedParameters(Form&, Uid) {
-    // The parameter description cache joins here: for each of the 100 entries of
-    // SupportedPidList, in list order, DescribeParameter(uid, entry) (empty entries included).
-}
-
 void GetSupportedParameters(Form& f, Uid uid) {
     auto& list = f.params.SupportedPidList;
     list.fill(0);
     auto forced = readForcedPids(f);
     if (!forced) return; // a line of forced.pid is not a number: nothing is sent
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kSupportedParameters);
-    if (!r.ack()) return;
+    const auto answer = Decode<codec::PidList>(f, ParamAccess(f, uid, kGetCommand, kSupportedParameters));
+    if (!answer) return;
+    // The responder's ids fill the entries after the forced ones, as many as fit.
     std::size_t next = *forced;
-    const std::size_t bytes = std::min(r.data.size(), kSupportedListLimit) & ~std::size_t(1);
-    for (std::size_t i = 0; i < bytes && next < list.size(); i += 2)
-        list[next++] = be16(&r.data[i]);
+    for (std::size_t i = 0; i < answer->pids.size() && next < list.size(); ++i)
+        list[next++] = answer->pids[i];
     f.w<QComboBox>("ComboBox1")->clear();
-    // The advanced-function list of the description cache is emptied with ComboBox1.
-    DescribeSupportedParameters(f, uid);
 }
 
 void GetDeviceInfo(Form& f, Uid uid) {
@@ -282,17 +263,17 @@ void GetDeviceInfo(Form& f, Uid uid) {
     ParamReply r = ParamAccess(f, uid, kGetCommand, kDeviceInfo);
     if (!r.ack()) return;
     f.log.addLine(kDeviceInfoSecondLine + uidText(uid));
-    if (!HasFields(f, r, kDeviceInfoFields)) return;
-    const std::uint8_t* d = r.data.data();
-    const std::uint16_t address = be16(d + 14);
-    const std::uint8_t count = d[13];
+    const auto info = Decode<codec::DeviceInfo>(f, r);
+    if (!info) return;
+    const std::uint16_t address = info->startAddress;
+    const std::uint8_t count = info->personalityCount;
 
-    edit(f, "Edit8")->setText(CategoryText(be16(d + 4)));
-    edit(f, "Edit10")->setText(QString::number(be16(d + 10)));
+    edit(f, "Edit8")->setText(CategoryText(info->category));
+    edit(f, "Edit10")->setText(QString::number(info->footprint));
     chooser->setMax(count);
-    chooser->setPosition(d[12]);
+    chooser->setPosition(info->personality);
     personality->setText(QString::number(chooser->position()));
-    f.params.CurrentPersonality = d[12];
+    f.params.CurrentPersonality = info->personality;
     edit(f, "Edit3")->setText(QString::number(address));
     edit(f, "Edit53")->setText(QString::number(address));
 
@@ -304,7 +285,7 @@ void GetDeviceInfo(Form& f, Uid uid) {
 
     auto* addressSet = f.w<QPushButton>("Button4");
     addressSet->setEnabled(true);
-    if (address == kNoStartAddress) {
+    if (address == codec::DeviceInfo::kNoStartAddress) {
         f.params.DeviceStartAddress = 1;
         edit(f, "Edit3")->setText(QStringLiteral("no StartAddress"));
         edit(f, "Edit53")->setText(QStringLiteral("no StartAddress"));
@@ -317,10 +298,9 @@ void GetDeviceInfo(Form& f, Uid uid) {
 }
 
 void GetDeviceLabel(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetDeviceLabel);
-    if (!r.sent) return;
-    if (r.ack()) edit(f, "Edit20")->setText(ReplyText(r, kLabelLimit));
-    f.w<QPushButton>("Button3")->setEnabled(true);
+    ReadRow(f, uid, kDeviceLabelRow);
+    // The label can be written wherever it could be asked for, whatever the answer was.
+    if (IsPidSupported(f, kPidDeviceLabel)) f.w<QPushButton>("Button3")->setEnabled(true);
 }
 
 void SetDeviceLabel(Form& f, Uid uid) {
@@ -344,30 +324,33 @@ void SetDeviceLabel(Form& f, Uid uid) {
 }
 
 void GetDeviceModelDescription(Form& f, Uid uid) {
-    getText(f, uid, kModelDescription);
+    ReadRow(f, uid, kModelDescription);
 }
 void GetManufacturerLabel(Form& f, Uid uid) {
-    getText(f, uid, kManufacturerLabel);
+    ReadRow(f, uid, kManufacturerLabel);
 }
 void GetSoftwareVersionLabel(Form& f, Uid uid) {
-    getText(f, uid, kSoftwareVersion);
+    ReadRow(f, uid, kSoftwareVersion);
 }
 
 void GetLanguageCapabilities(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kLanguageCapabilities);
-    if (!r.ack()) return;
-    const std::size_t count = std::min(r.data.size(), kLanguageLimit) / 2;
+    const auto answer =
+        Decode<codec::LanguageList>(f, ParamAccess(f, uid, kGetCommand, kLanguageCapabilities));
+    if (!answer) return;
+    auto& p = f.params;
+    // The first four languages are kept.
+    const std::size_t count = std::min(answer->codes.size(), p.LanguageCodes.size());
     QLineEdit* field = edit(f, "Edit73");
     UpDown* chooser = upDown(f, "UpDown45");
     Reveal(field);
     Reveal(chooser);
     f.w<QLabel>("Label123")->setVisible(true);
-    auto& p = f.params;
     QString letters;
     for (std::size_t i = 0; i < count; ++i) {
-        p.LanguageCodes[i] = be16(&r.data[2 * i]);
-        p.LanguageNames[i] = toCp1252(LanguageName(p.LanguageCodes[i]));
-        letters += fromCp1252(std::string_view(reinterpret_cast<const char*>(&r.data[2 * i]), 2));
+        const std::uint16_t code = answer->codes[i];
+        p.LanguageCodes[i] = code;
+        p.LanguageNames[i] = toCp1252(LanguageName(code));
+        letters += fromCp1252(std::string{char(code >> 8), char(code & 0xFF)});
     }
     field->setText(QStringLiteral("%1 %2  %3  %4")
                        .arg(letters)
@@ -379,9 +362,9 @@ void GetLanguageCapabilities(Form& f, Uid uid) {
 }
 
 void GetLanguage(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetLanguage);
-    if (!r.ack() || !HasFields(f, r, 2)) return;
-    const std::uint16_t code = be16(r.data.data());
+    const auto answer = Decode<codec::Language>(f, ParamAccess(f, uid, kGetCommand, kGetLanguage));
+    if (!answer) return;
+    const std::uint16_t code = answer->code;
     int position = 0;
     for (const LanguageRow& row : kLanguages) {
         if (row.code == code) position = row.chooserPosition;
@@ -396,7 +379,7 @@ void SetLanguage(Form& f, Uid uid) {
     const int position =
         std::clamp(upDown(f, "UpDown45")->position(), 0, int(f.params.LanguageCodes.size()) - 1);
     const std::uint16_t code = f.params.LanguageCodes[std::size_t(position)];
-    ParamAccess(f, uid, kSetCommand, kSetLanguage, {std::uint8_t(code >> 8), std::uint8_t(code)});
+    ParamAccess(f, uid, kSetCommand, kSetLanguage, codec::encode(codec::Language{code}));
 }
 
 void GetManufacturerUrl(Form& f, Uid uid) {

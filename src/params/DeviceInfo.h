@@ -41,7 +41,4 @@ void Button3Click(Form& f);
 void UpDown41Click(Form& f);
 void UpDown45Click(Form& f);
 
-// Where the parameter description cache describes each entry of a fresh SupportedPidList.
-void DescribeSupportedParameters(Form& f, Uid uid);
-
 } // namespace lumivex

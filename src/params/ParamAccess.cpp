@@ -1,10 +1,17 @@
 // The parameter operation pattern and the small helpers every parameter tab shares.
 #include "params/ParamAccess.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <string>
+
+#include "rdm/codec/Identity.h"
+#include "rdm/codec/Setup.h"
+#include "rdm/codec/Status.h"
+#include "views/UpDown.h"
 
 #include "window/Form.h"
 #include "window/Text.h"
@@ -62,17 +69,63 @@ ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamO
     return ParamAccess(f, uid, commandClass, op, std::vector<std::uint8_t>(data));
 }
 
-bool HasFields(Form& f, const ParamReply& reply, std::size_t needed) {
-    if (reply.data.size() >= needed) return true;
-    f.log.addLine("   response too short: " + std::to_string(reply.data.size()) + " of " +
-                  std::to_string(needed) + " bytes");
-    return false;
+void LogTooShort(Form& f, std::size_t got, std::size_t needed) {
+    f.log.addLine("   response too short: " + std::to_string(got) + " of " + std::to_string(needed) +
+                  " bytes");
 }
 
-QString ReplyText(const ParamReply& reply, std::size_t limit, std::size_t from) {
-    const std::size_t end = std::min(reply.data.size(), limit);
-    if (from >= end) return {};
-    return fromCp1252(std::string_view(reinterpret_cast<const char*>(reply.data.data()) + from, end - from));
+QString ShownText(const std::string& text, std::size_t limit) {
+    return fromCp1252(std::string_view(text).substr(0, limit));
+}
+
+std::optional<QString> ReadRow(Form& f, Uid uid, const TextRow& row) {
+    auto* edit = f.w<QLineEdit>(QString::fromLatin1(row.edit));
+    if (row.initial) edit->setText(QString::fromLatin1(row.initial));
+    const auto text = Decode<codec::Text>(f, ParamAccess(f, uid, kGetCommand, row.op));
+    if (!text) return std::nullopt;
+    const QString shown = ShownText(text->text, row.limit);
+    edit->setText(shown);
+    return shown;
+}
+
+std::optional<std::uint32_t> ReadRow(Form& f, Uid uid, const NumberRow& row) {
+    const ParamReply reply = ParamAccess(f, uid, kGetCommand, row.op);
+    std::optional<std::uint32_t> number;
+    switch (row.width) {
+    case NumberWidth::Bits8:
+        if (auto v = Decode<codec::ByteValue>(f, reply)) number = v->value;
+        break;
+    case NumberWidth::Bits16:
+        if (auto v = Decode<codec::Word>(f, reply)) number = v->value;
+        break;
+    case NumberWidth::Bits32:
+        if (auto v = Decode<codec::Counter>(f, reply)) number = v->value;
+        break;
+    }
+    if (number)
+        f.w<QLineEdit>(QString::fromLatin1(row.edit))
+            ->setText(QString::fromLatin1(row.prefix) + QString::number(*number));
+    return number;
+}
+
+std::optional<std::uint8_t> ReadRow(Form& f, Uid uid, const CheckRow& row) {
+    const auto byte = Decode<codec::ByteValue>(f, ParamAccess(f, uid, kGetCommand, row.op));
+    if (!byte) return std::nullopt;
+    auto* box = f.w<QAbstractButton>(QString::fromLatin1(row.box));
+    box->setChecked(byte->value != 0);
+    Reveal(box);
+    box->setText(QString::fromLatin1(row.caption));
+    return byte->value;
+}
+
+std::optional<std::uint8_t> ReadRow(Form& f, Uid uid, const ChooserRow& row) {
+    const auto byte = Decode<codec::ByteValue>(f, ParamAccess(f, uid, kGetCommand, row.op));
+    if (!byte) return std::nullopt;
+    auto* chooser = f.w<UpDown>(QString::fromLatin1(row.chooser));
+    chooser->setPosition(byte->value);
+    if (row.edit)
+        f.w<QLineEdit>(QString::fromLatin1(row.edit))->setText(QString::number(chooser->position()));
+    return byte->value;
 }
 
 void SetFieldColor(QWidget* field, const QColor& color) {

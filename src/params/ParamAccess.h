@@ -1,17 +1,20 @@
 // The one shape of every parameter operation: supported-PID test, log line, request, Transact,
-// and the response data that really arrived. Operations are rows of ParamOp plus a few lines
-// that decode and show.
+// the response data that really arrived, and its decoding through the parameter's codec. An
+// operation is a row (ParamOp, or one of the display row kinds below) plus a few lines that show.
 #pragma once
 
 #include <QColor>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/Uid.h"
 #include "rdm/Rdm.h"
+#include "rdm/codec/Codec.h"
 
 class QWidget;
 
@@ -53,11 +56,64 @@ ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamO
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,
                        const std::vector<std::uint8_t>& data);
 
-// True when the ACK carried at least `needed` data bytes. A shorter answer is logged as a detail
-// line and must not be decoded.
-bool HasFields(Form& f, const ParamReply& reply, std::size_t needed);
-// The response data as single-byte text, cut to `limit` bytes.
-QString ReplyText(const ParamReply& reply, std::size_t limit, std::size_t from = 0);
+// The detail line of an answer too short to decode: "   response too short: N of M bytes".
+void LogTooShort(Form& f, std::size_t got, std::size_t needed);
+
+// The ACK's data decoded with codec T; nothing without an ACK. Data shorter than T's layout is
+// logged with LogTooShort (T::kMinSize bytes needed) and gives nothing. Extra bytes and values the
+// protocol does not allow are decoded and shown as they are.
+template <class T>
+std::optional<T> Decode(Form& f, const ParamReply& reply) {
+    if (!reply.ack()) return std::nullopt;
+    auto r = T::parse(reply.data);
+    if (!r.decoded()) {
+        LogTooShort(f, reply.data.size(), T::kMinSize);
+        return std::nullopt;
+    }
+    return std::move(r.value);
+}
+
+// A text of the responder as the window shows it: one character per byte, cut to `limit`.
+QString ShownText(const std::string& text, std::size_t limit);
+
+// Shared display row kinds: a GET without request data whose answer fills one control. An
+// operation is such a row plus what it does beyond showing; each reader returns the decoded
+// value for that (nothing when the GET was skipped, not acknowledged or too short to decode).
+
+// text -> edit: `initial` is shown before the GET (nullptr: the edit keeps its text), the
+// answer's text cut to `limit` characters after the ACK.
+struct TextRow {
+    ParamOp op;
+    const char* edit;
+    std::size_t limit;
+    const char* initial = nullptr;
+};
+// number -> edit: the answer's unsigned 8, 16 or 32-bit number in decimal behind `prefix`.
+enum class NumberWidth { Bits8, Bits16, Bits32 };
+struct NumberRow {
+    ParamOp op;
+    NumberWidth width;
+    const char* edit;
+    const char* prefix = "";
+};
+// byte -> check box: checked when the byte is not 0; the box is revealed with `caption`.
+struct CheckRow {
+    ParamOp op;
+    const char* box;
+    const char* caption;
+};
+// byte -> chooser: the up-down moves to the byte (within its range); `edit` (nullptr: none)
+// shows the position it took.
+struct ChooserRow {
+    ParamOp op;
+    const char* chooser;
+    const char* edit = nullptr;
+};
+
+std::optional<QString> ReadRow(Form& f, Uid uid, const TextRow& row);
+std::optional<std::uint32_t> ReadRow(Form& f, Uid uid, const NumberRow& row);
+std::optional<std::uint8_t> ReadRow(Form& f, Uid uid, const CheckRow& row);
+std::optional<std::uint8_t> ReadRow(Form& f, Uid uid, const ChooserRow& row);
 
 // Field colours of the window.
 inline const QColor kColorGrey{0xC0, 0xC0, 0xC0};

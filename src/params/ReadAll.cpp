@@ -21,6 +21,7 @@
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/MuteMenu.h"
 #include "window/NackLabels.h"
 #include "window/WindowReset.h"
 
@@ -38,8 +39,7 @@ constexpr int kKeep = -1; // the step leaves the bar where it is
 constexpr std::size_t kBuiltInExtendedCount = 10;
 
 // One step of the sequence: a read (or another action) on the responder, and the bar's position
-// after it. A step without an action is a read that joins with a later tab; it keeps its place
-// because the bar moves there.
+// after it.
 struct ReadStep {
     void (*run)(Form&, Uid);
     int progressAfter;
@@ -57,78 +57,49 @@ void clearReReadBox(Form& f, Uid) {
 
 void prepareUserCurve(Form& f, Uid) {
     f.w<UpDown>("UpDown48")->setMin(0);
-    // GetUserCurve without request data joins here with the user curves.
 }
 
 void showSpecialTabDevice(Form& f, Uid uid) {
     f.w<QLabel>("Label79")->setText(QStringLiteral("DEVICE: ") + QString::fromStdString(uidText(uid)));
 }
 
+// The mute menu addresses the responder just read, and says so on its buttons.
 void resetMuteTarget(Form& f, Uid uid) {
-    f.w<UpDown>("UpDown42")->setPosition(0);
+    f.w<UpDown>("UpDown42")->setPosition(kMuteDevice);
     f.devices.MuteTarget = uid;
+    ShowMuteCaptions(f, kMuteDevice);
 }
 
-// Reads 1 to 26: every responder.
+// Reads of every responder, numbered by their place in the whole sequence.
 constexpr ReadStep kStandardBlock[] = {
     {GetDeviceInfo, kKeep},             // 1
     {GetStatusMessages, 3},             // 2
     {GetDeviceLabel, kKeep},            // 3
     {GetDeviceModelDescription, kKeep}, // 4
     {GetPersonalityDescription, 6},     // 5
-    // {GetDimmerInfo, kKeep},          // 6  dimmer parameters
-    // {GetMinimumLevel, kKeep},        // 7  dimmer parameters
-    // {GetMaximumLevel, kKeep},        // 8  dimmer parameters
-    {GetDeviceHours, kKeep},       // 9
-    {GetLampHours, kKeep},         // 10
-    {GetManufacturerLabel, 11},    // 11
-    {GetDevicePowerCycles, kKeep}, // 12
-    // {GetLockState, kKeep},           // 13 lock
-    // {GetOutputResponseTime, kKeep},  // 14 dimmer parameters
-    // {GetCurve, kKeep},               // 15 dimmer parameters
-    {GetLanguageCapabilities, kKeep}, // 16
-    {GetLanguage, 16},                // 17
-    // {GetModulationFrequency, kKeep}, // 18 dimmer parameters
-    {GetIdentifyMode, kKeep},      // 19
-    {GetIdentifyStatus, kKeep},    // 20
-    {GetSoftwareVersionLabel, 20}, // 21
-    {GetManufacturerUrl, kKeep},   // 22
-    {GetProductUrl, kKeep},        // 23
-    {GetSerialNumber, 25},         // 24
-    {GetCommsStatus, kKeep},       // 25
-    // {GetPowerState, kKeep},          // 26 power state
+    {GetDeviceHours, kKeep},            // 9
+    {GetLampHours, kKeep},              // 10
+    {GetManufacturerLabel, 11},         // 11
+    {GetDevicePowerCycles, kKeep},      // 12
+    {GetLanguageCapabilities, kKeep},   // 16
+    {GetLanguage, 16},                  // 17
+    {GetIdentifyMode, kKeep},           // 19
+    {GetIdentifyStatus, kKeep},         // 20
+    {GetSoftwareVersionLabel, 20},      // 21
+    {GetManufacturerUrl, kKeep},        // 22
+    {GetProductUrl, kKeep},             // 23
+    {GetSerialNumber, 25},              // 24
+    {GetCommsStatus, kKeep},            // 25
 };
 
-// Reads 27 to 53: responders of the extended manufacturers (and every responder after one of
-// them, until the next discovery).
+// Steps for responders of the extended manufacturers (and every responder after one of them,
+// until the next discovery).
 constexpr ReadStep kExtendedBlock[] = {
-    // {GetDmxHoldMode, kKeep},         // 27 hold modes
-    // {GetMasterHoldMode, kKeep},      // 28 hold modes
-    {nullptr, 30}, // 29 GetHoldLevel: hold modes
-    // {GetConfigAccess, kKeep},        // 30 lock
-    // {GetMinMaxMode, kKeep},          // 31 dimmer parameters
-    {clearNackLabels, kKeep}, // 32
-    {nullptr, 35},            // 33 ShowFaderBank: DMX transmit
-    // {GetInternalPatching, kKeep},    // 34 relays
-    // {GetMonostableTime, kKeep},      // 35 relays
-    // {GetFastMode, kKeep},            // 36 relays
-    {nullptr, 40}, // 37 GetExclusiveMode: relays
-    // {GetFullPidList, kKeep},         // 38 device-specific parameters
-    // {GetSubdeviceMode, kKeep},       // 39 device-specific parameters
-    // {GetDiagnosticData, kKeep},      // 40 device-specific parameters
-    {clearReReadBox, kKeep}, // 41
-    // {GetDaliDecades, kKeep},         // 42 device-specific parameters
-    {nullptr, 45}, // 43 GetDaliRepeat: device-specific parameters
-    // {Get16BitMode, kKeep},           // 44 device-specific parameters
-    // {Get16BitReceiveMode, kKeep},    // 45 device-specific parameters
-    {prepareUserCurve, 50}, // 46
-    // {GetTriggerPolarity, kKeep},     // 47 relays
+    {clearNackLabels, kKeep},      // 32
+    {clearReReadBox, kKeep},       // 41
+    {prepareUserCurve, 50},        // 46
     {showSpecialTabDevice, kKeep}, // 48
     {resetMuteTarget, 55},         // 49
-    // {GetDisplayInvert, kKeep},       // 50 display and pan/tilt
-    // {GetPanInvert, kKeep},           // 51 display and pan/tilt
-    // {GetTiltInvert, kKeep},          // 52 display and pan/tilt
-    // {GetPanTiltSwap, kKeep},         // 53 display and pan/tilt
 };
 
 // The bar cannot go beyond its maximum: such positions show it full.
@@ -139,7 +110,7 @@ void setProgress(Form& f, int position) {
 
 void runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last) {
     for (const ReadStep* step = first; step != last; ++step) {
-        if (step->run) step->run(f, uid);
+        step->run(f, uid);
         if (step->progressAfter != kKeep) setProgress(f, step->progressAfter);
     }
 }
@@ -153,8 +124,6 @@ void setBackground(QWidget* page, const QColor& colour) {
 
 // Step 5: the Dimmer tab returns to its unread look.
 void resetDimmerTab(Form& f) {
-    // The dimmer parameters' three description tables (response time, modulation frequency,
-    // curve) are emptied here when they join.
     for (const char* name : {"Edit24", "Edit25", "Edit26", "Edit27"})
         f.w<QLineEdit>(name)->clear();
     auto* minLevel = f.w<QAbstractSlider>("FaderMinLevel");
@@ -177,7 +146,6 @@ void finishExtendedBlock(Form& f, Uid uid) {
         indicator->setVisible(true);
         indicator->setColor(kColorWhite);
     }
-    // UpdateConfigButtonCaptions(position of UpDown46) joins here with the configuration files.
 }
 
 // One hexadecimal manufacturer id, optionally with 0x in front.

@@ -6,14 +6,13 @@
 #include <QPushButton>
 
 #include "params/ParamAccess.h"
+#include "rdm/codec/Status.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 
 namespace lumivex {
 namespace {
 
-// A status message on the wire: sub-device (2), status type (1), id (2), data 1 (2), data 2 (2).
-constexpr std::size_t kStatusMessageSize = 9;
 constexpr int kCommsReadBackMs = 500;
 
 constexpr ParamOp kStatusMessages{kPidStatusMessages, true, "Getting status of Device "};
@@ -47,20 +46,12 @@ constexpr StatusText kStatusTexts[] = {
 };
 
 // The three operating counters: support test, log text, field.
-struct CounterGetter {
-    ParamOp op;
-    const char* field;
-};
-constexpr CounterGetter kDeviceHours{{kPidDeviceHours, true, "Getting device hours of Device"}, "Edit21"};
-constexpr CounterGetter kLampHours{{kPidLampHours, true, "Getting lamp hours of Device "}, "Edit22"};
-constexpr CounterGetter kPowerCycles{{kPidDevicePowerCycles, true, "Getting Startups of Device "}, "Edit19"};
-
-void getCounter(Form& f, Uid uid, const CounterGetter& g) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, g.op);
-    if (!r.ack() || !HasFields(f, r, 4)) return;
-    f.w<QLineEdit>(QString::fromLatin1(g.field))
-        ->setText(QStringLiteral("  ") + QString::number(be32(r.data.data())));
-}
+constexpr NumberRow kDeviceHours{
+    {kPidDeviceHours, true, "Getting device hours of Device"}, NumberWidth::Bits32, "Edit21", "  "};
+constexpr NumberRow kLampHours{
+    {kPidLampHours, true, "Getting lamp hours of Device "}, NumberWidth::Bits32, "Edit22", "  "};
+constexpr NumberRow kPowerCycles{
+    {kPidDevicePowerCycles, true, "Getting Startups of Device "}, NumberWidth::Bits32, "Edit19", "  "};
 
 } // namespace
 
@@ -81,16 +72,16 @@ void GetStatusMessages(Form& f, Uid uid) {
     SetFieldColor(state, kColorGrey);
     state->setText(QStringLiteral("ok"));
     // Asking for advisories brings back advisories, warnings and errors.
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kStatusMessages, {kStatusAdvisory});
-    if (!r.ack()) return;
-    if (r.data.empty()) {
+    const auto answer = Decode<codec::StatusMessages>(
+        f, ParamAccess(f, uid, kGetCommand, kStatusMessages, {kStatusAdvisory}));
+    if (!answer) return; // half a message is not decoded
+    if (answer->messages.empty()) {
         SetFieldColor(state, kColorLime);
         return;
     }
-    // Only the first message is shown; half a message is not decoded.
-    if (!HasFields(f, r, kStatusMessageSize)) return;
-    const std::uint8_t* m = r.data.data();
-    const std::uint8_t type = m[2];
+    // Only the first message is shown.
+    const codec::StatusMessage& m = answer->messages.front();
+    const std::uint8_t type = m.type;
     QColor colour = kColorLime;
     QString fallback = QStringLiteral("ok");
     if (type == kStatusAdvisory || type == kStatusWarning) {
@@ -101,28 +92,28 @@ void GetStatusMessages(Form& f, Uid uid) {
         fallback = QStringLiteral("STATUS ERROR");
     }
     SetFieldColor(state, colour);
-    state->setText(StatusMessageText(be16(m + 3), be16(m + 5), be16(m + 7), fallback));
+    state->setText(StatusMessageText(m.id, m.data1, m.data2, fallback));
 }
 
 void GetDeviceHours(Form& f, Uid uid) {
-    getCounter(f, uid, kDeviceHours);
+    ReadRow(f, uid, kDeviceHours);
     f.w<QPushButton>("Button3")->setEnabled(true);
 }
 
 void GetLampHours(Form& f, Uid uid) {
-    getCounter(f, uid, kLampHours);
+    ReadRow(f, uid, kLampHours);
 }
 void GetDevicePowerCycles(Form& f, Uid uid) {
-    getCounter(f, uid, kPowerCycles);
+    ReadRow(f, uid, kPowerCycles);
 }
 
 void GetCommsStatus(Form& f, Uid uid) {
-    ParamReply r = ParamAccess(f, uid, kGetCommand, kGetComms);
-    if (!r.ack() || !HasFields(f, r, 6)) return;
+    const auto answer = Decode<codec::CommsStatus>(f, ParamAccess(f, uid, kGetCommand, kGetComms));
+    if (!answer) return;
     auto& c = f.params.Comms;
-    c.shortMessages = be16(&r.data[0]);
-    c.lengthMismatches = be16(&r.data[2]);
-    c.checksumFailures = be16(&r.data[4]);
+    c.shortMessages = answer->shortMessages;
+    c.lengthMismatches = answer->lengthMismatches;
+    c.checksumFailures = answer->checksumFailures;
     f.w<QLabel>("Label75")->setText(QStringLiteral("COMMUNICATION STATUS"));
     f.w<QLabel>("Label76")->setText(QString::number(c.shortMessages) + QStringLiteral("  short telegrams"));
     f.w<QLabel>("Label77")->setText(QString::number(c.lengthMismatches) +

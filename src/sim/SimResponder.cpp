@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "rdm/codec/Identity.h"
+
 namespace lumivex::sim {
 
 void SimResponder::addParameter(std::uint16_t pid, Handler get, Handler set, bool listed) {
@@ -42,14 +44,8 @@ SimReply SimResponder::handle(std::uint8_t commandClass, std::uint16_t pid, cons
 
     auto it = params_.find(pid);
     if (it == params_.end()) {
-        if (pid == kPidSupportedParameters && isGet) {
-            Bytes list;
-            for (std::uint16_t p : listedParameters()) {
-                list.push_back(std::uint8_t(p >> 8));
-                list.push_back(std::uint8_t(p));
-            }
-            return SimReply::ack(std::move(list));
-        }
+        if (pid == kPidSupportedParameters && isGet)
+            return SimReply::ack(codec::encode(codec::PidList{listedParameters()}));
         return SimReply::nack(kNackUnknownPid);
     }
     const Handler& handler = isGet ? it->second.get : it->second.set;

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "support/ParamsTestFixture.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "support/ParamsTestFixture.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 

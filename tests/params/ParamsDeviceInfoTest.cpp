@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "support/ParamsTestFixture.h"
 #include "params/DeviceInfo.h"
 #include "rdm/codec/Identity.h"
+#include "support/ParamsTestFixture.h"
 #include "views/UpDown.h"
 
 namespace lumivex::test {

@@ -1,13 +1,14 @@
 // The GET button's read-all sequence on a whole window and the virtual rig: order, the extended
-// block, the end-of-read states, the demo rig, and the modelled time of a full read-all.
+// block, the end-of-read states, the demo rig, and the parameters a full read-all requests.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <iostream>
+#include <algorithm>
 
-#include "support/ParamsTestFixture.h"
 #include "params/ReadAll.h"
+#include "support/ParamsTestFixture.h"
 #include "views/Indicator.h"
+#include "views/UpDown.h"
 
 namespace lumivex::test {
 namespace {
@@ -203,34 +204,83 @@ TEST_F(ParamsReadAll, DemoRigFixturesReadLikeTheirKind) {
     }
 }
 
-// The modelled time of a full read-all of the moving head (the preset with the most parameters)
-// over each link kind.
-TEST_F(ParamsReadAll, ModelledTimeOfAFullReadAll) {
+// A full read-all of the moving head (the preset with the most parameters) over each link kind:
+// the parameters requested on the line in the sequence's order, none twice, and the bar full at
+// the end. How long it takes is measured by bench/readall_bench.
+TEST_F(ParamsReadAll, FullReadAllRequestsEachParameterOnceInOrder) {
     const Uid head = makeUid(0x7FF1, 0x30000003);
+    const std::vector<std::uint16_t> expected = {
+        0x0050, // SUPPORTED_PARAMETERS
+        0x0060, // DEVICE_INFO
+        0x0030, // STATUS_MESSAGES
+        0x0082, // DEVICE_LABEL
+        0x0080, // DEVICE_MODEL_DESCRIPTION
+        0x00E1, // DMX_PERSONALITY_DESCRIPTION
+        0x0400, // DEVICE_HOURS
+        0x0401, // LAMP_HOURS
+        0x0081, // MANUFACTURER_LABEL
+        0x0405, // DEVICE_POWER_CYCLES
+        0x00A0, // LANGUAGE_CAPABILITIES
+        0x00B0, // LANGUAGE
+        0x1040, // IDENTIFY_MODE
+        0x1000, // IDENTIFY_DEVICE
+        0x00C0, // SOFTWARE_VERSION_LABEL
+        0x00D0, // manufacturer URL
+        0x00D1, // product URL
+        0x00D3, // serial number
+        0x0015, // COMMS_STATUS
+    };
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
+        const char* name = kind == sim::DeviceKind::ProWidget ? "Pro widget" : "direct link";
         window.reset();
         makeDevice(kind);
         add(sim::makeMovingHead(head));
         startAndSelect(head);
-        const std::uint64_t before = clock.now();
-        const std::uint64_t transactions = f().rdm.counters.transactions;
-        const double lineBefore = device->line.lineMicros;
+        const std::size_t mark = packetMark();
         read(head);
-        const std::uint64_t elapsed = clock.now() - before;
-        const std::uint64_t count = f().rdm.counters.transactions - transactions;
-        const double lineMs = (device->line.lineMicros - lineBefore) / 1000.0;
-        const char* name = kind == sim::DeviceKind::ProWidget ? "Pro widget" : "direct link";
-        std::cout << "read-all over " << name << ": " << count << " transactions, " << elapsed
-                  << " ms modelled, " << lineMs << " ms on the line\n";
-        RecordProperty(std::string("readall_ms_") + (kind == sim::DeviceKind::ProWidget ? "pro" : "direct"),
-                       std::to_string(elapsed));
-        EXPECT_EQ(count, 19u); // the reads of the parameters built so far
-        // Every exchange over a Pro widget waits 100 ms for the widget.
-        if (kind == sim::DeviceKind::ProWidget) {
-            EXPECT_GE(elapsed, 100 * count);
+
+        std::vector<std::uint16_t> pids;
+        for (std::size_t i = mark; i < device->linePackets.size(); ++i) {
+            const sim::Bytes& p = device->linePackets[i];
+            if (p.size() < kRdmData || p[kRdmStartCode] != kRdmStartCodeValue) continue;
+            EXPECT_EQ(p[kRdmCommandClass], kGetCommand) << name;
+            pids.push_back(std::uint16_t((p[kRdmPid] << 8) | p[kRdmPid + 1]));
         }
-        EXPECT_GT(lineMs, 0.0);
+        EXPECT_EQ(pids, expected) << name;
+        std::vector<std::uint16_t> sorted = pids;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << name << ": a PID twice";
+
+        auto* bar = w<QProgressBar>("ProgressBar2");
+        EXPECT_EQ(bar->value(), bar->maximum()) << name;
     }
+}
+
+// The read-all points the Special tab's mute menu at the responder it read, captions included,
+// whatever the menu showed before.
+TEST_F(ParamsReadAll, MuteMenuAddressesTheResponderReadWithItsCaptions) {
+    const Uid relays = makeUid(0x7FF0, 0x20000002);
+    add(sim::makeDimmerPack(kListed));
+    add(sim::makeRelayPack(relays));
+    startAndSelect(kListed);
+    read(kListed);
+    auto* chooser = w<UpDown>("UpDown42");
+    chooser->click(UpDown::Up);
+    chooser->click(UpDown::Up);
+    ASSERT_EQ(w<QPushButton>("Button43")->text(), "  MUTE ALL");
+
+    read(relays);
+    EXPECT_EQ(chooser->position(), 0);
+    EXPECT_EQ(f().devices.MuteTarget, relays);
+    EXPECT_EQ(w<QPushButton>("Button43")->text(), "  MUTE DEV");
+    EXPECT_EQ(w<QPushButton>("Button44")->text(), "UNMUTE DEV");
+    EXPECT_EQ(w<QLabel>("Label79")->text(), "DEVICE: 7FF020000002");
+    // Discovery left both muted.
+    device->line.find(relays)->muted = false;
+    device->line.find(kListed)->muted = false;
+    click("Button43");
+    EXPECT_TRUE(device->line.find(relays)->muted);
+    EXPECT_FALSE(device->line.find(kListed)->muted);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "support/ParamsTestFixture.h"
 #include "params/DeviceInfo.h"
 #include "params/Status.h"
+#include "support/ParamsTestFixture.h"
 
 namespace lumivex::test {
 namespace {
