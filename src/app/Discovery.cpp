@@ -5,20 +5,19 @@
 #include <memory>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 
 #include "rdm/Discovery.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/MuteMenu.h"
+#include "window/TabTable.h"
 
 namespace lumivex {
 namespace {
@@ -26,9 +25,21 @@ namespace {
 constexpr int kUnMuteGapMs = 200;
 constexpr int kProgressMax = 255;
 
-QString tabName(Form& f) {
-    auto* tabs = f.w<QTabWidget>("PageControl1");
-    return tabs->tabText(tabs->currentIndex()).remove('&');
+// The Patch page's part of a device list click: the selected responder and its start address.
+void patchListClick(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
+    f.PatchDragPosition = f.PatchStart[std::size_t(DeviceListBox(f)->currentRow())];
+}
+
+// The Special page's part: the selected responder becomes the page's device and mute target.
+void specialListClick(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    f.devices.SpecialTabDevice = uid;
+    ShowMuteTarget(f, f.w<UpDown>("UpDown42")->position());
+    f.w<QLabel>("Label80")->setText("DEVICE: " + QString::fromStdString(uidText(uid)));
 }
 
 // The midpoint's position in the searched range, on the bar's scale.
@@ -107,34 +118,13 @@ void Button37Click(Form& f) {
 
 void ListBox1Click(Form& f) {
     f.w<QLineEdit>("Edit67")->clear();
-    Uid uid = 0;
-    const bool selected = SelectedDevice(f, uid);
-    const QString tab = tabName(f);
-    const QString uidString = QString::fromStdString(uidText(uid));
-    if (tab == "Patch") {
-        if (selected) {
-            f.w<QLineEdit>("Edit67")->setText(uidString);
-            const int row = DeviceListBox(f)->currentRow();
-            f.PatchDragPosition = f.PatchStart[std::size_t(row)];
-            // Redrawing the patch view joins with the patch tab.
-        }
-    } else if (tab == "Special") {
-        if (selected) {
-            f.devices.SpecialTabDevice = uid;
-            ShowMuteTarget(f, f.w<UpDown>("UpDown42")->position());
-            f.w<QLabel>("Label80")->setText("DEVICE: " + uidString);
-            // The configuration buttons' captions join with the configuration files.
-        }
-    } else if (tab == "Sensors") {
-        // Reading the sensors joins with the sensor tab.
-    } else if (tab == "Config") {
-        f.w<QComboBox>("ComboBox1")->clear();
-        for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
-            f.w<QPushButton>(name)->setEnabled(false);
-    }
+    const TabRow& row = f.tabs[CurrentTab(f)];
+    if (row.listClick) row.listClick(f);
 }
 
 void ConnectDiscovery(Form& f) {
+    f.tabs[Tab::Patch].listClick = patchListClick;
+    f.tabs[Tab::Special].listClick = specialListClick;
     QObject::connect(f.w<QPushButton>("Button1"), &QPushButton::clicked, [&f] { Button1Click(f); });
     QObject::connect(f.w<QPushButton>("Button37"), &QPushButton::clicked, [&f] { Button37Click(f); });
     auto* list = DeviceListBox(f);

@@ -17,8 +17,17 @@ namespace {
 constexpr int kMaxSettingsComplaints = 5;
 constexpr std::size_t kShownLineChars = 60;
 
-void storeCheckBox(Form& f, const char* box, std::string_view key) {
-    f.settings.list.set(key, f.w<QCheckBox>(box)->isChecked() ? "1" : "0");
+// The Info tab's option boxes and the setting each one stores.
+struct OptionBox {
+    const char* box;
+    std::string_view key;
+};
+constexpr OptionBox kOptionBoxes[] = {
+    {"CheckBox21", kKeyClearLog}, {"CheckBox22", kKeyRereadAdvanced}, {"CheckBox34", kKeyMasksVisible}};
+
+// CheckBox21Click, CheckBox22Click, CheckBox34Click: the box's state into its setting.
+void storeCheckBox(Form& f, const OptionBox& option) {
+    f.settings.list.set(option.key, f.w<QCheckBox>(option.box)->isChecked() ? "1" : "0");
     WriteSettings(f);
 }
 
@@ -109,11 +118,9 @@ void ReadSettings(Form& f) {
     reportSettingsProblems(f);
     SetProgramLanguage(f, std::uint16_t(SettingInt(f.settings, kKeyLanguage)));
     // Setting a box runs its click handler, which writes the same value back.
-    const std::pair<const char*, std::string_view> boxes[] = {
-        {"CheckBox21", kKeyClearLog}, {"CheckBox22", kKeyRereadAdvanced}, {"CheckBox34", kKeyMasksVisible}};
-    for (const auto& [box, key] : boxes) {
-        const bool on = SettingInt(f.settings, key) == 1;
-        auto* checkBox = f.w<QCheckBox>(box);
+    for (const OptionBox& option : kOptionBoxes) {
+        const bool on = SettingInt(f.settings, option.key) == 1;
+        auto* checkBox = f.w<QCheckBox>(option.box);
         checkBox->setChecked(false);
         checkBox->setChecked(on);
     }
@@ -135,16 +142,6 @@ void UpDown43Click(Form& f) {
     ApplyLanguage(f);
 }
 
-void CheckBox21Click(Form& f) {
-    storeCheckBox(f, "CheckBox21", kKeyClearLog);
-}
-void CheckBox22Click(Form& f) {
-    storeCheckBox(f, "CheckBox22", kKeyRereadAdvanced);
-}
-void CheckBox34Click(Form& f) {
-    storeCheckBox(f, "CheckBox34", kKeyMasksVisible);
-}
-
 void ConnectSettings(Form& f) {
     auto* chooser = f.w<UpDown>("UpDown43");
     chooser->setMin(0);
@@ -153,12 +150,9 @@ void ConnectSettings(Form& f) {
     QObject::connect(chooser, &UpDown::clicked, f.window, [&f](int) { UpDown43Click(f); });
     // toggled, not clicked: a box set by the program runs its handler too, as the settings reader
     // and the read-all sequence rely on.
-    QObject::connect(f.w<QCheckBox>("CheckBox21"), &QCheckBox::toggled, f.window,
-                     [&f] { CheckBox21Click(f); });
-    QObject::connect(f.w<QCheckBox>("CheckBox22"), &QCheckBox::toggled, f.window,
-                     [&f] { CheckBox22Click(f); });
-    QObject::connect(f.w<QCheckBox>("CheckBox34"), &QCheckBox::toggled, f.window,
-                     [&f] { CheckBox34Click(f); });
+    for (const OptionBox& option : kOptionBoxes)
+        QObject::connect(f.w<QCheckBox>(option.box), &QCheckBox::toggled, f.window,
+                         [&f, &option] { storeCheckBox(f, option); });
 }
 
 } // namespace lumivex

@@ -21,11 +21,8 @@ void SetProgramLanguage(Form& f, std::uint16_t language);
 // Wires the Info tab's settings controls; called once when the window is built.
 void ConnectSettings(Form& f);
 
-// Handlers of the Info tab.
+// The language chooser's handler: stores the language and puts on its texts.
 void UpDown43Click(Form& f);
-void CheckBox21Click(Form& f);
-void CheckBox22Click(Form& f);
-void CheckBox34Click(Form& f);
 
 // Writes the whole settings list to config.lvx. On failure a log line says so; the list in memory
 // is kept and the next change tries again.

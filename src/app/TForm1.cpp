@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <iterator>
 
 #include "app/Discovery.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "dmx/DmxTransmit.h"
 #include "params/Params.h"
 #include "window/FormUi.h"
 #include "window/NackLabels.h"
@@ -34,18 +36,20 @@ void ResetDisplayFields(Form& f) {
         f.w<QLineEdit>(name)->clear();
     ClearNackLabels(f);
 
+    // The grid's first row is its header row; the columns after "Max" keep data and are not shown.
     auto* grid = f.w<QTableWidget>("SensorGrid");
-    grid->setColumnCount(9);
-    grid->setRowCount(2);
-    const int widths[] = {380, 100, 100, 100};
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnWidth(c, widths[c]);
     const char* headers[] = {"Sensor Name", "Min",    "Value", "Max",   "NormMin",
                              "NormMax",     "Prefix", "Unit",  "RawVal"};
-    for (int c = 0; c < 9; ++c)
+    grid->setColumnCount(int(std::size(headers)));
+    grid->setRowCount(2);
+    const int widths[] = {380, 100, 100, 100};
+    for (int c = 0; c < grid->columnCount(); ++c) {
         grid->setItem(0, c, new QTableWidgetItem(QString::fromLatin1(headers[c])));
+        grid->setColumnHidden(c, c >= int(std::size(widths)));
+        if (c < int(std::size(widths))) grid->setColumnWidth(c, widths[c]);
+    }
     grid->setItem(1, 0, new QTableWidgetItem(QStringLiteral("no sensors detected")));
-    for (int c = 1; c < 4; ++c)
+    for (int c = 1; c < int(std::size(widths)); ++c)
         grid->setItem(1, c, new QTableWidgetItem(QString()));
 }
 
@@ -60,10 +64,13 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     form_->indexControls();
     form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"));
     form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
+    form_->clock.afterWait = [this] { closeIfAsked(); };
+    ConnectTabs(*form_);
     ConnectDiscovery(*form_);
     ConnectSettings(*form_);
     ConnectUpdateCheck(*form_, http);
     ConnectParams(*form_);
+    ConnectDmxTransmit(*form_);
     FormCreate();
 }
 
@@ -106,8 +113,23 @@ bool TForm1::FormCloseQuery() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A close asked for while a handler waits (the wait keeps the window painted) comes back when
+    // the wait is over, so the device is never closed in the middle of an exchange.
+    if (form_->clock.waiting()) {
+        closeAsked_ = true;
+        event->ignore();
+        return;
+    }
     FormCloseQuery();
     event->accept();
+}
+
+void TForm1::closeIfAsked() {
+    if (!closeAsked_) return;
+    closeAsked_ = false;
+    // Queued: it runs once the handler that waited has returned to the event loop, or in the next
+    // wait of the same handler, which asks again.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace lumivex

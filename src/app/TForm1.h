@@ -32,7 +32,9 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void closeIfAsked();
     std::unique_ptr<Form> form_;
+    bool closeAsked_ = false;
 };
 
 } // namespace lumivex

@@ -2,6 +2,7 @@
 #include "params/Params.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <filesystem>
 
 #include "params/Addressing.h"
@@ -10,6 +11,7 @@
 #include "params/Status.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
+#include "window/TabTable.h"
 
 namespace lumivex {
 namespace {
@@ -17,6 +19,14 @@ namespace {
 void onClick(Form& f, const char* button, void (*handler)(Form&)) {
     QObject::connect(f.w<QAbstractButton>(QString::fromLatin1(button)), &QAbstractButton::clicked, f.window,
                      [&f, handler] { handler(f); });
+}
+
+// The Config page's part of a device list click: the parameter chooser empties and the page's SET
+// buttons wait for the next read-all.
+void configListClick(Form& f) {
+    f.w<QComboBox>("ComboBox1")->clear();
+    for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
+        f.w<QAbstractButton>(QString::fromLatin1(name))->setEnabled(false);
 }
 
 void onUpDown(Form& f, const char* name, void (*handler)(Form&)) {
@@ -27,6 +37,7 @@ void onUpDown(Form& f, const char* name, void (*handler)(Form&)) {
 } // namespace
 
 void ConnectParams(Form& f) {
+    f.tabs[Tab::Config].listClick = configListClick;
     // Config tab and the frame.
     onClick(f, "Button2", Button2Click);
     onClick(f, "Button3", Button3Click);

@@ -9,6 +9,12 @@
 #include "window/Text.h"
 
 namespace lumivex {
+namespace {
+
+// DmxTimer's interval until a page sets its own.
+constexpr int kDmxTimerDesignMs = 100;
+
+} // namespace
 
 void MemoLog::addLine(std::string_view line) {
     addLine(fromCp1252(line));
@@ -31,8 +37,9 @@ QStringList MemoLog::lines() const {
 }
 
 Form::Form(QWidget* window, FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir)
-    : window(window), rdm(port, clock, log), clock(clock), dialogs(dialogs), workDir(std::move(workDir)),
-      StartUpTimer(clock.makeTimer()), DmxTimer(clock.makeTimer()) {
+    : window(window), clock(clock), rdm(port, this->clock, log), dialogs(dialogs),
+      workDir(std::move(workDir)), StartUpTimer(clock.makeTimer()), DmxTimer(clock.makeTimer()) {
+    DmxTimer->setInterval(kDmxTimerDesignMs);
     PatchStart.fill(0xFFFF);
 }
 

@@ -19,6 +19,8 @@
 #include "window/Dialogs.h"
 #include "window/ParamState.h"
 #include "window/SettingsState.h"
+#include "window/TabTable.h"
+#include "window/WindowClock.h"
 
 class QPlainTextEdit;
 
@@ -59,13 +61,16 @@ struct Form {
 
     QWidget* window;
     MemoLog log;
+    // The clock given to the window, seen through the window: every wait of the program goes here.
+    WindowClock clock;
     Rdm rdm;
-    Clock& clock;
     Dialogs& dialogs;
     std::filesystem::path workDir;
 
     std::unique_ptr<Timer> StartUpTimer;
+    // The one periodic timer after start-up; the tab table sets it when the page changes.
     std::unique_ptr<Timer> DmxTimer;
+    TabTable tabs;
 
     // The save dialog for the message log: its filter and default extension.
     struct SaveDialogSetup {

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QWidget>
 
 #include "ui_ConfigTab.h"
@@ -27,7 +26,6 @@ namespace {
 constexpr int kClientWidth = 897;
 constexpr int kClientHeight = 658;
 constexpr int kDeviceListItemHeight = 15;
-constexpr int kSensorNameColumnWidth = 380;
 
 // Gives every line of the device list the same fixed height.
 class FixedHeightDelegate : public QStyledItemDelegate {
@@ -98,8 +96,6 @@ void setupFormUi(QWidget* window) {
     tabs->setCurrentIndex(0);
 
     restoreCrLf(window);
-    if (auto* grid = window->findChild<QTableWidget*>("SensorGrid"))
-        grid->setColumnWidth(0, kSensorNameColumnWidth);
 
     window->setWindowTitle("LUMIVEX_APP");
     window->setFixedSize(kClientWidth, kClientHeight);

@@ -133,15 +133,16 @@ TEST_F(DiscoveryWindow, MuteMenuOfTheSpecialTab) {
     w<QListWidget>("ListBox1")->setCurrentRow(0);
     EXPECT_EQ(w<QLabel>("Label80")->text(), "DEVICE: 7FF000000077");
     auto* chooser = w<UpDown>("UpDown42");
-    // The extended read-all enables the mute controls.
+    // The read-all of a responder from an extended manufacturer enables the mute controls and
+    // makes the responder the last one read.
+    click("Button2");
     for (const char* name : {"UpDown42", "Button43", "Button44"})
-        w(name)->setEnabled(true);
+        EXPECT_TRUE(w(name)->isEnabled()) << name;
     struct Row {
         int position;
         const char* mute;
         const char* target;
     };
-    f().params.LastReadDevice = makeUid(0x7FF0, 0x77);
     for (Row row :
          {Row{0, "  MUTE DEV", "DEVICE: 7FF000000077"}, Row{1, "  MUTE MFR", "DEVICE: 7FF0FFFFFFFF"},
           Row{2, "  MUTE ALL", "DEVICE: FFFFFFFFFFFF"}}) {

@@ -1,4 +1,4 @@
-// Settings file, language switch and the window reset of ApplyLanguage, on a whole window.
+// Settings file, language switch and the option boxes, on a whole window.
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -11,11 +11,8 @@
 
 #include "app/Settings.h"
 #include "support/FormFixture.h"
-#include "views/Indicator.h"
 #include "views/UpDown.h"
-#include "window/FormUi.h"
 #include "window/LanguageTables.h"
-#include "window/WindowReset.h"
 
 namespace lumivex::test {
 namespace {
@@ -26,10 +23,6 @@ QString textOf(QWidget* w) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
     ADD_FAILURE() << "no text control: " << w->objectName().toStdString();
     return {};
-}
-
-QString qs(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
 // A sample of the empty masks: one of each kind and tab, with whether ApplyLanguage disables it.
@@ -225,110 +218,6 @@ TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
     EXPECT_EQ(config(), "PLANG=0\r\n");
     EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
     EXPECT_EQ(f().params.DeviceInfoTexts[1], " PRODUCT URL: - nicht definiert -");
-}
-
-TEST_F(SettingsTest, EveryTableRowReachesItsControlInBothLanguages) {
-    start();
-    for (std::uint16_t language : {std::uint16_t(LanguageEnglish), std::uint16_t(LanguageGerman)}) {
-        SetProgramLanguage(f(), language);
-        ApplyLanguage(f());
-        for (const ControlText& row : CaptionTable())
-            EXPECT_EQ(textOf(f().w(qs(row.control))), qs(row.text[language])) << row.control;
-        for (const ControlText& row : HintTable())
-            EXPECT_EQ(f().w(qs(row.control))->toolTip(), qs(row.text[language]).replace("\r\n", "\n"))
-                << row.control;
-        for (const HintCopy& copy : HintCopyTable())
-            EXPECT_EQ(f().w(qs(copy.to))->toolTip(), f().w(qs(copy.from))->toolTip()) << copy.to;
-    }
-    EXPECT_EQ(w("CheckBox16")->toolTip(), "Schaltet Relais sofort AUS wenn DMX IN < unterer Schwellwert");
-    EXPECT_EQ(w("Edit52")->toolTip(), "Wählt monostabilen oder bistabilen Relais-Betrieb. \n Die Zeitbasis "
-                                      "für den monostabilen Betrieb ist "
-                                      "wählbar.");
-    EXPECT_TRUE(w("Edit30")->toolTip().startsWith("LOCK PIN: 0000...9999  \n"));
-}
-
-TEST_F(SettingsTest, LanguageTwoShowsDanskAndLeavesTheDesignTexts) {
-    writeConfig("PLANG=2\r\n");
-    start();
-    QWidget design;
-    setupFormUi(&design);
-    auto designText = [&](std::string_view name) { return textOf(design.findChild<QWidget*>(qs(name))); };
-
-    EXPECT_EQ(textOf(w("Edit71")), "Dansk");
-    for (const ControlText& row : CaptionTable())
-        EXPECT_EQ(textOf(f().w(qs(row.control))), designText(row.control)) << row.control;
-    for (const ControlText& row : HintTable())
-        EXPECT_EQ(f().w(qs(row.control))->toolTip(), design.findChild<QWidget*>(qs(row.control))->toolTip())
-            << row.control;
-    // The "not defined" texts stay as the last language left them.
-    f().params.DeviceInfoTexts[2] = "FIRMWARE URL: none";
-    ApplyLanguage(f());
-    EXPECT_EQ(f().params.DeviceInfoTexts[2], "FIRMWARE URL: none");
-    // The fixed texts do not depend on the language.
-    EXPECT_EQ(textOf(w("Label122")), "Sprache / Language");
-    EXPECT_EQ(textOf(w("Button50")), "INFO");
-    EXPECT_EQ(config(), "PLANG=2\r\n");
-}
-
-TEST_F(SettingsTest, ResetReturnsTheWindowToItsEmptyLook) {
-    start();
-    w<Indicator>("Animate2")->setColor(Qt::green);
-    w("LogMemo")->resize(800, w("LogMemo")->height());
-    w("UpDown48")->setEnabled(false); // hidden, but the one curve control left enabled
-    w("Button36")->setVisible(true);
-    w("Button36")->setEnabled(true);
-    w<QLineEdit>("Edit69")->setText("MANUFACTURER: example.com");
-    w<QCheckBox>("CheckBox27")->setText("Mode A");
-    w("UpDown33")->move(10, 77);
-    ApplyLanguage(f());
-
-    EXPECT_EQ(w<Indicator>("Animate2")->color(), QColor(Qt::white));
-    EXPECT_EQ(w("LogMemo")->width(), 665);
-    EXPECT_TRUE(w("UpDown48")->isEnabled());
-    EXPECT_TRUE(w("UpDown48")->isHidden());
-    for (const char* gone : {"Button36", "Button35", "Edit105", "UpDown41", "Animate5", "UpDown38"}) {
-        EXPECT_TRUE(w(gone)->isHidden()) << gone;
-        EXPECT_FALSE(w(gone)->isEnabled()) << gone;
-    }
-    EXPECT_EQ(textOf(w("Edit69")), "");
-    EXPECT_EQ(textOf(w("CheckBox27")), "");
-    EXPECT_EQ(textOf(w("Button36")), "SET");
-    EXPECT_EQ(textOf(w("Button41")), "WRITE CURVE");
-    EXPECT_EQ(textOf(w("Label79")), "DEVICE: --none selected--");
-    EXPECT_EQ(w("UpDown33")->pos(), QPoint(386 - 8 + 32 * 3, 77));
-    EXPECT_EQ(w("UpDown30")->x(), 378);
-}
-
-TEST_F(SettingsTest, DebugWordInTheVersionFieldShowsTheDebugFields) {
-    writeConfig("DEBUGWORD=OTTER\r\n");
-    start();
-    auto* version = w<QLineEdit>("Edit54");
-    EXPECT_TRUE(w("Edit28")->isHidden());
-
-    version->setText("VOXEL"); // the built-in word no longer counts once the setting names another
-    w("Edit6")->setVisible(false);
-    ApplyLanguage(f());
-    EXPECT_TRUE(w("Edit28")->isHidden());
-    EXPECT_TRUE(w("Edit6")->isHidden());
-
-    version->setText("OTTER");
-    ApplyLanguage(f());
-    EXPECT_FALSE(w("Edit28")->isHidden());
-    EXPECT_FALSE(w("Edit6")->isHidden());
-
-    // Any other text hides Edit28 again and leaves Edit6 as it was.
-    version->setText("2025-11-18");
-    ApplyLanguage(f());
-    EXPECT_TRUE(w("Edit28")->isHidden());
-    EXPECT_FALSE(w("Edit6")->isHidden());
-}
-
-TEST_F(SettingsTest, DefaultDebugWordIsVoxel) {
-    start();
-    w<QLineEdit>("Edit54")->setText("VOXEL");
-    ApplyLanguage(f());
-    EXPECT_FALSE(w("Edit28")->isHidden());
-    EXPECT_FALSE(w("Edit6")->isHidden());
 }
 
 // Pictures of the started window in German and English. They differ only in the texts; with

@@ -1,6 +1,9 @@
 // Start-up: opening the interface in its five attempts, Pro widget identification, the direct
 // link's line settings, and close.
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 
 #include "support/FormFixture.h"
 
@@ -76,6 +79,50 @@ TEST_F(StartUp, CloseClosesTheDevice) {
     EXPECT_TRUE(device->isOpen());
     EXPECT_TRUE(window->FormCloseQuery());
     EXPECT_FALSE(device->isOpen());
+}
+
+TEST_F(StartUp, CloseAskedForDuringAnExchangeWaitsForItsEnd) {
+    makeDevice();
+    device->line.add(makeUid(0x7FF0, 0x77));
+    start();
+    window->show();
+    bool openRightAfterTheRequest = false;
+    // The request comes in the first wait of the discovery, between its exchanges.
+    clock.duringWait = [&] {
+        window->close();
+        openRightAfterTheRequest = device->isOpen();
+    };
+    click("Button1");
+    EXPECT_TRUE(openRightAfterTheRequest);
+    EXPECT_EQ(w<QListWidget>("ListBox1")->count(), 1);
+    EXPECT_TRUE(log().contains("Discovery finished."));
+    EXPECT_TRUE(window->isVisible());
+
+    // Back in the event loop, the close asked for goes through.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(device->isOpen());
+}
+
+TEST_F(StartUp, SensorGridShowsFourColumnsUnderItsHeaderRow) {
+    start();
+    auto* grid = w<QTableWidget>("SensorGrid");
+    // Row 0 is the grid's header row; Qt's own header would show the texts a second time.
+    EXPECT_TRUE(grid->horizontalHeader()->isHidden());
+    ASSERT_EQ(grid->columnCount(), 9);
+    ASSERT_EQ(grid->rowCount(), 2);
+    const char* headers[] = {"Sensor Name", "Min",    "Value", "Max",   "NormMin",
+                             "NormMax",     "Prefix", "Unit",  "RawVal"};
+    const int widths[] = {380, 100, 100, 100};
+    for (int c = 0; c < 9; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(grid->item(0, c)->text(), headers[c]);
+        EXPECT_EQ(grid->isColumnHidden(c), c >= 4); // the data columns are kept, not shown
+        if (c < 4) {
+            EXPECT_EQ(grid->columnWidth(c), widths[c]);
+        }
+    }
+    EXPECT_EQ(grid->item(1, 0)->text(), "no sensors detected");
 }
 
 TEST_F(StartUp, WindowStartsEmpty) {

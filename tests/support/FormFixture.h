@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 #include "app/HttpClient.h"
 #include "app/TForm1.h"
@@ -21,6 +23,17 @@ class NoNetwork : public HttpClient {
     bool isOnline() override { return false; }
     bool canConnect(const QString&, std::uint16_t, int) override { return false; }
     HttpReply get(const QUrl&, int) override { return {}; }
+};
+
+// Virtual time with a hook into the program's waits: `duringWait` runs once, inside the next wait,
+// as a request that the real clock's wait lets through would.
+class HookedClock : public sim::VirtualClock {
+  public:
+    void wait(int ms) override {
+        if (auto hook = std::exchange(duringWait, nullptr)) hook();
+        VirtualClock::wait(ms);
+    }
+    std::function<void()> duringWait;
 };
 
 class FormFixture : public ::testing::Test {
@@ -58,7 +71,7 @@ class FormFixture : public ::testing::Test {
         return std::filesystem::path(dir.path().toStdString()) / name;
     }
 
-    sim::VirtualClock clock;
+    HookedClock clock;
     std::unique_ptr<sim::SimDevice> device;
     RecordingDialogs dialogs;
     NoNetwork noNetwork;

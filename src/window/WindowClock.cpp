@@ -1,0 +1,13 @@
+// The window's clock: waits counted.
+#include "window/WindowClock.h"
+
+namespace lumivex {
+
+void WindowClock::wait(int ms) {
+    ++depth_;
+    clock_.wait(ms);
+    --depth_;
+    if (depth_ == 0 && afterWait) afterWait();
+}
+
+} // namespace lumivex

@@ -1,0 +1,31 @@
+// The window's view of its clock: passes every call on to the clock it was given and knows whether
+// a wait is running. While one runs, the real clock keeps the window painted, so a close asked for
+// then must wait until the handler that is waiting has ended.
+#pragma once
+
+#include <functional>
+
+#include "base/Clock.h"
+
+namespace lumivex {
+
+class WindowClock : public Clock {
+  public:
+    explicit WindowClock(Clock& clock) : clock_(clock) {}
+
+    std::uint64_t tickMs() override { return clock_.tickMs(); }
+    void wait(int ms) override;
+    std::unique_ptr<Timer> makeTimer() override { return clock_.makeTimer(); }
+    void holdTimers(bool hold) override { clock_.holdTimers(hold); }
+
+    // True from the start to the end of a wait.
+    bool waiting() const { return depth_ > 0; }
+    // Runs after each wait that is not inside another one.
+    std::function<void()> afterWait;
+
+  private:
+    Clock& clock_;
+    int depth_ = 0;
+};
+
+} // namespace lumivex
