@@ -1,4 +1,5 @@
-// Time as the program sees it: a millisecond tick count, a blocking wait and timers.
+// Time as the program sees it: a millisecond tick count, a blocking wait and timers; a clock that
+// can tell microseconds (the virtual rig's) says so through the two microsecond calls.
 // The real clock lives in the window layer; the virtual rig supplies one that tests advance by hand.
 #pragma once
 
@@ -29,6 +30,12 @@ class Clock {
     // Blocks for `ms`. Timers do not fire during the wait and user input is held back,
     // so an RDM exchange is never interrupted.
     virtual void wait(int ms) = 0;
+    // Microseconds since the same start. A clock that counts only milliseconds derives it.
+    virtual std::uint64_t tickMicros() { return tickMs() * 1000; }
+    // Blocks for `us`. A clock that counts only milliseconds waits whole milliseconds, rounded up.
+    virtual void waitMicros(std::uint64_t us) {
+        if (us > 0) wait(int((us + 999) / 1000));
+    }
     virtual std::unique_ptr<Timer> makeTimer() = 0;
     // While held, timer ticks are dropped: for blocking work on the window's thread that runs an
     // event loop of its own (an HTTP request), like the wait above.

@@ -1,9 +1,29 @@
-// Line set-up and packet sending for a directly driven interface.
+// Line set-up, packet sending and the two ways of waiting for an answer on a directly driven
+// interface.
 #include "link/DirectLink.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "link/ProWidgetLink.h"
 
 namespace lumivex {
+namespace {
+
+// RDM message layout as far as the link needs it to know where a reply ends.
+constexpr std::uint8_t kRdmStartCode = 0xCC;
+constexpr std::uint32_t kRdmHeader = 24;  // start code through PDL
+constexpr std::uint32_t kRdmLengthAt = 2; // message length
+constexpr std::uint32_t kRdmPdlAt = 23;   // parameter data length
+constexpr std::uint32_t kRdmChecksum = 2;
+// The longest packet a line carries between two breaks: start code and 512 slots.
+constexpr std::uint32_t kDrainLimit = 513;
+
+std::uint32_t ceilMs(std::uint64_t micros) {
+    return std::uint32_t(std::max<std::uint64_t>((micros + 999) / 1000, 1));
+}
+
+} // namespace
 
 void DirectLink::SetUp() {
     port_.SetBaudRate(kDmxBaud);
@@ -12,6 +32,7 @@ void DirectLink::SetUp() {
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     port_.SetTimeouts(kDirectTimeoutMs, kDirectTimeoutMs);
+    readTimeoutMs_ = kDirectTimeoutMs;
 }
 
 FtStatus DirectLink::SendPacket(const std::uint8_t* data, std::uint32_t count) {
@@ -29,8 +50,129 @@ FtStatus DirectLink::Receive(std::uint8_t* data, std::uint32_t count, std::uint3
     return port_.Read(data, count, got);
 }
 
+FtStatus DirectLink::receiveWithin(std::uint8_t* data, std::uint32_t count, std::uint32_t* got,
+                                   std::uint32_t ms) {
+    if (ms != readTimeoutMs_) {
+        port_.SetTimeouts(ms, kDirectTimeoutMs);
+        readTimeoutMs_ = ms;
+    }
+    return Receive(data, count, got);
+}
+
+std::uint32_t DirectLink::continuationMs(std::uint32_t bytes) const {
+    return ceilMs(kLineSlotMicros * bytes) + timing_.directNoReplyMs;
+}
+
+std::uint64_t DirectLink::answerDeadline(std::uint32_t length) {
+    // The write returns once the chip has the request; the chip then clocks it out at line speed
+    // (the break was made before the write).
+    return clock_.tickMicros() + kLineSlotMicros * length + std::uint64_t(timing_.directNoReplyMs) * 1000;
+}
+
+std::uint32_t DirectLink::readRdmReply(std::uint8_t* reply, std::uint32_t capacity, bool& failed) {
+    std::uint32_t got = 0;
+    failed = receiveWithin(reply, 1, &got, continuationMs(1)) != FtStatus::Ok;
+    if (failed || got == 0 || reply[0] != kRdmStartCode) return got;
+    std::uint32_t have = 1;
+    const std::uint32_t header = std::min(kRdmHeader, capacity);
+    failed = receiveWithin(reply + have, header - have, &got, continuationMs(header - have)) != FtStatus::Ok;
+    have += got;
+    if (failed || have < kRdmHeader) return have;
+    // The checksum sits behind the data the PDL counts; the sum covers what the length counts.
+    const std::uint32_t stated = std::max<std::uint32_t>(reply[kRdmLengthAt], kRdmHeader + reply[kRdmPdlAt]);
+    const std::uint32_t whole = std::min(stated + kRdmChecksum, capacity);
+    if (whole > have) {
+        failed =
+            receiveWithin(reply + have, whole - have, &got, continuationMs(whole - have)) != FtStatus::Ok;
+        have += got;
+    }
+    return have;
+}
+
+void DirectLink::drainUntilQuiet() {
+    std::uint8_t byte = 0;
+    std::uint32_t got = 0;
+    for (std::uint32_t i = 0; i < kDrainLimit; ++i) {
+        if (receiveWithin(&byte, 1, &got, continuationMs(1)) != FtStatus::Ok || got == 0) return;
+    }
+}
+
+LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                              std::uint32_t capacity, const ReplyFilter& accept) {
+    port_.Purge(FtPurge::Rx);
+    port_.Purge(FtPurge::Tx);
+    LinkReply out;
+    out.written = SendPacket(request, length) == FtStatus::Ok;
+    out.status = LinkReply::Status::Received;
+    const std::uint64_t quietAfter = answerDeadline(length);
+    for (;;) {
+        const std::uint64_t now = clock_.tickMicros();
+        if (now >= quietAfter) break; // the line stayed quiet: nothing received
+        // The line delivers one byte ahead of the response (the end of its break): drop it.
+        std::uint8_t lead = 0;
+        std::uint32_t got = 0;
+        if (receiveWithin(&lead, 1, &got, ceilMs(quietAfter - now)) != FtStatus::Ok) {
+            out.status = LinkReply::Status::Failed;
+            break;
+        }
+        if (got == 0) break;
+        bool failed = false;
+        const std::uint32_t n = readRdmReply(reply, capacity, failed);
+        if (failed) {
+            out.status = LinkReply::Status::Failed;
+            break;
+        }
+        // Not an RDM message: what follows is noise too. Let it pass, so that the next exchange
+        // starts on a quiet line.
+        if (n > 0 && reply[0] != kRdmStartCode) drainUntilQuiet();
+        if (!accept || accept(reply, n)) {
+            out.length = n;
+            break;
+        }
+        ++out.skipped;
+        std::memset(reply, 0xFF, capacity);
+    }
+    return out;
+}
+
+LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                                    std::uint32_t capacity) {
+    port_.Purge(FtPurge::Rx);
+    port_.Purge(FtPurge::Tx);
+    if (SendPacket(request, length) != FtStatus::Ok) return {};
+    LinkReply out;
+    out.written = true;
+    out.status = LinkReply::Status::Received;
+    const std::uint64_t quietAfter = answerDeadline(length);
+    std::uint32_t got = 0;
+    const std::uint64_t now = clock_.tickMicros();
+    if (capacity == 0 || now >= quietAfter) return out;
+    if (receiveWithin(reply, 1, &got, ceilMs(quietAfter - now)) != FtStatus::Ok)
+        return {true, LinkReply::Status::Failed};
+    std::uint32_t have = got;
+    // Preamble bytes one at a time until the separator, or until it can no longer come.
+    while (have > 0 && reply[have - 1] != kDiscoverySeparator && have < kDiscoverySeparatorWithin &&
+           have < capacity) {
+        if (receiveWithin(reply + have, 1, &got, continuationMs(1)) != FtStatus::Ok) {
+            return {true, LinkReply::Status::Failed, have};
+        }
+        if (got == 0) break;
+        ++have;
+    }
+    if (have > 0 && reply[have - 1] == kDiscoverySeparator) {
+        const std::uint32_t rest = std::min(kDiscoveryEncodedLength, capacity - have);
+        if (receiveWithin(reply + have, rest, &got, continuationMs(rest)) != FtStatus::Ok) {
+            return {true, LinkReply::Status::Failed, have + got};
+        }
+        have += got;
+    }
+    out.length = have;
+    return out;
+}
+
 LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
-                                  std::uint32_t capacity) {
+                                  std::uint32_t capacity, const ReplyFilter& accept) {
+    if (timing_.fast()) return fastRdm(request, length, reply, capacity, accept);
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     LinkReply out;
@@ -38,7 +180,7 @@ LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
     // The line delivers one byte ahead of the response (the end of our own break): drop it.
     std::uint8_t lead = 0;
     std::uint32_t got = 0;
-    Receive(&lead, 1, &got);
+    receiveWithin(&lead, 1, &got, kDirectTimeoutMs);
     got = 0;
     out.status = Receive(reply, capacity, &got) == FtStatus::Ok ? LinkReply::Status::Received
                                                                 : LinkReply::Status::Failed;
@@ -48,14 +190,16 @@ LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
 
 LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32_t length,
                                         std::uint8_t* reply, std::uint32_t capacity) {
+    if (timing_.fast()) return fastDiscovery(request, length, reply, capacity);
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (SendPacket(request, length) != FtStatus::Ok) return {};
     LinkReply out;
     out.written = true;
     std::uint32_t got = 0;
-    out.status = Receive(reply, capacity, &got) == FtStatus::Ok ? LinkReply::Status::Received
-                                                                : LinkReply::Status::Failed;
+    out.status = receiveWithin(reply, capacity, &got, kDirectTimeoutMs) == FtStatus::Ok
+                     ? LinkReply::Status::Received
+                     : LinkReply::Status::Failed;
     out.length = got;
     return out;
 }
@@ -64,15 +208,22 @@ bool DirectLink::sendDmx(const std::uint8_t* frame, std::uint32_t length) {
     return SendPacket(frame, length) == FtStatus::Ok;
 }
 
-std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock) {
+std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock,
+                               const ExchangeTiming& timing) {
+    std::unique_ptr<Link> link;
     switch (kind) {
     case LinkTapline:
-        return std::make_unique<DirectLink>(port);
+        link = std::make_unique<DirectLink>(port, clock);
+        break;
     case LinkProWidget:
-        return std::make_unique<ProWidgetLink>(port, clock);
+        link = std::make_unique<ProWidgetLink>(port, clock);
+        break;
     default:
-        return std::make_unique<NoLink>();
+        link = std::make_unique<NoLink>();
+        break;
     }
+    link->setTiming(timing);
+    return link;
 }
 
 } // namespace lumivex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/Clock.h"
@@ -28,7 +29,42 @@ struct LinkReply {
     Status status = Status::Failed;
     // Bytes of the reply as the interface counted them; only min(length, capacity) were copied.
     std::uint32_t length = 0;
+    // Replies that came in while the exchange waited but were not the answer to its request
+    // (fast exchanges only).
+    std::uint32_t skipped = 0;
 };
+
+// How an exchange waits for its reply.
+enum class ExchangeMode : std::uint8_t {
+    // Return as soon as the reply (or the widget's "nothing came back") is in; take only the
+    // reply to this request. The default.
+    Fast,
+    // The fixed waits the program was built with: 100 ms after every request to a Pro widget,
+    // a 250-byte read that ends at the 50 ms read time-out on a bare chip. For a widget or a
+    // line that needs them.
+    FixedWaits,
+};
+
+// A bare chip's fast no-reply time-out, counted from the moment the request has left the line:
+// a responder starts its answer within 2 ms (E1.20), the break of the answer reaches the chip's
+// UART within another 0.25 ms, the chip's latency timer (1 ms) and the next USB transfer (up to
+// 1 ms) hand it to the host; what is left covers the host's scheduling. README: "Timing".
+inline constexpr std::uint32_t kDirectNoReplyMs = 5;
+// The most the direct no-reply time-out may be set to: the read time-out of the fixed waits.
+inline constexpr std::uint32_t kDirectNoReplyMaxMs = 50;
+
+struct ExchangeTiming {
+    ExchangeMode mode = ExchangeMode::Fast;
+    // Direct link, fast mode: how long to wait for the first byte of an answer after the request
+    // has left the line (1 to kDirectNoReplyMaxMs).
+    std::uint32_t directNoReplyMs = kDirectNoReplyMs;
+
+    bool fast() const { return mode == ExchangeMode::Fast; }
+};
+
+// Tells a fast exchange whether a complete reply that came in answers its request. Not set: any
+// reply is taken.
+using ReplyFilter = std::function<bool(const std::uint8_t* reply, std::uint32_t length)>;
 
 class Link {
   public:
@@ -41,9 +77,14 @@ class Link {
     // when an interface delivers only what it took for a reply.
     virtual bool rawLine() const = 0;
 
-    // Sends one RDM request (start code to checksum) and collects the reply into `reply`.
+    // How the exchanges wait from now on.
+    virtual void setTiming(const ExchangeTiming& timing) { timing_ = timing; }
+    const ExchangeTiming& timing() const { return timing_; }
+
+    // Sends one RDM request (start code to checksum) and collects the reply into `reply`. In fast
+    // mode a reply that `accept` refuses is counted in `skipped` and the exchange waits on.
     virtual LinkReply rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
-                                  std::uint32_t capacity) = 0;
+                                  std::uint32_t capacity, const ReplyFilter& accept = {}) = 0;
     // Sends one DISC_UNIQUE_BRANCH request and collects what the line answered.
     virtual LinkReply discoveryExchange(const std::uint8_t* request, std::uint32_t length,
                                         std::uint8_t* reply, std::uint32_t capacity) = 0;
@@ -53,6 +94,9 @@ class Link {
     virtual bool startDmxReceive() = 0;
     // The next received DMX packet (start code and slots) into `destination`.
     virtual LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) = 0;
+
+  protected:
+    ExchangeTiming timing_;
 };
 
 // No interface open: every exchange fails at once without touching a device.
@@ -61,7 +105,8 @@ class NoLink final : public Link {
     LinkKindValue kind() const override { return LinkNone; }
     const char* name() const override { return "no interface"; }
     bool rawLine() const override { return false; }
-    LinkReply rdmExchange(const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) override {
+    LinkReply rdmExchange(const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t,
+                          const ReplyFilter&) override {
         return nothing();
     }
     LinkReply discoveryExchange(const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) override {
@@ -72,10 +117,19 @@ class NoLink final : public Link {
     LinkReply receiveDmx(std::uint8_t*, std::uint32_t) override { return nothing(); }
 
   private:
-    static LinkReply nothing() { return {false, LinkReply::Status::NoInterface, 0}; }
+    static LinkReply nothing() { return {false, LinkReply::Status::NoInterface, 0, 0}; }
 };
 
-// Makes the link of `kind` over `port`. Waits go through `clock`.
-std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock);
+// Makes the link of `kind` over `port`, waiting as `timing` says. Waits go through `clock`.
+std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock,
+                               const ExchangeTiming& timing = {});
+
+// Modelled time of `bytes` slots on the line at 250 kbaud (11 bits each), after a break and
+// mark-after-break of 188 us, in microseconds: what a request occupies the line for.
+inline constexpr std::uint64_t kLineSlotMicros = 44;
+inline constexpr std::uint64_t kLineBreakMicros = 188;
+constexpr std::uint64_t linePacketMicros(std::uint32_t bytes) {
+    return kLineBreakMicros + kLineSlotMicros * bytes;
+}
 
 } // namespace lumivex

@@ -1,11 +1,17 @@
-// Pro widget framing over the FTDI port.
+// Pro widget framing over the FTDI port, and the two ways an exchange waits for its reply.
 #include "link/ProWidgetLink.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <vector>
 
 namespace lumivex {
+namespace {
+
+// A label-5 message that starts with the DMX null start code is a received DMX packet.
+constexpr std::uint8_t kDmxNullStartCode = 0x00;
+
+} // namespace
 
 int ProWidgetLink::ProSend(std::uint8_t label, const std::uint8_t* data, std::uint32_t length) {
     const std::uint8_t header[4] = {kProStart, label, std::uint8_t(length & 0xFF), std::uint8_t(length >> 8)};
@@ -21,13 +27,40 @@ int ProWidgetLink::ProSend(std::uint8_t label, const std::uint8_t* data, std::ui
     return (written == 1 && status == FtStatus::Ok) ? 1 : 0;
 }
 
+bool ProWidgetLink::sendMessage(std::uint8_t label, const std::uint8_t* data, std::uint32_t length) {
+    std::vector<std::uint8_t> message{kProStart, label, std::uint8_t(length & 0xFF),
+                                      std::uint8_t(length >> 8)};
+    message.insert(message.end(), data, data + length);
+    message.push_back(kProEnd);
+    std::uint32_t written = 0;
+    const FtStatus status = port_.Write(message.data(), std::uint32_t(message.size()), &written);
+    return status == FtStatus::Ok && written == message.size();
+}
+
+void ProWidgetLink::setReadTimeout(std::uint32_t ms) {
+    if (ms == readTimeoutMs_) return;
+    port_.SetTimeouts(ms, kProWriteTimeoutMs);
+    readTimeoutMs_ = ms;
+}
+
+FtStatus ProWidgetLink::read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) {
+    *got = 0;
+    if (deadline_ != 0) {
+        const std::uint64_t now = clock_.tickMicros();
+        if (now >= deadline_) return FtStatus::Ok; // the bound has passed: nothing more is read
+        const std::uint64_t leftMs = (deadline_ - now + 999) / 1000;
+        setReadTimeout(std::uint32_t(std::min<std::uint64_t>(leftMs, kProReadTimeoutMs)));
+    }
+    return port_.Read(data, count, got);
+}
+
 bool ProWidgetLink::readByte(std::uint8_t& byte) {
     std::uint32_t got = 0;
-    port_.Read(&byte, 1, &got);
+    read(&byte, 1, &got);
     return got == 1;
 }
 
-int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destination, std::uint32_t capacity) {
+int ProWidgetLink::receiveMessage(int wantedLabel, std::uint8_t& label, std::uint32_t& length) {
     std::uint8_t byte = 0;
     // Hunt for the start delimiter and the wanted label. A label byte of 0x7E is itself taken as
     // a new start delimiter.
@@ -37,19 +70,21 @@ int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destinatio
             if (!readByte(byte)) return ProReceiveNothing;
         }
         if (!readByte(byte)) return ProReceiveNothing;
-        if (byte == wantedLabel) break;
+        if (byte == kProStart) continue;
+        if (wantedLabel < 0 || byte == wantedLabel) break;
     }
+    label = byte;
 
     std::uint8_t lengthLow = 0;
     if (!readByte(lengthLow)) return ProReceiveNothing;
     std::uint8_t lengthHigh = 0;
     std::uint32_t got = 0;
-    if (port_.Read(&lengthHigh, 1, &got) != FtStatus::Ok) return ProReceiveNothing;
+    if (read(&lengthHigh, 1, &got) != FtStatus::Ok) return ProReceiveNothing;
     if (got != 1) return ProReceiveNothing;
-    std::uint32_t length = lengthLow | (std::uint32_t(lengthHigh) << 8);
+    length = lengthLow | (std::uint32_t(lengthHigh) << 8);
     if (length > kProMaxData) return ProReceiveTooLong;
 
-    if (wantedLabel == kProLabelReceived) {
+    if (label == kProLabelReceived) {
         if (length == 0) {
             // No room for a status byte: a message without data.
             ReceivedDmxLength = 0;
@@ -60,16 +95,22 @@ int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destinatio
         }
     }
 
-    std::array<std::uint8_t, kProMaxData + 1> work{};
     if (length > 0) {
         got = 0;
-        port_.Read(work.data(), length, &got);
+        read(work_.data(), length, &got);
         if (got < length) return ProReceiveNothing;
     }
     std::uint8_t end = 0;
     if (!readByte(end) || end != kProEnd) return ProReceiveNothing;
-    std::memcpy(destination, work.data(), std::min(length, capacity));
     return ProReceiveOk;
+}
+
+int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destination, std::uint32_t capacity) {
+    std::uint8_t label = 0;
+    std::uint32_t length = 0;
+    const int result = receiveMessage(wantedLabel, label, length);
+    if (result == ProReceiveOk) std::memcpy(destination, work_.data(), std::min(length, capacity));
+    return result;
 }
 
 LinkReply ProWidgetLink::receiveReply(std::uint8_t* destination, std::uint32_t capacity) {
@@ -89,8 +130,58 @@ LinkReply ProWidgetLink::receiveReply(std::uint8_t* destination, std::uint32_t c
     return reply;
 }
 
+LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* request, std::uint32_t length,
+                                      std::uint8_t* reply, std::uint32_t capacity,
+                                      const ReplyFilter& accept) {
+    port_.Purge(FtPurge::Rx);
+    port_.Purge(FtPurge::Tx);
+    LinkReply out;
+    out.written = sendMessage(label, request, length);
+    // A discovery request that did not leave gets no answer; an RDM request goes on to the read
+    // (what the widget answers decides), as with the fixed waits.
+    if (!out.written && label == kProLabelDiscovery) return out;
+
+    const std::uint64_t sent = clock_.tickMicros();
+    const std::uint64_t earliestNoData = sent + linePacketMicros(length) + kResponderTurnaroundMaxMicros;
+    deadline_ = sent + std::uint64_t(kProResponseWaitMs) * 1000;
+    for (;;) {
+        std::uint8_t got = 0;
+        std::uint32_t n = 0;
+        const std::uint64_t before = clock_.tickMicros();
+        const int result = receiveMessage(-1, got, n);
+        if (result == ProReceiveTooLong) {
+            out.status = LinkReply::Status::TooLong;
+            break;
+        }
+        if (result != ProReceiveOk) {
+            // A read time-out or a broken message: wait on for the reply until the bound. A port
+            // that gives up without any time passing has nothing more to give.
+            if (clock_.tickMicros() >= deadline_ || clock_.tickMicros() == before) break;
+            continue;
+        }
+        if (got == kProLabelNoData) {
+            if (clock_.tickMicros() >= earliestNoData) break; // the line stayed quiet: Failed
+            continue;
+        }
+        if (got != kProLabelReceived) continue;
+        if (n > 0 && work_[0] == kDmxNullStartCode) continue;
+        if (accept && !accept(work_.data(), n)) {
+            ++out.skipped;
+            continue;
+        }
+        std::memcpy(reply, work_.data(), std::min(n, capacity));
+        out.status = LinkReply::Status::Received;
+        out.length = n;
+        break;
+    }
+    deadline_ = 0;
+    setReadTimeout(kProReadTimeoutMs);
+    return out;
+}
+
 LinkReply ProWidgetLink::rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
-                                     std::uint32_t capacity) {
+                                     std::uint32_t capacity, const ReplyFilter& accept) {
+    if (timing_.fast()) return fastExchange(kProLabelRdm, request, length, reply, capacity, accept);
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     const bool written = ProSend(kProLabelRdm, request, length) == 1;
@@ -103,6 +194,7 @@ LinkReply ProWidgetLink::rdmExchange(const std::uint8_t* request, std::uint32_t 
 
 LinkReply ProWidgetLink::discoveryExchange(const std::uint8_t* request, std::uint32_t length,
                                            std::uint8_t* reply, std::uint32_t capacity) {
+    if (timing_.fast()) return fastExchange(kProLabelDiscovery, request, length, reply, capacity, {});
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (ProSend(kProLabelDiscovery, request, length) != 1) return {};

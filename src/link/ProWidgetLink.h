@@ -1,6 +1,7 @@
 // Framed messages to and from a Pro widget: 0x7E, label, length low, length high, data, 0xE7.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/Clock.h"
@@ -18,6 +19,7 @@ enum ProLabel : std::uint8_t {
     kProLabelParameters = 3, // both ways: widget parameters
     kProLabelSerial = 10,    // both ways: serial number
     kProLabelDiscovery = 11, // to widget: one DISC_UNIQUE_BRANCH request
+    kProLabelNoData = 12,    // from widget: the line stayed quiet after an RDM or discovery request
 };
 
 inline constexpr std::uint8_t kProStart = 0x7E;
@@ -28,8 +30,16 @@ inline constexpr std::uint32_t kProMaxData = 512;
 
 enum ProReceiveResult : int { ProReceiveNothing = 0, ProReceiveOk = 1, ProReceiveTooLong = 2 };
 
-// A Pro widget needs time to run the RDM exchange on its line before it can answer.
+// A Pro widget needs time to run the RDM exchange on its line before it can answer: the fixed
+// wait, and in fast mode the most an exchange waits for a widget that sends nothing at all.
 inline constexpr int kProResponseWaitMs = 100;
+// Read and write time-outs of the port while a widget is open.
+inline constexpr std::uint32_t kProReadTimeoutMs = 50;
+inline constexpr std::uint32_t kProWriteTimeoutMs = 100;
+// E1.20: a responder starts its answer at most 2 ms after the end of the request. A widget cannot
+// know any earlier that nothing will come, so a label 12 that arrives sooner belongs to an
+// exchange before (widget firmware before 4.15 sends one after every discovery answer).
+inline constexpr std::uint64_t kResponderTurnaroundMaxMicros = 2000;
 
 class ProWidgetLink final : public Link {
   public:
@@ -38,10 +48,16 @@ class ProWidgetLink final : public Link {
     LinkKindValue kind() const override { return LinkProWidget; }
     const char* name() const override { return "RDM Pro interface"; }
     bool rawLine() const override { return false; }
-    // Label 7 out, a fixed wait, then the label-5 reply.
+    // Label 7 out, then the label-5 reply.
+    // Fixed waits: the request in three writes, a fixed wait, then the first label-5 message.
+    // Fast: the request in one write, then messages as they come: a label-5 reply that `accept`
+    // takes ends the exchange, so does a label 12 (nothing came back); received DMX (a label-5
+    // message with start code 0), a refused reply, other labels and a label 12 too early to be
+    // ours are passed over. A widget that sends neither is given kProResponseWaitMs.
     LinkReply rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
-                          std::uint32_t capacity) override;
-    // Label 11 out, then the label-5 reply; nothing is read when the request could not be sent.
+                          std::uint32_t capacity, const ReplyFilter& accept = {}) override;
+    // Label 11 out, then the label-5 reply (in fast mode as above, without a filter); nothing is
+    // read when the request could not be sent.
     LinkReply discoveryExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                 std::uint32_t capacity) override;
     // Label 6: the widget repeats the frame by itself until it gets another.
@@ -68,10 +84,25 @@ class ProWidgetLink final : public Link {
     std::uint8_t LastStatus = 0;
 
   private:
+    // Reads one message with `wantedLabel` (any label when negative) into work_: the result of
+    // ProReceive, the label and the data length (status byte not counted).
+    int receiveMessage(int wantedLabel, std::uint8_t& label, std::uint32_t& length);
+    // A port read; in a fast exchange it never waits past the exchange's bound.
+    FtStatus read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got);
     bool readByte(std::uint8_t& byte);
+    void setReadTimeout(std::uint32_t ms);
+    // The whole message in one write.
+    bool sendMessage(std::uint8_t label, const std::uint8_t* data, std::uint32_t length);
+    LinkReply fastExchange(std::uint8_t label, const std::uint8_t* request, std::uint32_t length,
+                           std::uint8_t* reply, std::uint32_t capacity, const ReplyFilter& accept);
     LinkReply receiveReply(std::uint8_t* destination, std::uint32_t capacity);
+
     FtdiPort& port_;
     Clock& clock_;
+    std::array<std::uint8_t, kProMaxData + 1> work_{};
+    // The end of a fast exchange's wait in clock microseconds; 0 outside one.
+    std::uint64_t deadline_ = 0;
+    std::uint32_t readTimeoutMs_ = kProReadTimeoutMs;
 };
 
 } // namespace lumivex

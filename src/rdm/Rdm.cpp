@@ -15,8 +15,8 @@ constexpr std::uint8_t kPortId = 1;
 constexpr std::size_t kTraceDataLimit = 200;
 // The discovery answer's separator must sit within the first 15 bytes (at most 7 preamble bytes
 // in E1.20, but the line may deliver a stray leading byte).
-constexpr std::size_t kSeparatorSearch = 15;
-constexpr std::uint8_t kPreambleSeparator = 0xAA;
+constexpr std::size_t kSeparatorSearch = kDiscoverySeparatorWithin;
+constexpr std::uint8_t kPreambleSeparator = kDiscoverySeparator;
 
 } // namespace
 
@@ -38,7 +38,34 @@ Rdm::Rdm(FtdiPort& port, Clock& clock, LogSink& log)
     : port(port), clock(clock), log(log), link_(std::make_unique<NoLink>()) {}
 
 void Rdm::SelectLink(LinkKindValue kind) {
-    link_ = makeLink(kind, port, clock);
+    link_ = makeLink(kind, port, clock, timing_);
+}
+
+void Rdm::SetExchangeTiming(const ExchangeTiming& timing) {
+    timing_ = timing;
+    timing_.directNoReplyMs = std::clamp<std::uint32_t>(timing.directNoReplyMs, 1, kDirectNoReplyMaxMs);
+    link_->setTiming(timing_);
+}
+
+bool Rdm::IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) const {
+    if (length < kRdmData || reply[kRdmStartCode] != kRdmStartCodeValue) return true;
+    const Uid asked = uidFromBytes(&TxMessage[kRdmDestination]);
+    const Uid answered = uidFromBytes(&reply[kRdmSource]);
+    const bool toAll = uidDevice(asked) == 0xFFFFFFFFu;
+    const bool fromAsked =
+        toAll ? (asked == kBroadcastUid || uidManufacturer(answered) == uidManufacturer(asked))
+              : answered == asked;
+    return fromAsked && reply[kRdmTransaction] == TxMessage[kRdmTransaction] &&
+           reply[kRdmCommandClass] == std::uint8_t(TxMessage[kRdmCommandClass] + 1) &&
+           reply[kRdmPid] == TxMessage[kRdmPid] && reply[kRdmPid + 1] == TxMessage[kRdmPid + 1];
+}
+
+ExchangeTiming ExchangeTimingFromSettings(const KeyValueList& settings) {
+    ExchangeTiming timing;
+    if (settings.intValue(kKeyFixedWaits) == 1) timing.mode = ExchangeMode::FixedWaits;
+    const long long noReply = settings.intValue(kKeyDirectNoReply, kDirectNoReplyMs);
+    timing.directNoReplyMs = std::uint32_t(std::clamp<long long>(noReply, 1, kDirectNoReplyMaxMs));
+    return timing;
 }
 
 void Rdm::InitTxHeader() {
@@ -74,7 +101,7 @@ bool Rdm::OpenInterface() {
         IdentifyProWidget(pro);
         SelectLink(LinkProWidget);
     } else {
-        DirectLink(port).SetUp();
+        DirectLink(port, clock).SetUp();
         log.addLine("Tapline interface initialized");
         SelectLink(LinkTapline);
     }
@@ -160,9 +187,13 @@ TransactOutcome Rdm::Transact(Uid destination) {
     RxMessage.fill(0xFF);
     const std::uint32_t requestLength = TxMessage[kRdmMessageLength] + 2u;
 
+    ReplyFilter accept;
+    if (timing_.fast())
+        accept = [this](const std::uint8_t* bytes, std::uint32_t n) { return IsReplyToRequest(bytes, n); };
     const LinkReply reply =
-        link_->rdmExchange(TxMessage.data(), requestLength, RxMessage.data(), kRdmResponseCapacity);
+        link_->rdmExchange(TxMessage.data(), requestLength, RxMessage.data(), kRdmResponseCapacity, accept);
     if (reply.status == LinkReply::Status::NoInterface) return {RdmOutcome::NoInterface};
+    if (reply.skipped > 0) log.addLine("   reply does not match the request");
     const std::string name = link_->name();
     if (!reply.written) log.addLine("Tx: " + name + " lost");
     if (reply.status != LinkReply::Status::Received) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Clock.h"
+#include "base/KeyValueList.h"
 #include "base/LogSink.h"
 #include "base/Uid.h"
 #include "link/DirectLink.h"
@@ -63,8 +65,8 @@ inline constexpr std::uint16_t kPrototypeManufacturerId = 0x7FF0;
 inline constexpr Uid kBuiltInControllerUid = makeUid(kPrototypeManufacturerId, 0x00001234);
 
 // Time-outs of the exchanges.
-inline constexpr std::uint32_t kOpenReadTimeoutMs = 50;
-inline constexpr std::uint32_t kOpenWriteTimeoutMs = 100;
+inline constexpr std::uint32_t kOpenReadTimeoutMs = kProReadTimeoutMs;
+inline constexpr std::uint32_t kOpenWriteTimeoutMs = kProWriteTimeoutMs;
 // Capacity for one RDM response: 257 bytes would be the longest legal message; the program
 // has always read 250.
 inline constexpr std::uint32_t kRdmResponseCapacity = 250;
@@ -75,6 +77,18 @@ inline constexpr std::uint32_t kDiscoveryCapacity = 40;
 // hold 0xFF). `rawLine` selects the rule for answers without a separator: on a raw line only
 // bytes other than 0xFF make a collision, from an interface any such answer is one.
 DiscoveryOutcome DecodeDiscoveryResponse(const std::uint8_t* bytes, bool rawLine);
+
+// The settings-file keys of the exchange timing (read only; the program never writes them):
+//   FIXEDWAITS  1: the fixed waits (100 ms per exchange over a Pro widget, a 250-byte read that
+//               ends at the 50 ms read time-out over a bare chip), for an interface or a line that
+//               needs them; anything else: fast exchanges
+//   NOREPLYMS   a bare chip's no-reply time-out in fast mode, in milliseconds after the request
+//               has left the line (1 to 50; default 5)
+inline constexpr std::string_view kKeyFixedWaits = "FIXEDWAITS";
+inline constexpr std::string_view kKeyDirectNoReply = "NOREPLYMS";
+
+// The exchange timing the settings ask for; missing or unusable values take the defaults.
+ExchangeTiming ExchangeTimingFromSettings(const KeyValueList& settings);
 
 struct WidgetParameters {
     std::uint8_t firmwareLow = 0;
@@ -99,6 +113,9 @@ class Rdm {
     void CloseInterface();
     // Puts the link of `kind` over the port in place (OpenInterface does this).
     void SelectLink(LinkKindValue kind);
+    // How exchanges wait for their replies, from now on (the open link and every later one).
+    void SetExchangeTiming(const ExchangeTiming& timing);
+    const ExchangeTiming& exchangeTiming() const { return timing_; }
 
     // Which interface is open (LinkKindValue).
     std::uint8_t LinkKind() const { return link_->kind(); }
@@ -111,7 +128,16 @@ class Rdm {
 
     // Completes the header, traces, sends over the open link, validates, and logs failures and
     // NACK reasons. The response (or the 0xFF filler) is left in RxMessage.
+    // In fast mode only the reply to this request is taken: replies that IsReplyToRequest refuses
+    // are passed over while the exchange waits, and logged once ("   reply does not match the
+    // request"). With fixed waits nothing is compared.
     TransactOutcome Transact(Uid destination);
+
+    // True unless `reply` is a complete RDM header that answers another request than the one in
+    // TxMessage: another source UID (for a request to one responder; a manufacturer broadcast
+    // takes any responder of that manufacturer), transaction number, command class (the
+    // request's + 1) or PID. Bytes that are no RDM header are left to the validation.
+    bool IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) const;
 
     // Appends one trace line for TxMessage (request) or RxMessage (response).
     void TracePacket(bool request);
@@ -147,6 +173,7 @@ class Rdm {
     void IdentifyProWidget(ProWidgetLink& pro);
     TransactOutcome validateResponse(std::uint32_t received);
     std::unique_ptr<Link> link_;
+    ExchangeTiming timing_;
     bool opened_ = false;
 };
 

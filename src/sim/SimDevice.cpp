@@ -7,17 +7,17 @@
 #include "link/ProWidgetLink.h"
 
 namespace lumivex::sim {
-namespace {
-
-// A full-speed USB frame: the chip hands bytes over once per millisecond.
-constexpr double kUsbFrameMicros = 1000.0;
-
-int lineMillis(std::size_t bytes) {
-    return int(std::ceil((188.0 + 500.0 + double(bytes) * kSlotMicros) / 1000.0));
+void SimDevice::usbRequest(std::size_t bytes) {
+    const double micros = usbRequestMicros + double(bytes) * usbByteMicros;
+    usbMicros += micros;
+    clock_.waitMicros(std::uint64_t(std::llround(micros)));
 }
 
-} // namespace
-
+std::uint64_t SimDevice::hostMicros(double chipMicros) const {
+    const double flush =
+        latencyMicros > 0 ? std::ceil(chipMicros / latencyMicros) * latencyMicros : chipMicros;
+    return std::uint64_t(std::llround(flush + usbInMicros));
+}
 FtStatus SimDevice::Open(int deviceIndex) {
     calls.push_back("Open " + std::to_string(deviceIndex));
     if (kind_ == DeviceKind::None || vanished || deviceIndex != 0) return FtStatus::DeviceNotFound;
@@ -39,15 +39,17 @@ FtStatus SimDevice::Close() {
 FtStatus SimDevice::ResetDevice() {
     calls.push_back("ResetDevice");
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::Purge(FtPurge mask) {
     calls.push_back("Purge " + std::to_string(unsigned(mask)));
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     if (mask == FtPurge::Rx) {
         // Bytes still on their way arrive after the purge, as on real hardware.
-        const std::uint64_t now = clock_.tickMs();
+        const std::uint64_t now = clock_.tickMicros();
         std::erase_if(rx_, [now](const Pending& p) { return p.at <= now; });
     } else {
         hostStream_.clear();
@@ -65,6 +67,7 @@ FtStatus SimDevice::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
 FtStatus SimDevice::SetBaudRate(std::uint32_t baud) {
     calls.push_back("SetBaudRate " + std::to_string(baud));
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     return FtStatus::Ok;
 }
 
@@ -73,6 +76,7 @@ FtStatus SimDevice::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t
     calls.push_back("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) +
                     " " + std::to_string(parity));
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     return FtStatus::Ok;
 }
 
@@ -80,17 +84,20 @@ FtStatus SimDevice::SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::ui
     calls.push_back("SetFlowControl " + std::to_string(flow) + " " + std::to_string(xon) + " " +
                     std::to_string(xoff));
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetBreakOn() {
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     inBreak_ = true;
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetBreakOff() {
     SIM_REQUIRE_OPEN();
+    usbRequest(0);
     if (inBreak_) packetStarted_ = true;
     inBreak_ = false;
     return FtStatus::Ok;
@@ -102,16 +109,13 @@ FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::ui
     const std::uint32_t accepted =
         count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
     *written = accepted;
-    usbMicros += kUsbFrameMicros;
+    usbRequest(accepted);
     if (kind_ == DeviceKind::BareLine) {
         if (!packetStarted_) return FtStatus::Ok; // bytes without a break are not a packet
         packetStarted_ = false;
         Bytes packet(data, data + accepted);
         linePackets.push_back(packet);
-        const bool discovery = packet.size() > kRdmPid + 1 && packet[0] == kRdmStartCodeValue &&
-                               packet[kRdmCommandClass] == kDiscoveryCommand &&
-                               be16(&packet[kRdmPid]) == kPidDiscUniqueBranch;
-        lineAnswer(packet, discovery);
+        lineAnswer(packet);
         return FtStatus::Ok;
     }
     hostStream_.insert(hostStream_.end(), data, data + accepted);
@@ -132,7 +136,7 @@ FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::ui
 }
 
 std::size_t SimDevice::available() const {
-    const std::uint64_t now = clock_.tickMs();
+    const std::uint64_t now = clock_.tickMicros();
     std::size_t n = 0;
     for (const Pending& p : rx_) {
         if (p.at > now) break;
@@ -146,10 +150,11 @@ FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t*
     SIM_REQUIRE_OPEN();
     if (available() < count) {
         // Block until the count has arrived or the time-out has passed.
-        const std::uint64_t deadline = clock_.tickMs() + readTimeoutMs_;
+        const std::uint64_t now = clock_.tickMicros();
+        const std::uint64_t deadline = now + std::uint64_t(readTimeoutMs_) * 1000;
         std::uint64_t until = deadline;
         if (rx_.size() >= count && rx_[count - 1].at <= deadline) until = rx_[count - 1].at;
-        if (until > clock_.tickMs()) clock_.wait(int(until - clock_.tickMs()));
+        if (until > now) clock_.waitMicros(until - now);
     }
     const std::size_t n = std::min<std::size_t>(available(), count);
     for (std::size_t i = 0; i < n; ++i) {
@@ -160,20 +165,34 @@ FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t*
     return FtStatus::Ok;
 }
 
-void SimDevice::fromDevice(const Bytes& bytes, int delayMs) {
+void SimDevice::queue(std::uint8_t byte, std::uint64_t at) {
+    // Bytes keep their order: nothing overtakes what is already queued.
+    if (!rx_.empty()) at = std::max(at, rx_.back().at);
+    rx_.push_back({at, byte});
+}
+
+void SimDevice::deliver(const Bytes& bytes, double chipMicros, double perByteMicros) {
     Bytes out = garbageBeforeAnswer;
     out.insert(out.end(), bytes.begin(), bytes.end());
     if (truncateAnswerTo >= 0 && out.size() > std::size_t(truncateAnswerTo))
         out.resize(std::size_t(truncateAnswerTo));
-    inject(out, delayMs);
+    const std::size_t pieces = std::size_t(std::max(answerPieces, 1));
+    const std::size_t pieceSize = std::max<std::size_t>((out.size() + pieces - 1) / pieces, 1);
+    const std::uint64_t delay = std::uint64_t(std::max(answerDelayMs, 0)) * 1000;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint64_t gap = std::uint64_t(std::llround(double(i / pieceSize) * pieceGapMicros));
+        queue(out[i], hostMicros(chipMicros + double(i) * perByteMicros) + delay + gap);
+    }
 }
 
 void SimDevice::inject(const Bytes& bytes, int delayMs) {
-    std::uint64_t at = clock_.tickMs() + std::uint64_t(std::max(delayMs, 0));
-    // Bytes keep their order: nothing overtakes what is already queued.
-    if (!rx_.empty()) at = std::max(at, rx_.back().at);
+    injectMicros(bytes, std::uint64_t(std::max(delayMs, 0)) * 1000);
+}
+
+void SimDevice::injectMicros(const Bytes& bytes, std::uint64_t delayMicros) {
+    const std::uint64_t at = clock_.tickMicros() + delayMicros;
     for (std::uint8_t b : bytes)
-        rx_.push_back({at, b});
+        queue(b, at);
 }
 
 void SimDevice::injectDmx(const Bytes& frame, int delayMs) {
@@ -186,30 +205,52 @@ void SimDevice::injectDmx(const Bytes& frame, int delayMs) {
     inject(msg, delayMs);
 }
 
-void SimDevice::sendProMessage(std::uint8_t label, const Bytes& data, int delayMs) {
+void SimDevice::sendProMessage(std::uint8_t label, const Bytes& data, double chipMicros) {
     Bytes msg{kProStart, label, std::uint8_t(data.size()), std::uint8_t(data.size() >> 8)};
     msg.insert(msg.end(), data.begin(), data.end());
     msg.push_back(kProEnd);
-    usbMicros += kUsbFrameMicros;
-    fromDevice(msg, delayMs);
+    // The widget's processor fills its USB chip far faster than the line: all bytes at once.
+    deliver(msg, chipMicros, 0.0);
 }
 
 void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
+    const double now = double(clock_.tickMicros());
     switch (label) {
     case kProLabelParameters:
-        sendProMessage(label, widgetParameters, answerDelayMs + parametersDelayMs + 1);
+        sendProMessage(label, widgetParameters,
+                       now + widgetTurnaroundMicros + double(parametersDelayMs) * 1000.0);
         break;
     case kProLabelSerial:
-        sendProMessage(label, widgetSerial, answerDelayMs + 1);
+        sendProMessage(label, widgetSerial, now + widgetTurnaroundMicros);
         break;
     case kProLabelRdm:
     case kProLabelDiscovery: {
         linePackets.push_back(data);
+        const bool branch = isBranchRequest(data);
         Bytes answer = line.carry(data);
-        if (answer.empty()) break; // the widget reports nothing when the line stayed quiet
-        Bytes body{0x00};          // status byte
+        // The widget passes on every packet it hears while it listens: answers held back from
+        // the request before come first.
+        double t = now + widgetTurnaroundMicros + kBreakMicros + double(data.size()) * kSlotMicros;
+        for (const Bytes& late : line.takeLateAnswers()) {
+            t += line.turnaroundMicros + kBreakMicros + double(late.size()) * kSlotMicros;
+            Bytes body{0x00}; // status byte
+            body.insert(body.end(), late.begin(), late.end());
+            sendProMessage(kProLabelReceived, body, t + widgetTurnaroundMicros);
+        }
+        if (answer.empty()) {
+            if (sendsNoData)
+                sendProMessage(kProLabelNoData, {},
+                               t + (branch ? kQuietBranchMicros : kQuietRequestMicros) +
+                                   widgetTurnaroundMicros);
+            break;
+        }
+        t += line.turnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answer.size()) * kSlotMicros;
+        Bytes body{0x00}; // status byte
         body.insert(body.end(), answer.begin(), answer.end());
-        sendProMessage(kProLabelReceived, body, answerDelayMs + 1 + lineMillis(data.size() + answer.size()));
+        sendProMessage(kProLabelReceived, body, t + widgetTurnaroundMicros);
+        // Its own USB transfer, one latency period on.
+        if (branch && noDataAfterDiscoveryAnswer)
+            sendProMessage(kProLabelNoData, {}, t + widgetTurnaroundMicros + latencyMicros);
         break;
     }
     case kProLabelDmxOut: {
@@ -225,15 +266,28 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
     }
 }
 
-void SimDevice::lineAnswer(const Bytes& packet, bool discovery) {
+void SimDevice::lineAnswer(const Bytes& packet) {
+    const bool branch = isBranchRequest(packet);
     Bytes answer = line.carry(packet);
-    if (answer.empty()) return;
-    Bytes out;
-    // An RDM response starts with a break, which the UART reads as one zero byte; discovery
-    // answers have no break.
-    if (!discovery) out.push_back(0x00);
-    out.insert(out.end(), answer.begin(), answer.end());
-    fromDevice(out, answerDelayMs + lineMillis(packet.size() + answer.size()));
+    // The break was made before the write; the chip sends the packet once it has it.
+    double t = double(clock_.tickMicros()) + double(packet.size()) * kSlotMicros;
+    auto send = [&](const Bytes& bytes, bool withBreak) {
+        const double start = t + line.turnaroundMicros;
+        if (withBreak) {
+            // An RDM response starts with a break, which the UART reads as one zero byte once the
+            // line rises again.
+            Bytes out{0x00};
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            deliver(out, start + kBreakMicros, kSlotMicros);
+            t = start + kBreakMicros + double(bytes.size()) * kSlotMicros;
+        } else {
+            deliver(bytes, start + kSlotMicros, kSlotMicros);
+            t = start + double(bytes.size()) * kSlotMicros;
+        }
+    };
+    for (const Bytes& late : line.takeLateAnswers())
+        send(late, true);
+    if (!answer.empty()) send(answer, !branch);
 }
 
 } // namespace lumivex::sim

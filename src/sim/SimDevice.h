@@ -1,6 +1,12 @@
 // The simulated FTDI device of the virtual rig: a Pro widget, a bare line interface, or nothing.
 // A read that cannot be satisfied waits out the read time-out on the given clock, as a real read
 // would block for it.
+//
+// Time is modelled in microseconds: every control request and write takes its USB time before
+// the call returns; a request goes onto the line (after the widget's turnaround) and its answer
+// comes back at line speed after the responder's turnaround; bytes the chip receives reach the
+// host when its latency timer runs out, in the next USB transfer. A widget reports a quiet line
+// with label 12 once the response window has passed.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +46,14 @@ class SimDevice : public FtdiPort {
     Bytes widgetParameters = {0x04, 0x02, 9, 1, 40}; // firmware 2.4, break 90 us, MAB 10 us, 40/s
     Bytes widgetSerial = {0x78, 0x56, 0x34, 0x12};   // serial 12345678, little-endian as sent
 
+    // USB and widget timing. The defaults model a full-speed FTDI chip with its latency timer
+    // at 1 ms, as the program sets it.
+    double usbRequestMicros = 250.0;       // a control request or a write, until the call returns
+    double usbByteMicros = 1.0;            // and per byte written
+    double latencyMicros = 1000.0;         // the chip hands over what it holds every this often,
+    double usbInMicros = 125.0;            // in a transfer of this long
+    double widgetTurnaroundMicros = 100.0; // a widget's own work before it sends on or reports
+
     // Fault switches.
     int answerDelayMs = 0;     // every answer from the widget or line arrives this late
     int parametersDelayMs = 0; // only the label-3 answer arrives this late
@@ -47,9 +61,17 @@ class SimDevice : public FtdiPort {
     Bytes garbageBeforeAnswer; // bytes sent before each answer
     int truncateAnswerTo = -1; // cut each answer to this many bytes (a partial frame)
     int writeShortBy = 0;      // writes report this many bytes fewer than asked
+    bool sendsNoData = true;   // the widget sends label 12 for a quiet line (false: older widgets)
+    // Widget firmware before 4.15: a label 12 also follows every discovery answer, in a USB
+    // transfer of its own.
+    bool noDataAfterDiscoveryAnswer = false;
+    int answerPieces = 1;           // each answer reaches the host in this many pieces,
+    double pieceGapMicros = 3000.0; // this far apart
 
     // Queues raw bytes from the device to the host, available `delayMs` from now.
     void inject(const Bytes& bytes, int delayMs = 0);
+    // The same, available `delayMicros` from now.
+    void injectMicros(const Bytes& bytes, std::uint64_t delayMicros);
     // Queues a received DMX frame as a label-5 message (Pro widget) with status byte 0.
     void injectDmx(const Bytes& frame, int delayMs = 0);
 
@@ -61,18 +83,25 @@ class SimDevice : public FtdiPort {
     bool isOpen() const { return open_; }
     // Pro widget receive-on-change mode (label 8).
     bool receiveMode = false;
-    // Modelled USB time in microseconds (a full-speed frame is 1 ms).
+    // Modelled time spent in USB requests from the host, in microseconds.
     double usbMicros = 0;
 
   private:
     struct Pending {
-        std::uint64_t at;
+        std::uint64_t at; // microseconds
         std::uint8_t byte;
     };
-    void fromDevice(const Bytes& bytes, int delayMs);
+    // One USB request from the host: the call returns when it is done.
+    void usbRequest(std::size_t bytes);
+    // When a byte that reached the chip at `chipMicros` is available to the host.
+    std::uint64_t hostMicros(double chipMicros) const;
+    // Sends an answer to the host, its bytes reaching the chip from `chipMicros` on, one every
+    // `perByteMicros`; applies the answer faults.
+    void deliver(const Bytes& bytes, double chipMicros, double perByteMicros);
+    void queue(std::uint8_t byte, std::uint64_t at);
     void proMessage(std::uint8_t label, const Bytes& data);
-    void sendProMessage(std::uint8_t label, const Bytes& data, int delayMs);
-    void lineAnswer(const Bytes& packet, bool discovery);
+    void sendProMessage(std::uint8_t label, const Bytes& data, double chipMicros);
+    void lineAnswer(const Bytes& packet);
     std::size_t available() const;
 
     Clock& clock_;

@@ -2,18 +2,10 @@
 #include "sim/SimLine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumivex::sim {
 namespace {
-
-// Break (176 us) plus mark after break (12 us) in front of every packet.
-constexpr double kBreakMicros = 188.0;
-// A responder starts answering within 176 us to 2 ms; the model takes a typical 500 us.
-constexpr double kTurnaroundMicros = 500.0;
-// A controller that hears nothing must let the response window pass before its next packet:
-// 5.8 ms after a DISC_UNIQUE_BRANCH, 2.8 ms after any other request.
-constexpr double kQuietBranchMicros = 5800.0;
-constexpr double kQuietRequestMicros = 2800.0;
 
 bool addressed(Uid destination, Uid uid) {
     if (destination == kBroadcastUid || destination == uid) return true;
@@ -21,6 +13,15 @@ bool addressed(Uid destination, Uid uid) {
 }
 
 } // namespace
+
+bool isBranchRequest(const Bytes& packet) {
+    return packet.size() > kRdmPid + 1 && packet[0] == kRdmStartCodeValue &&
+           packet[kRdmCommandClass] == kDiscoveryCommand && be16(&packet[kRdmPid]) == kPidDiscUniqueBranch;
+}
+
+std::vector<Bytes> SimLine::takeLateAnswers() {
+    return std::exchange(dueNow_, {});
+}
 
 SimResponder& SimLine::add(std::unique_ptr<SimResponder> responder) {
     responders_.push_back(std::move(responder));
@@ -35,6 +36,8 @@ SimResponder* SimLine::find(Uid uid) {
 }
 
 Bytes SimLine::carry(const Bytes& packet) {
+    // Answers held back from the packet before come out now, whatever this packet is.
+    dueNow_ = std::exchange(heldBack_, {});
     lineMicros += kBreakMicros + double(packet.size()) * kSlotMicros;
     if (packet.empty()) return {};
     if (packet[0] == 0x00) {
@@ -96,8 +99,26 @@ Bytes SimLine::carry(const Bytes& packet) {
                 answerBytes = buildResponse(packet, r->uid, reply, r->badResponseChecksum);
         }
     }
+    const bool branch = commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch;
+    if (!answerBytes.empty() && !branch) {
+        if (transactionShift != 0) {
+            // The checksum follows the changed byte, so only the number is wrong.
+            const std::uint8_t before = answerBytes[kRdmTransaction];
+            const std::uint8_t after = std::uint8_t(before + transactionShift);
+            answerBytes[kRdmTransaction] = after;
+            const std::size_t end = answerBytes.size() - 2;
+            putBe16(&answerBytes[end], std::uint16_t(be16(&answerBytes[end]) + after - before));
+        }
+        if (lateAnswers > 0) {
+            --lateAnswers;
+            heldBack_.push_back(std::move(answerBytes));
+            answerBytes.clear();
+        }
+    }
+    // An answer to anything but a branch starts with its own break.
     if (!answerBytes.empty())
-        lineMicros += kTurnaroundMicros + double(answerBytes.size()) * kSlotMicros;
+        lineMicros +=
+            turnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answerBytes.size()) * kSlotMicros;
     else
         lineMicros += (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch)
                           ? kQuietBranchMicros

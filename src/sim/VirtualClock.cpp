@@ -12,19 +12,20 @@ class VirtualClock::VirtualTimer : public Timer {
     ~VirtualTimer() override { std::erase(clock_.timers_, this); }
     void setInterval(int ms) override {
         interval_ = std::max(ms, 1);
-        if (enabled_) due_ = clock_.now_ + std::uint64_t(interval_);
+        if (enabled_) due_ = clock_.nowUs_ + period();
     }
     int interval() const override { return interval_; }
     void setEnabled(bool on) override {
-        if (on && !enabled_) due_ = clock_.now_ + std::uint64_t(interval_);
+        if (on && !enabled_) due_ = clock_.nowUs_ + period();
         enabled_ = on;
     }
     bool enabled() const override { return enabled_; }
+    std::uint64_t period() const { return std::uint64_t(interval_) * 1000; }
 
     VirtualClock& clock_;
     int interval_ = 1000;
     bool enabled_ = false;
-    std::uint64_t due_ = 0;
+    std::uint64_t due_ = 0; // microseconds
 };
 
 std::unique_ptr<Timer> VirtualClock::makeTimer() {
@@ -32,7 +33,7 @@ std::unique_ptr<Timer> VirtualClock::makeTimer() {
 }
 
 void VirtualClock::advance(std::uint64_t ms) {
-    const std::uint64_t end = now_ + ms;
+    const std::uint64_t end = nowUs_ + ms * 1000;
     for (;;) {
         VirtualTimer* next = nullptr;
         for (VirtualTimer* t : timers_) {
@@ -40,11 +41,11 @@ void VirtualClock::advance(std::uint64_t ms) {
         }
         if (!next) break;
         // A handler's own waits may already have carried time past the tick.
-        now_ = std::max(now_, next->due_);
-        next->due_ = now_ + std::uint64_t(next->interval_);
+        nowUs_ = std::max(nowUs_, next->due_);
+        next->due_ = nowUs_ + next->period();
         if (next->onTimeout) next->onTimeout();
     }
-    now_ = std::max(now_, end);
+    nowUs_ = std::max(nowUs_, end);
 }
 
 } // namespace lumivex::sim

@@ -1,4 +1,5 @@
-// Transact over both links: validation, NACK lines, link failures, broadcasts.
+// Transact over both links and in both exchange modes: validation, NACK lines, link failures,
+// broadcasts.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,13 +18,19 @@ using sim::SimReply;
 
 constexpr Uid kDevice = makeUid(0x7FF0, 0x00000042);
 
-class TransactOnLinks : public ::testing::TestWithParam<sim::DeviceKind> {
+std::string modeName(ExchangeMode mode) {
+    return mode == ExchangeMode::Fast ? "Fast" : "FixedWaits";
+}
+
+class TransactOnLinks : public ::testing::TestWithParam<std::tuple<sim::DeviceKind, ExchangeMode>> {
   protected:
-    TransactOnLinks() : rig(GetParam()) {
+    TransactOnLinks() : rig(kind()) {
+        rig.rdm.SetExchangeTiming({std::get<1>(GetParam())});
         responder = &rig.device.line.add(kDevice);
         responder->addValue(kPidDeviceLabel, {'D', 'i', 'm'});
         rig.open();
     }
+    static sim::DeviceKind kind() { return std::get<0>(GetParam()); }
     RigFixture rig;
     sim::SimResponder* responder;
 };
@@ -91,7 +98,7 @@ TEST_P(TransactOnLinks, BroadcastSetIsCarriedOutUnanswered) {
     rig.rdm.SetRequest(kSetCommand, kPidDeviceLabel, label, 3);
     EXPECT_EQ(rig.rdm.Transact(kBroadcastUid), TransactNoResponse);
     EXPECT_EQ(responder->value(kPidDeviceLabel), (Bytes{'X', 'Y', 'Z'}));
-    if (GetParam() == sim::DeviceKind::ProWidget) {
+    if (kind() == sim::DeviceKind::ProWidget) {
         ASSERT_EQ(rig.log.lines.size(), 2u);
         EXPECT_EQ(rig.log.lines[1], "broadcast: no response");
     } else {
@@ -102,7 +109,7 @@ TEST_P(TransactOnLinks, BroadcastSetIsCarriedOutUnanswered) {
 TEST_P(TransactOnLinks, VanishedInterfaceIsReportedPerLink) {
     rig.device.vanished = true;
     EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactNoResponse);
-    const bool pro = GetParam() == sim::DeviceKind::ProWidget;
+    const bool pro = kind() == sim::DeviceKind::ProWidget;
     ASSERT_EQ(rig.log.lines.size(), 3u);
     EXPECT_EQ(rig.log.lines[1], pro ? "Tx: RDM Pro interface lost" : "Tx: Tapline interface lost");
     EXPECT_EQ(rig.log.lines[2], pro ? "Rx: RDM Pro interface lost" : "Rx: Tapline interface lost");
@@ -120,16 +127,20 @@ TEST_P(TransactOnLinks, GarbageAndPartialAnswersEndWithoutResponse) {
     EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactAck);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, TransactOnLinks,
-                         ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
-                         [](const auto& i) {
-                             return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Links, TransactOnLinks,
+    ::testing::Combine(::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
+                       ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
+    [](const auto& i) {
+        return std::string(std::get<0>(i.param) == sim::DeviceKind::ProWidget ? "Pro_" : "Tapline_") +
+               modeName(std::get<1>(i.param));
+    });
 
 TEST(Transact, ProWidgetWaitsTheFixedTimeAndBareLineTheReadTimeout) {
     for (auto [kind, least] :
          {std::pair{sim::DeviceKind::ProWidget, 100u}, {sim::DeviceKind::BareLine, 50u}}) {
         RigFixture rig(kind);
+        rig.rdm.SetExchangeTiming({ExchangeMode::FixedWaits});
         rig.device.line.add(kDevice).addValue(kPidDeviceLabel, {'A'});
         rig.open();
         const auto before = rig.clock.now();
@@ -182,10 +193,12 @@ void PrintTo(const CraftedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CraftedResponse : public ::testing::TestWithParam<std::tuple<LinkKindValue, CraftedCase>> {
+class CraftedResponse
+    : public ::testing::TestWithParam<std::tuple<LinkKindValue, CraftedCase, ExchangeMode>> {
   protected:
     CraftedResponse() : rdm(port, clock, log) {
         rdm.InitTxHeader();
+        rdm.SetExchangeTiming({std::get<2>(GetParam())});
         rdm.SelectLink(std::get<0>(GetParam()));
     }
     void answer(const Bytes& rdmBytes) {
@@ -259,13 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
             CraftedCase{"lengthBeyondTheBytes", with(ack(), {{2, 0xFF}, {23, 0xFF}}), RdmOutcome::ShortReply,
                         2},
             CraftedCase{"cutInTheHeader", prefix(ack(), 20), RdmOutcome::ShortReply, 2},
-            CraftedCase{"cutBeforeTheChecksum", prefix(ack(), 26), RdmOutcome::ShortReply, 2})),
+            CraftedCase{"cutBeforeTheChecksum", prefix(ack(), 26), RdmOutcome::ShortReply, 2}),
+        ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
     [](const auto& i) {
         return std::string(std::get<0>(i.param) == LinkProWidget ? "Pro_" : "Tapline_") +
-               std::get<1>(i.param).name;
+               std::get<1>(i.param).name + "_" + modeName(std::get<2>(i.param));
     });
 
-// Silence and a failed write read differently on the two links.
+// Silence and a failed write read differently on the two links, the same in both modes.
 TEST(Transact, SilenceAndFailedWritesPerLink) {
     struct Case {
         LinkKindValue kind;
@@ -283,18 +297,21 @@ TEST(Transact, SilenceAndFailedWritesPerLink) {
         {LinkTapline, true, RdmOutcome::Timeout, {"Tx: Tapline interface lost"}},
         {LinkNone, false, RdmOutcome::NoInterface, {}},
     };
-    for (const Case& c : kCases) {
-        ScriptedPort port;
-        sim::VirtualClock clock;
-        MemoryLog log;
-        Rdm rdm(port, clock, log);
-        rdm.InitTxHeader();
-        rdm.SelectLink(c.kind);
-        if (c.writeFails) port.writeStatus = FtStatus::IoError;
-        rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-        EXPECT_EQ(rdm.Transact(kDevice).code, c.code) << int(c.kind) << c.writeFails;
-        EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 1, log.lines.end()), c.lines)
-            << int(c.kind) << c.writeFails;
+    for (ExchangeMode mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
+        for (const Case& c : kCases) {
+            ScriptedPort port;
+            sim::VirtualClock clock;
+            MemoryLog log;
+            Rdm rdm(port, clock, log);
+            rdm.InitTxHeader();
+            rdm.SetExchangeTiming({mode});
+            rdm.SelectLink(c.kind);
+            if (c.writeFails) port.writeStatus = FtStatus::IoError;
+            rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
+            EXPECT_EQ(rdm.Transact(kDevice).code, c.code) << int(c.kind) << c.writeFails << modeName(mode);
+            EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 1, log.lines.end()), c.lines)
+                << int(c.kind) << c.writeFails << modeName(mode);
+        }
     }
 }
 

@@ -1,0 +1,73 @@
+// The window behaves the same whichever way its exchanges wait: discovery, a read-all of every
+// demo fixture and a SET with its read-back leave the same log and the same fields in fast mode
+// and with the fixed waits; only the time they take differs.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "sim/Fixtures.h"
+#include "support/FormFixture.h"
+
+namespace lumivex::test {
+namespace {
+
+struct Session {
+    QStringList log;
+    QStringList listed;
+    QStringList fields; // after the last read-all and after the SET's read-back
+    std::uint64_t micros = 0;
+};
+
+class ExchangeModes : public FormFixture, public ::testing::WithParamInterface<sim::DeviceKind> {
+  protected:
+    Session run(ExchangeMode mode) {
+        makeDevice(GetParam());
+        sim::addDemoRig(device->line);
+        create();
+        f().rdm.SetExchangeTiming({mode});
+        clock.advance(300);
+        const std::uint64_t start = clock.nowMicros();
+        click("Button1");
+        Session r;
+        auto* list = w<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            r.listed << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentRow(i);
+            click("Button2");
+        }
+        for (const char* edit : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit4"})
+            r.fields << w<QLineEdit>(edit)->text();
+        list->setCurrentRow(0);
+        w<QLineEdit>("Edit3")->setText("321");
+        w<QPushButton>("Button4")->setEnabled(true);
+        click("Button4");
+        r.fields << w<QLineEdit>("Edit3")->text();
+        r.micros = clock.nowMicros() - start;
+        r.log = log();
+        window.reset();
+        device.reset();
+        return r;
+    }
+};
+
+TEST_P(ExchangeModes, SameBehaviourInBothModes) {
+    const Session fixed = run(ExchangeMode::FixedWaits);
+    const Session fast = run(ExchangeMode::Fast);
+    ASSERT_EQ(fixed.listed.size(), 5);
+    EXPECT_GT(fixed.log.size(), 300); // discovery and five read-alls, traced
+    EXPECT_EQ(fast.listed, fixed.listed);
+    EXPECT_EQ(fast.fields, fixed.fields);
+    EXPECT_EQ(fixed.fields.last(), "321");
+    EXPECT_EQ(fast.log, fixed.log);
+    EXPECT_LT(fast.micros, fixed.micros);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ExchangeModes,
+                         ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
+                         [](const auto& i) {
+                             return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";
+                         });
+
+} // namespace
+} // namespace lumivex::test

@@ -1,0 +1,250 @@
+// The two exchange modes on the virtual rig: a fast exchange ends when its reply or the widget's
+// "nothing came back" is in and takes only the reply to its own request; with fixed waits the
+// exchange waits as it always did and takes what comes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+
+#include "rdm/Discovery.h"
+#include "support/RigFixture.h"
+
+namespace lumivex::test {
+namespace {
+
+using sim::Bytes;
+
+constexpr Uid kDevice = makeUid(0x7FF0, 0x00000042);
+constexpr auto kPro = sim::DeviceKind::ProWidget;
+constexpr auto kLine = sim::DeviceKind::BareLine;
+
+const char* linkName(sim::DeviceKind kind) {
+    return kind == kPro ? "Pro" : "Tapline";
+}
+
+std::string modeName(ExchangeMode mode) {
+    return mode == ExchangeMode::Fast ? "Fast" : "FixedWaits";
+}
+
+// A rig with one responder holding a label and a start address.
+struct ModeRig : RigFixture {
+    ModeRig(sim::DeviceKind kind, ExchangeMode mode) : RigFixture(kind) {
+        rdm.SetExchangeTiming({mode});
+        responder = &device.line.add(kDevice);
+        responder->addValue(kPidDeviceLabel, {'D', 'i', 'm'});
+        responder->addValue(kPidDmxStartAddress, {0x00, 0x07});
+        open();
+    }
+    // Modelled microseconds one GET takes.
+    std::uint64_t timeOfGet(Uid uid, std::uint16_t pid) {
+        const std::uint64_t before = clock.nowMicros();
+        get(uid, pid);
+        return clock.nowMicros() - before;
+    }
+    sim::SimResponder* responder;
+};
+
+// How long an exchange waits, per link and mode (the figures the benchmarks report are in
+// bench/; here only which side of the fixed wait an exchange ends on).
+TEST(ExchangeModes, FastExchangesEndWhenTheAnswerIsIn) {
+    for (auto kind : {kPro, kLine}) {
+        ModeRig fast(kind, ExchangeMode::Fast);
+        ModeRig fixed(kind, ExchangeMode::FixedWaits);
+        const std::uint64_t fixedWait = kind == kPro ? 100'000 : 50'000;
+        EXPECT_GE(fixed.timeOfGet(kDevice, kPidDeviceLabel), fixedWait) << linkName(kind);
+        EXPECT_LT(fast.timeOfGet(kDevice, kPidDeviceLabel), 10'000u) << linkName(kind);
+        // Nobody answers: the widget's label 12, or the line's no-reply time-out.
+        EXPECT_LT(fast.timeOfGet(makeUid(0x7FF0, 0x99), kPidDeviceLabel), kind == kPro ? 15'000u : 20'000u)
+            << linkName(kind);
+        if (kind == kPro) {
+            EXPECT_EQ(fast.log.lines.back(), "Rx: RDM Pro interface lost");
+        }
+    }
+}
+
+TEST(ExchangeModes, AWidgetWithoutNoDataIsGivenTheFixedWaitAsBound) {
+    ModeRig rig(kPro, ExchangeMode::Fast);
+    rig.device.sendsNoData = false;
+    const std::uint64_t took = rig.timeOfGet(makeUid(0x7FF0, 0x99), kPidDeviceLabel);
+    EXPECT_GE(took, 100'000u);
+    EXPECT_LE(took, 101'000u);
+    EXPECT_EQ(rig.log.lines.back(), "Rx: RDM Pro interface lost");
+}
+
+class ModeAndLink : public ::testing::TestWithParam<std::tuple<sim::DeviceKind, ExchangeMode>> {
+  protected:
+    ModeAndLink() : rig(std::get<0>(GetParam()), std::get<1>(GetParam())) {}
+    bool fast() const { return std::get<1>(GetParam()) == ExchangeMode::Fast; }
+    bool pro() const { return std::get<0>(GetParam()) == kPro; }
+    ModeRig rig;
+};
+
+// A responder answers the label request only after the controller gave up, into the address
+// request after it. A fast exchange passes over that answer and takes its own; with fixed waits
+// the label comes back as the answer to the address request.
+TEST_P(ModeAndLink, LateAnswerIsNotTakenForTheNextRequest) {
+    rig.device.line.lateAnswers = 1;
+    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Timeout);
+    rig.log.lines.clear();
+    EXPECT_EQ(rig.get(kDevice, kPidDmxStartAddress).code, RdmOutcome::Ack);
+    if (fast()) {
+        ASSERT_EQ(rig.log.lines.size(), 3u);
+        EXPECT_EQ(rig.log.lines[1], "   reply does not match the request");
+        EXPECT_EQ(rig.rdm.ResponsePdl(), 2);
+        EXPECT_EQ(rig.rdm.ResponseData()[1], 0x07);
+    } else {
+        ASSERT_EQ(rig.log.lines.size(), 2u);
+        EXPECT_EQ(rig.rdm.ResponsePdl(), 3);
+        EXPECT_EQ(rig.rdm.ResponseData()[0], 'D');
+    }
+}
+
+// Every answer carries another transaction number than its request.
+TEST_P(ModeAndLink, AnswerToAnotherTransactionIsRefusedInFastMode) {
+    rig.device.line.transactionShift = 1;
+    const TransactOutcome outcome = rig.get(kDevice, kPidDmxStartAddress);
+    if (fast()) {
+        EXPECT_EQ(outcome.code, RdmOutcome::Timeout);
+        std::vector<std::string> expected = {"   reply does not match the request"};
+        if (pro()) expected.push_back("Rx: RDM Pro interface lost");
+        EXPECT_EQ(std::vector<std::string>(rig.log.lines.begin() + 1, rig.log.lines.end()), expected);
+    } else {
+        EXPECT_EQ(outcome.code, RdmOutcome::Ack);
+        EXPECT_EQ(rig.log.lines.size(), 2u);
+    }
+}
+
+// The answer reaches the host in three pieces, 3 ms apart, and is read whole.
+TEST_P(ModeAndLink, AnswerInPiecesIsReadWhole) {
+    rig.device.answerPieces = 3;
+    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.rdm.ResponsePdl(), 3);
+    EXPECT_EQ(rig.rdm.ResponseData()[2], 'm');
+}
+
+// Every answer is cut after 20 bytes.
+TEST_P(ModeAndLink, AnswerCutShortEndsWithoutResponse) {
+    rig.device.truncateAnswerTo = 20;
+    const TransactOutcome outcome = rig.get(kDevice, kPidDeviceLabel);
+    // A widget's message loses its end: nothing usable came. On a bare line the cut message is
+    // shorter than its header says.
+    EXPECT_EQ(outcome.code, pro() ? RdmOutcome::Timeout : RdmOutcome::ShortReply);
+}
+
+// Widget firmware before 4.15 sends a label 12 behind every discovery answer; it must not end the
+// mute that follows (nor anything after it).
+TEST_P(ModeAndLink, NoDataBehindADiscoveryAnswerDoesNotEndTheNextExchange) {
+    rig.device.noDataAfterDiscoveryAnswer = true;
+    const DiscoveryOutcome found = rig.rdm.DiscUniqueBranch(0, kDiscoveryTop);
+    ASSERT_EQ(found.result, DiscoveryValid);
+    EXPECT_EQ(found.uid, kDevice);
+    EXPECT_EQ(rig.rdm.DiscMute(kDevice).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.rdm.DiscUniqueBranch(0, kDiscoveryTop).result, DiscoveryNoResponse);
+}
+
+// The search finds the same responders whichever way the exchanges wait.
+TEST_P(ModeAndLink, DiscoveryFindsEveryResponder) {
+    std::mt19937_64 random(7);
+    std::set<Uid> placed = {kDevice};
+    while (placed.size() < 12) {
+        const Uid uid = makeUid(0x7FF0, std::uint32_t(random()));
+        if (placed.insert(uid).second) rig.device.line.add(uid);
+    }
+    std::set<Uid> found;
+    SearchState state;
+    SearchHooks hooks;
+    hooks.take = [&found](Uid uid) {
+        found.insert(uid);
+        return true;
+    };
+    EXPECT_EQ(RunDiscoverySearch(rig.rdm, state, hooks), SearchEnd::Finished);
+    EXPECT_EQ(found, placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rig, ModeAndLink,
+                         ::testing::Combine(::testing::Values(kPro, kLine),
+                                            ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
+                         [](const auto& i) {
+                             return std::string(linkName(std::get<0>(i.param))) + "_" +
+                                    modeName(std::get<1>(i.param));
+                         });
+
+// Which replies a fast exchange takes for its request: GET DMX_START_ADDRESS, transaction 1, to
+// 7FF0:00000042 (or to a broadcast).
+TEST(ExchangeModes, ReplyMatchesItsRequest) {
+    struct Case {
+        const char* name;
+        Uid destination;
+        std::size_t at; // byte changed in the reply
+        std::uint8_t value;
+        bool taken;
+    };
+    const Case kCases[] = {
+        {"same", kDevice, 0, 0xCC, true},
+        {"otherSource", kDevice, 14, 0x43, false},
+        {"otherMaker", kDevice, 9, 0x7E, false},
+        {"otherTransaction", kDevice, 15, 0x02, false},
+        {"setResponse", kDevice, 20, 0x31, false},
+        {"getCommandEcho", kDevice, 20, 0x20, false},
+        {"otherPidHigh", kDevice, 21, 0x01, false},
+        {"otherPidLow", kDevice, 22, 0xF1, false},
+        {"otherResponseType", kDevice, 16, 0x02, true}, // a NACK answers the request too
+        {"notRdm", kDevice, 0, 0xCD, true},             // left to the validation
+        {"makerBroadcastSameMaker", makeUid(0x7FF0, 0xFFFFFFFF), 14, 0x43, true},
+        {"makerBroadcastOtherMaker", makeUid(0x7FF0, 0xFFFFFFFF), 9, 0x7E, false},
+        {"broadcastAnyone", kBroadcastUid, 9, 0x12, true},
+    };
+    for (const Case& c : kCases) {
+        RigFixture rig(kLine);
+        rig.rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
+        rig.rdm.Transact(c.destination); // no interface: the request is completed and traced
+        Bytes reply = {0xCC, 0x01, 0x19, // start code, sub start code, length 25
+                       0x7F, 0xF0, 0x00, 0x00, 0x12, 0x34, // destination: the controller
+                       0x7F, 0xF0, 0x00, 0x00, 0x00, 0x42, // source: the responder
+                       0x01, 0x00, 0x00, 0x00, 0x00,       // transaction 1, ACK, count, sub-device
+                       0x21, 0x00, 0xF0, 0x01,             // GET response, DMX_START_ADDRESS, PDL 1
+                       0x07, 0x05, 0x66};                  // data, checksum (not looked at)
+        reply[c.at] = c.value;
+        EXPECT_EQ(rig.rdm.IsReplyToRequest(reply.data(), std::uint32_t(reply.size())), c.taken) << c.name;
+        // Fewer bytes than a header: nothing to compare.
+        EXPECT_TRUE(rig.rdm.IsReplyToRequest(reply.data(), 23)) << c.name;
+    }
+}
+
+TEST(ExchangeModes, SettingsChooseTheTiming) {
+    struct Case {
+        const char* text; // config.lvx lines
+        ExchangeMode mode;
+        std::uint32_t noReplyMs;
+    };
+    const Case kCases[] = {
+        {"", ExchangeMode::Fast, 5},
+        {"FIXEDWAITS=1\r\n", ExchangeMode::FixedWaits, 5},
+        {"fixedwaits=1\r\nNOREPLYMS=9\r\n", ExchangeMode::FixedWaits, 9},
+        {"FIXEDWAITS=0\r\nNOREPLYMS=12\r\n", ExchangeMode::Fast, 12},
+        {"FIXEDWAITS=yes\r\nNOREPLYMS=x\r\n", ExchangeMode::Fast, 5},
+        {"NOREPLYMS=0\r\n", ExchangeMode::Fast, 1},
+        {"NOREPLYMS=900\r\n", ExchangeMode::Fast, 50},
+    };
+    for (const Case& c : kCases) {
+        KeyValueList settings;
+        settings.parse(c.text);
+        const ExchangeTiming timing = ExchangeTimingFromSettings(settings);
+        EXPECT_EQ(timing.mode, c.mode) << c.text;
+        EXPECT_EQ(timing.directNoReplyMs, c.noReplyMs) << c.text;
+    }
+}
+
+TEST(ExchangeModes, DirectNoReplyTimeOutIsKeptWithinItsRange) {
+    RigFixture rig(kLine);
+    for (auto [asked, kept] : {std::pair{0u, 1u}, {7u, 7u}, {50u, 50u}, {500u, 50u}}) {
+        rig.rdm.SetExchangeTiming({ExchangeMode::Fast, asked});
+        EXPECT_EQ(rig.rdm.exchangeTiming().directNoReplyMs, kept) << asked;
+    }
+}
+
+} // namespace
+} // namespace lumivex::test
