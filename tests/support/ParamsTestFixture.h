@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "support/FormFixture.h"
 #include "params/ParamAccess.h"
 #include "sim/Fixtures.h"
+#include "support/FormFixture.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
