@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Hex.h"
 #include "base/KeyValueList.h"
 #include "params/ParamAccess.h"
 #include "rdm/codec/Identity.h"
@@ -154,15 +155,9 @@ std::optional<std::uint16_t> parseForcedPid(std::string_view line) {
     else if (line.size() > 1 && line[0] == '$')
         hex = line.substr(1);
     if (!hex.empty()) {
-        if (hex.size() > 4) return std::nullopt;
-        for (char c : hex) {
-            int digit = (c >= '0' && c <= '9')   ? c - '0'
-                        : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                        : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                 : -1;
-            if (digit < 0) return std::nullopt;
-            value = value * 16 + digit;
-        }
+        auto parsed = parseHexDigits(hex, 4);
+        if (!parsed) return std::nullopt;
+        value = *parsed;
     } else {
         auto parsed = parseInteger(line);
         if (!parsed) return std::nullopt;

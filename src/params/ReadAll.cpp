@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Hex.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/ParamAccess.h"
@@ -151,17 +152,9 @@ void finishExtendedBlock(Form& f, Uid uid) {
 // One hexadecimal manufacturer id, optionally with 0x in front.
 std::optional<std::uint16_t> parseManufacturerId(std::string_view token) {
     if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) token.remove_prefix(2);
-    if (token.empty() || token.size() > 4) return std::nullopt;
-    std::uint16_t value = 0;
-    for (char c : token) {
-        int digit = (c >= '0' && c <= '9')   ? c - '0'
-                    : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                    : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                             : -1;
-        if (digit < 0) return std::nullopt;
-        value = std::uint16_t(value * 16 + digit);
-    }
-    return value;
+    const auto value = parseHexDigits(token, 4);
+    if (!value) return std::nullopt;
+    return std::uint16_t(*value);
 }
 
 } // namespace
