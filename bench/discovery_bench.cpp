@@ -1,6 +1,8 @@
-// Prints what a discovery costs: DUB probes and mutes per responder found, modelled line time,
-// modelled time on the interface (including the fixed waits of each link) and real CPU time, for
-// the program's search and for a plain E1.20 binary tree search over the same lines.
+// Prints what the exchanges cost on the virtual rig, per link and per exchange mode: one GET, one
+// GET nobody answers, and discovery of 1, 10, 100 and 200 responders, each as modelled time, the
+// line time of the same work (the floor no interface can beat) and their ratio. Then the
+// program's discovery search beside a plain E1.20 binary tree search over the same lines: probes
+// and mutes per responder found, and real CPU time.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +11,7 @@
 
 #include "rdm/Discovery.h"
 #include "rdm/Rdm.h"
+#include "sim/Fixtures.h"
 #include "sim/SimDevice.h"
 #include "sim/VirtualClock.h"
 
@@ -26,6 +29,14 @@ double cpuNow() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+const char* linkName(sim::DeviceKind kind) {
+    return kind == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";
+}
+
+const char* modeName(ExchangeMode mode) {
+    return mode == ExchangeMode::Fast ? "fast" : "fixed";
 }
 
 // The E1.20 reference: probe a range; a clean answer is muted and the range probed again; a
@@ -48,46 +59,107 @@ void treeSearch(Rdm& rdm, Uid lower, Uid upper, const std::function<void(Uid)>& 
     }
 }
 
-Figures run(sim::DeviceKind kind, int responders, bool reference, unsigned seed) {
+struct Bench {
+    Bench(sim::DeviceKind kind, ExchangeMode mode) : device(clock, kind), rdm(device, clock, log) {
+        rdm.InitTxHeader();
+        rdm.SetExchangeTiming({mode});
+        rdm.OpenInterface();
+    }
+    // Runs `work` and returns its figures (found left to the caller).
+    Figures measure(const std::function<void()>& work) {
+        const double lineBefore = device.line.lineMicros;
+        const std::uint64_t timeBefore = clock.nowMicros();
+        const std::uint64_t mutesBefore = device.line.mutes, probesBefore = device.line.branches;
+        const double cpuBefore = cpuNow();
+        work();
+        Figures f;
+        f.cpuMs = cpuNow() - cpuBefore;
+        f.probes = device.line.branches - probesBefore;
+        f.mutes = device.line.mutes - mutesBefore;
+        f.lineMs = (device.line.lineMicros - lineBefore) / 1000.0;
+        f.interfaceMs = double(clock.nowMicros() - timeBefore) / 1000.0;
+        return f;
+    }
     sim::VirtualClock clock;
-    sim::SimDevice device(clock, kind);
+    sim::SimDevice device;
+    MemoryLog log;
+    Rdm rdm;
+};
+
+Figures discover(sim::DeviceKind kind, ExchangeMode mode, int responders, bool reference, unsigned seed) {
+    Bench b(kind, mode);
     std::mt19937_64 random(seed);
     for (int i = 0; i < responders; ++i)
-        device.line.add(random() % (kDiscoveryTop - 1) + 1);
-    MemoryLog log;
-    Rdm rdm(device, clock, log);
-    rdm.InitTxHeader();
-    rdm.OpenInterface();
-    const double lineBefore = device.line.lineMicros;
-    const std::uint64_t timeBefore = clock.now();
-    const std::uint64_t mutesBefore = device.line.mutes, probesBefore = device.line.branches;
-    const double cpuBefore = cpuNow();
-
-    Figures f;
-    auto take = [&f](Uid) { ++f.found; };
-    if (reference) {
-        treeSearch(rdm, 0, kDiscoveryTop, take);
-    } else {
-        SearchState state;
-        SearchHooks hooks;
-        hooks.take = [&](Uid uid) {
-            take(uid);
-            return true;
-        };
-        RunDiscoverySearch(rdm, state, hooks);
-    }
-    f.cpuMs = cpuNow() - cpuBefore;
-    f.probes = device.line.branches - probesBefore;
-    f.mutes = device.line.mutes - mutesBefore;
-    f.lineMs = (device.line.lineMicros - lineBefore) / 1000.0;
-    f.interfaceMs = double(clock.now() - timeBefore);
+        b.device.line.add(random() % (kDiscoveryTop - 1) + 1);
+    std::size_t found = 0;
+    auto take = [&found](Uid) { ++found; };
+    Figures f = b.measure([&] {
+        if (reference) {
+            treeSearch(b.rdm, 0, kDiscoveryTop, take);
+        } else {
+            SearchState state;
+            SearchHooks hooks;
+            hooks.take = [&](Uid uid) {
+                take(uid);
+                return true;
+            };
+            RunDiscoverySearch(b.rdm, state, hooks);
+        }
+    });
+    f.found = found;
     return f;
+}
+
+// `count` GETs of DEVICE_INFO to the demo dimmer pack, or to a UID nobody has.
+Figures gets(sim::DeviceKind kind, ExchangeMode mode, bool answered, int count) {
+    Bench b(kind, mode);
+    const Uid pack = makeUid(0x7FF0, 0x10000001);
+    b.device.line.add(sim::makeDimmerPack(pack));
+    const Uid to = answered ? pack : makeUid(0x7FF0, 0x0BADBAD0);
+    return b.measure([&] {
+        for (int i = 0; i < count; ++i) {
+            b.rdm.SetRequest(kGetCommand, kPidDeviceInfo);
+            b.rdm.Transact(to);
+        }
+    });
+}
+
+void row(sim::DeviceKind kind, ExchangeMode mode, const char* work, double modelledMs, double lineMs) {
+    std::printf("%-8s %-6s %-34s %12.2f %9.2f %7.2f\n", linkName(kind), modeName(mode), work, modelledMs,
+                lineMs, lineMs > 0 ? modelledMs / lineMs : 0.0);
 }
 
 } // namespace
 
 int main() {
-    std::printf("Discovery of random UIDs (mean of 3 lines each), per responder found\n");
+    std::printf("Exchanges on the virtual rig, modelled time against the line time of the same work\n");
+    std::printf("%-8s %-6s %-34s %12s %9s %7s\n", "link", "mode", "work", "modelled ms", "line ms", "ratio");
+    constexpr int kGets = 100;
+    for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
+        for (auto mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
+            const Figures get = gets(kind, mode, true, kGets);
+            row(kind, mode, "one GET (DEVICE_INFO)", get.interfaceMs / kGets, get.lineMs / kGets);
+            const Figures none = gets(kind, mode, false, kGets);
+            row(kind, mode, "one GET nobody answers", none.interfaceMs / kGets, none.lineMs / kGets);
+            for (int n : {1, 10, 100, 200}) {
+                Figures sum;
+                const int repeats = 3;
+                for (int rep = 0; rep < repeats; ++rep) {
+                    const Figures f = discover(kind, mode, n, false, unsigned(1000 * n + rep));
+                    sum.found += f.found;
+                    sum.lineMs += f.lineMs;
+                    sum.interfaceMs += f.interfaceMs;
+                }
+                const double found = double(std::max<std::size_t>(sum.found, 1));
+                char work[64];
+                std::snprintf(work, sizeof work, "discovery of %d, per responder%s", n,
+                              sum.found == std::size_t(n * repeats) ? "" : " (not all)");
+                row(kind, mode, work, sum.interfaceMs / found, sum.lineMs / found);
+            }
+        }
+    }
+
+    std::printf("\nDiscovery of random UIDs (mean of 3 lines each, fast exchanges), per responder found\n");
     std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s\n", "link", "search", "count", "probes", "mutes",
                 "line ms", "interface ms", "cpu ms");
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
@@ -96,7 +168,7 @@ int main() {
                 Figures sum;
                 const int repeats = 3;
                 for (int rep = 0; rep < repeats; ++rep) {
-                    Figures f = run(kind, n, reference, unsigned(1000 * n + rep));
+                    Figures f = discover(kind, ExchangeMode::Fast, n, reference, unsigned(1000 * n + rep));
                     sum.found += f.found;
                     sum.probes += f.probes;
                     sum.mutes += f.mutes;
@@ -105,8 +177,7 @@ int main() {
                     sum.cpuMs += f.cpuMs;
                 }
                 const double found = double(std::max<std::size_t>(sum.found, 1));
-                std::printf("%-8s %-9s %6d %9.2f %7.2f %10.2f %13.1f %9.3f%s\n",
-                            kind == sim::DeviceKind::ProWidget ? "Pro" : "Tapline",
+                std::printf("%-8s %-9s %6d %9.2f %7.2f %10.2f %13.2f %9.3f%s\n", linkName(kind),
                             reference ? "E1.20" : "halving", n, double(sum.probes) / found,
                             double(sum.mutes) / found, sum.lineMs / found, sum.interfaceMs / found,
                             sum.cpuMs / found,

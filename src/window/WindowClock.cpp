@@ -10,4 +10,11 @@ void WindowClock::wait(int ms) {
     if (depth_ == 0 && afterWait) afterWait();
 }
 
+void WindowClock::waitMicros(std::uint64_t us) {
+    ++depth_;
+    clock_.waitMicros(us);
+    --depth_;
+    if (depth_ == 0 && afterWait) afterWait();
+}
+
 } // namespace lumivex

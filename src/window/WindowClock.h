@@ -15,6 +15,8 @@ class WindowClock : public Clock {
 
     std::uint64_t tickMs() override { return clock_.tickMs(); }
     void wait(int ms) override;
+    std::uint64_t tickMicros() override { return clock_.tickMicros(); }
+    void waitMicros(std::uint64_t us) override;
     std::unique_ptr<Timer> makeTimer() override { return clock_.makeTimer(); }
     void holdTimers(bool hold) override { clock_.holdTimers(hold); }
 

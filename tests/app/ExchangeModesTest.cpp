@@ -63,6 +63,19 @@ TEST_P(ExchangeModes, SameBehaviourInBothModes) {
     EXPECT_LT(fast.micros, fixed.micros);
 }
 
+class WindowTime : public FormFixture {};
+
+// The exchanges read the window's clock; it must keep the rig's microseconds, or a fast exchange
+// would measure its waits in whole milliseconds.
+TEST_F(WindowTime, WindowClockKeepsMicroseconds) {
+    start();
+    clock.waitMicros(1500);
+    EXPECT_EQ(f().clock.tickMicros(), clock.nowMicros());
+    const std::uint64_t before = clock.nowMicros();
+    f().clock.waitMicros(250);
+    EXPECT_EQ(clock.nowMicros() - before, 250u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, ExchangeModes,
                          ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
                          [](const auto& i) {
