@@ -10,6 +10,8 @@
 //   UPDATEHOST     host[:port] of the maker's web server asked by the update check
 //   DOWNLOADURL    the download address named when a newer release exists
 //   UPDATETIMEOUT  time-out of each network step of the update check, in milliseconds
+//   FIXEDWAITS     1: RDM exchanges wait the fixed times instead of returning on the answer
+//   NOREPLYMS      a bare chip's no-reply time-out in fast exchanges, in ms (rdm/Rdm.h)
 // Only the first four are ever written by the program; the others are read with their defaults
 // when missing. Lines with other keys (or no key) are kept in place when the file is rewritten.
 #pragma once
