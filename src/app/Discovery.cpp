@@ -96,8 +96,10 @@ void Button1Click(Form& f) {
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.devices.DeviceCount = 0;
     f.log.addLine(QStringLiteral("Discovery started."));
-    if (runSearch(f, false) == SearchEnd::ListFull) return; // the handler ends here
-    f.log.addLine(QStringLiteral("Discovery finished."));
+    const SearchEnd end = runSearch(f, false);
+    if (end == SearchEnd::ListFull) return; // the handler ends here
+    // A search that stopped early has said why; that line closes the discovery.
+    if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));
     for (const char* name : {"Button2", "Button10"}) {
         f.w<QPushButton>(name)->setEnabled(true);
@@ -111,8 +113,9 @@ void Button37Click(Form& f) {
     SelectDeviceRow(f, -1);
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
-    if (runSearch(f, true) == SearchEnd::ListFull) return;
-    f.log.addLine(QStringLiteral("Additional Discovery finished."));
+    const SearchEnd end = runSearch(f, true);
+    if (end == SearchEnd::ListFull) return;
+    if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Additional Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));
 }
 

@@ -50,7 +50,9 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
     ParamReply reply;
     reply.sent = true;
     f.rdm.SetRequest(commandClass, pid, data, std::uint8_t(std::min<std::size_t>(pdl, kRdmMaxPdl)));
-    reply.result = f.rdm.Transact(uid);
+    const TransactOutcome outcome = f.rdm.Transact(uid);
+    reply.result = outcome;
+    if (outcome.nack()) f.LastNackReason = outcome.nackReason;
     if (reply.ack()) {
         const std::uint8_t* first = f.rdm.ResponseData();
         reply.data.assign(first, first + arrivedPdl(f.rdm));

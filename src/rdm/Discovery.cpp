@@ -91,17 +91,22 @@ class Search {
                 }
                 continue;
             }
-            if (muted_.insert(r.uid).second) {
-                news_ = true;
-                if (!hooks_.take(r.uid)) {
-                    rdm_.log.addLine("Device list is full. Abort discovery...");
-                    return SearchEnd::ListFull;
+            if (!muted_.insert(r.uid).second) {
+                // Muted before in this search and still answering: it would hide everything
+                // below it, pass after pass. It is listed already; leave it out from now on.
+                if (leftOut_.insert(r.uid).second) {
+                    rdm_.log.addLine(uidText(r.uid) + " answers after its mute: left out of the search.");
+                    news_ = true;
+                    return std::nullopt;
                 }
-                rdm_.log.addLine("Device found: " + uidText(r.uid));
-            } else {
-                // Muted before in this search and still answering: nothing new.
-                stubborn_ = r.uid;
+                continue;
             }
+            news_ = true;
+            if (!hooks_.take(r.uid)) {
+                rdm_.log.addLine("Device list is full. Abort discovery...");
+                return SearchEnd::ListFull;
+            }
+            rdm_.log.addLine("Device found: " + uidText(r.uid));
             if (s_.SavedLower != kNoSavedRange || s_.SavedUpper != kNoSavedRange) {
                 // Back to the range that collided; the midpoint is deliberately kept as it is,
                 // so the next probe is [SearchMid, SavedUpper].
@@ -127,8 +132,6 @@ class Search {
     }
 
     SearchEnd stopIdle(Uid answer) {
-        if (stubborn_)
-            return stop(SearchEnd::KeepsAnswering, uidText(*stubborn_) + " keeps answering after its mute.");
         if (answer != kNoSavedRange)
             return stop(SearchEnd::NotSingledOut, uidText(answer) + " answers but cannot be singled out.");
         return stop(SearchEnd::NotSingledOut, "a responder answers but cannot be singled out.");
@@ -144,8 +147,7 @@ class Search {
     const SearchHooks& hooks_;
     const std::uint64_t firstProbe_;
     std::set<Uid> muted_;   // acknowledged a mute in this search
-    std::set<Uid> leftOut_; // never acknowledged one
-    std::optional<Uid> stubborn_;
+    std::set<Uid> leftOut_; // never acknowledged one, or answered after it
     bool news_ = false;
 };
 

@@ -16,10 +16,9 @@ inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;
 
 // A pass that brings nothing new (no responder muted for the first time, none left out) means
-// something on the line answers but the search cannot single it out (a discovery answer with a
-// bad checksum, UID 0000:00000000, which upper-half probes never reach), or a responder keeps
-// answering after it acknowledged its mute. A lost mute on a real line costs one such pass, so
-// the search gives up after a few in a row.
+// something on the line answers but the search cannot single it out: a discovery answer with a
+// bad checksum, or UID 0000:00000000, which upper-half probes never reach. A lost mute on a real
+// line costs one such pass, so the search gives up after a few in a row.
 inline constexpr int kMaxIdlePasses = 3;
 // The probe budget grows with what the search finds: singling one responder out of the full UID
 // range takes at most 48 probes, and the idle passes above need a few dozen. A healthy line
@@ -38,11 +37,10 @@ struct SearchState {
 };
 
 enum class SearchEnd {
-    Finished,       // every full-range probe got no answer
-    ListFull,       // a responder was muted while the list was full
-    NotSingledOut,  // passes kept finding nothing new while something answered
-    KeepsAnswering, // a muted responder kept answering
-    ProbeBudget,    // the probe budget ran out
+    Finished,      // every full-range probe got no answer
+    ListFull,      // a responder was muted while the list was full
+    NotSingledOut, // passes kept finding nothing new while something answered
+    ProbeBudget,   // the probe budget ran out
 };
 
 struct SearchHooks {
@@ -52,9 +50,10 @@ struct SearchHooks {
     std::function<void(Uid)> progress;
 };
 
-// Runs the search and logs "Device found: " for every responder taken, once for every UID that
-// does not answer its mute (it is left out: the search goes on below and above it, so it hides
-// nobody), and the line that says why it stopped when it did not finish normally.
+// Runs the search and logs "Device found: " for every responder taken, and once for every UID
+// that does not answer its mute, or answers branches again after it acknowledged one: such a UID
+// is left out (the search goes on below and above it, so it hides nobody). When the search does
+// not finish normally, its last line says why.
 //
 // With nothing left out, the search probes exactly as described above: a full-range probe, then
 // upper halves from [SearchMid, SearchUpper], back to a collided range after each mute. With

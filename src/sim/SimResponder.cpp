@@ -62,7 +62,7 @@ std::optional<Bytes> SimResponder::discoveryCommand(std::uint16_t pid) {
     if (silent) return std::nullopt;
     if (pid == kPidDiscMute) {
         if (neverAcknowledgesMute) return std::nullopt;
-        muted = true;
+        muted = !answersWhenMuted;
     } else if (pid == kPidDiscUnMute) {
         muted = false;
     } else {

@@ -120,7 +120,9 @@ TEST_F(DiscoveryWindow, UnmutableResponderDoesNotFreezeTheWindow) {
     start();
     click("Button1");
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_TRUE(log().contains("Discovery stopped: a responder answers but cannot be muted."));
+    // It is left out of the search, named once, and the discovery ends as usual.
+    EXPECT_EQ(log().count("No answer to the mute of 7FF000000005: left out of the search."), 1);
+    EXPECT_EQ(log().count("Discovery finished."), 1);
     EXPECT_EQ(log().last(), "-------------------");
 }
 

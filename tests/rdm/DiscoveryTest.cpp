@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -166,14 +167,6 @@ TEST_P(Search, MisbehavingRespondersEndTheSearchWithTheirCause) {
          SearchEnd::NotSingledOut,
          {kB},
          "Discovery stopped: a responder answers but cannot be singled out."},
-        {"answers after its mute",
-         [](sim::SimLine& l) {
-             l.add(kA).answersWhenMuted = true;
-             l.add(kB);
-         },
-         SearchEnd::KeepsAnswering,
-         {kA, kB},
-         "Discovery stopped: 7FF012345678 keeps answering after its mute."},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -189,23 +182,39 @@ TEST_P(Search, MisbehavingRespondersEndTheSearchWithTheirCause) {
     }
 }
 
-// A responder that never acknowledges its mute is left out, wherever its UID lies, and hides
-// nobody: the search goes on below and above it.
-TEST_P(Search, ResponderThatNeverMutesHidesNobody) {
+// A responder that never acknowledges its mute, or answers again after it did, is left out
+// wherever its UID lies, named once, and hides nobody: the search goes on below and above it.
+TEST_P(Search, RespondersThatDoNotStayMutedHideNobody) {
     const std::vector<Uid> others = {makeUid(0x0001, 5), makeUid(0x7FF0, 0x00000100),
                                      makeUid(0x7FF0, 0x00000300), makeUid(0xA000, 7)};
-    for (Uid deaf : {makeUid(0xFFFF, 0x00000001), makeUid(0x7FF0, 0x00000200), makeUid(0x0000, 0x00000001)}) {
-        SCOPED_TRACE(uidText(deaf));
-        rig.device.line.clear();
-        found.clear();
-        for (Uid uid : others)
-            rig.device.line.add(uid);
-        rig.device.line.add(deaf).neverAcknowledgesMute = true;
-        EXPECT_EQ(run(), SearchEnd::Finished);
-        EXPECT_EQ(sorted(found), others);
-        const std::string line = "No answer to the mute of " + uidText(deaf) + ": left out of the search.";
-        EXPECT_EQ(std::count(rig.log.lines.begin(), rig.log.lines.end(), line), 1);
-        EXPECT_EQ(rig.log.lines.back(), "no response");
+    struct Kind {
+        const char* name;
+        bool deaf; // never acknowledges; else acknowledges and goes on answering
+        const char* line;
+    };
+    const Kind kKinds[] = {{"deaf", true, "No answer to the mute of %s: left out of the search."},
+                           {"stubborn", false, "%s answers after its mute: left out of the search."}};
+    for (const Kind& kind : kKinds) {
+        for (Uid odd :
+             {makeUid(0xFFFF, 0x00000001), makeUid(0x7FF0, 0x00000200), makeUid(0x0000, 0x00000001)}) {
+            SCOPED_TRACE(std::string(kind.name) + " " + uidText(odd));
+            rig.device.line.clear();
+            found.clear();
+            for (Uid uid : others)
+                rig.device.line.add(uid);
+            sim::SimResponder& r = rig.device.line.add(odd);
+            (kind.deaf ? r.neverAcknowledgesMute : r.answersWhenMuted) = true;
+            const std::uint64_t before = rig.rdm.counters.branches;
+            EXPECT_EQ(run(), SearchEnd::Finished);
+            std::vector<Uid> expected = others;
+            if (!kind.deaf) expected.push_back(odd); // it did acknowledge, once
+            EXPECT_EQ(sorted(found), sorted(expected));
+            char line[100];
+            std::snprintf(line, sizeof line, kind.line, uidText(odd).c_str());
+            EXPECT_EQ(std::count(rig.log.lines.begin(), rig.log.lines.end(), std::string(line)), 1);
+            EXPECT_EQ(rig.log.lines.back(), "no response");
+            EXPECT_LT(rig.rdm.counters.branches - before, 400u);
+        }
     }
 }
 

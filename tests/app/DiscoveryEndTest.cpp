@@ -1,0 +1,69 @@
+// How a discovery from the window ends when the line holds responders that do not stay muted:
+// each named once, everything else listed, one closing line, and an end within seconds.
+#include <QListWidget>
+#include <QPushButton>
+
+#include "support/FormFixture.h"
+
+namespace lumivex::test {
+namespace {
+
+constexpr Uid kGood = makeUid(0x7FF0, 0x00000100);
+constexpr Uid kStubborn = makeUid(0x7FF0, 0x00000200);
+constexpr Uid kDeaf = makeUid(0x7FF0, 0x00000300);
+
+class DiscoveryEnd : public FormFixture {
+  protected:
+    QStringList listed() {
+        QStringList out;
+        auto* list = w<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    qsizetype count(const QStringList& lines, const QString& line) { return lines.count(line); }
+};
+
+TEST_F(DiscoveryEnd, StubbornResponderIsListedOnceAndHidesNobody) {
+    auto& device = makeDevice();
+    device.line.add(kGood);
+    device.line.add(kStubborn).answersWhenMuted = true;
+    start();
+
+    const struct {
+        const char* button;
+        const char* closing;
+    } kRuns[] = {{"Button1", "Discovery finished."}, {"Button37", "Additional Discovery finished."}};
+    for (const auto& run : kRuns) {
+        SCOPED_TRACE(run.button);
+        const qsizetype mark = log().size();
+        const std::uint64_t before = f().rdm.counters.branches;
+        click(run.button);
+        const QStringList lines = logSince(mark);
+        EXPECT_EQ(listed(), (QStringList{"7FF000000200", "7FF000000100"}));
+        EXPECT_EQ(count(lines, "7FF000000200 answers after its mute: left out of the search."), 1);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[lines.size() - 2], run.closing);
+        EXPECT_EQ(lines.last(), "-------------------");
+        // Seconds of line time, not hours.
+        EXPECT_LT(f().rdm.counters.branches - before, 400u);
+    }
+    EXPECT_TRUE(w<QPushButton>("Button2")->isEnabled());
+}
+
+TEST_F(DiscoveryEnd, DeafResponderIsNamedOnceAndHidesNobody) {
+    auto& device = makeDevice(sim::DeviceKind::BareLine);
+    device.line.add(kGood);
+    device.line.add(kDeaf).neverAcknowledgesMute = true;
+    start();
+    const qsizetype mark = log().size();
+    click("Button1");
+    const QStringList lines = logSince(mark);
+    EXPECT_EQ(listed(), QStringList{"7FF000000100"});
+    EXPECT_EQ(count(lines, "No answer to the mute of 7FF000000300: left out of the search."), 1);
+    EXPECT_EQ(count(lines, "Discovery finished."), 1);
+    EXPECT_EQ(lines.last(), "-------------------");
+}
+
+} // namespace
+} // namespace lumivex::test
