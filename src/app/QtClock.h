@@ -12,7 +12,8 @@ class QtClock : public Clock {
   public:
     QtClock();
     std::uint64_t tickMs() override;
-    // Processes paint and other non-input events until `ms` have passed; timers do not fire.
+    // Processes paint and other non-input events until `ms` have passed; timers do not fire. A
+    // close request gets through too: the window keeps it until the waiting handler has ended.
     void wait(int ms) override;
     std::unique_ptr<Timer> makeTimer() override;
     void holdTimers(bool hold) override { holdDepth_ += hold ? 1 : -1; }
