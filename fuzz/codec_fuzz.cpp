@@ -3,6 +3,7 @@
 // decodes survives encode and a second parse unchanged.
 #include <cstdlib>
 
+#include "rdm/codec/Dimmer.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Lock.h"
 #include "rdm/codec/Sensors.h"
@@ -49,6 +50,11 @@ constexpr Parse kCodecs[] = {
     roundTrip<LockStateSet>,
     roundTrip<LockStateDescription>,
     roundTrip<LockPinSet>,
+    roundTrip<DimmerInfo>,
+    roundTrip<MinimumLevel>,
+    roundTrip<DimmerSetting>,
+    roundTrip<SettingDescription>,
+    roundTrip<FrequencyDescription>,
 };
 
 } // namespace

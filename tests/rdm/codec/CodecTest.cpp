@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "rdm/codec/Dimmer.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Lock.h"
 #include "rdm/codec/Sensors.h"
@@ -353,6 +354,123 @@ TEST(CodecLock, Layout) {
         {"one byte more", plus(pin, {0xEE}), ParseOutcome::TooLong, {9999, 0}},
     });
     checkShortPrefixes<LockPinSet>(pin);
+}
+
+const Bytes kDimmerInfo = {
+    0x00, 0x00, // minimum level lower limit 0
+    0xFF, 0xF0, // minimum level upper limit 0xFFF0
+    0x01, 0x00, // maximum level lower limit 0x0100
+    0xFF, 0xFF, // maximum level upper limit 0xFFFF
+    0x04,       // 4 curves
+    0x08,       // 8-bit resolution
+    0x01,       // split levels supported
+};
+const DimmerInfo kDimmerInfoValue{.minLevelLower = 0,
+                                  .minLevelUpper = 0xFFF0,
+                                  .maxLevelLower = 0x0100,
+                                  .maxLevelUpper = 0xFFFF,
+                                  .curveCount = 4,
+                                  .resolutionBits = 8,
+                                  .splitLevels = 1};
+
+DimmerInfo withResolution(std::uint8_t bits) {
+    DimmerInfo v = kDimmerInfoValue;
+    v.resolutionBits = bits;
+    return v;
+}
+
+TEST(CodecDimmer, Info) {
+    DimmerInfo lowAboveHigh = kDimmerInfoValue;
+    lowAboveHigh.maxLevelLower = 0x0200;
+    lowAboveHigh.maxLevelUpper = 0x0100;
+    checkRows<DimmerInfo>({
+        {"8 bit", kDimmerInfo, ParseOutcome::Ok, kDimmerInfoValue, true},
+        {"16 bit",
+         {0x00, 0x00, 0xFF, 0xF0, 0x01, 0x00, 0xFF, 0xFF, 0x04, 0x10, 0x01},
+         ParseOutcome::Ok,
+         withResolution(16),
+         true},
+        {"1 bit",
+         {0x00, 0x00, 0xFF, 0xF0, 0x01, 0x00, 0xFF, 0xFF, 0x04, 0x01, 0x01},
+         ParseOutcome::Ok,
+         withResolution(1),
+         true},
+        {"resolution 0",
+         {0x00, 0x00, 0xFF, 0xF0, 0x01, 0x00, 0xFF, 0xFF, 0x04, 0x00, 0x01},
+         ParseOutcome::BadValue,
+         withResolution(0),
+         true},
+        {"resolution 17",
+         {0x00, 0x00, 0xFF, 0xF0, 0x01, 0x00, 0xFF, 0xFF, 0x04, 0x11, 0x01},
+         ParseOutcome::BadValue,
+         withResolution(17),
+         true},
+        {"maximum limits crossed",
+         {0x00, 0x00, 0xFF, 0xF0, 0x02, 0x00, 0x01, 0x00, 0x04, 0x08, 0x01},
+         ParseOutcome::BadValue,
+         lowAboveHigh,
+         true},
+        {"one byte more", plus(kDimmerInfo, {0xEE}), ParseOutcome::TooLong, kDimmerInfoValue},
+    });
+    checkShortPrefixes<DimmerInfo>(kDimmerInfo);
+}
+
+TEST(CodecDimmer, Levels) {
+    const Bytes minimum = {
+        0x12, 0x34, // increasing 0x1234
+        0x56, 0x78, // decreasing 0x5678
+        0x01,       // on below minimum
+    };
+    checkRows<MinimumLevel>({
+        {"on below minimum", minimum, ParseOutcome::Ok, {0x1234, 0x5678, 1}, true},
+        {"off below minimum", {0x00, 0x10, 0x00, 0x10, 0x00}, ParseOutcome::Ok, {0x10, 0x10, 0}, true},
+        {"on below minimum 2", {0x00, 0x10, 0x00, 0x10, 0x02}, ParseOutcome::BadValue, {0x10, 0x10, 2}, true},
+        {"one byte more", plus(minimum, {0xEE}), ParseOutcome::TooLong, {0x1234, 0x5678, 1}},
+    });
+    checkShortPrefixes<MinimumLevel>(minimum);
+
+    checkRows<DimmerSetting>({
+        {"3 of 5", {0x03, 0x05}, ParseOutcome::Ok, {3, 5}, true},
+        {"one byte more", {0x03, 0x05, 0x00}, ParseOutcome::TooLong, {3, 5}},
+    });
+    checkShortPrefixes<DimmerSetting>({0x03, 0x05});
+}
+
+TEST(CodecDimmer, Descriptions) {
+    checkRows<SettingDescription>({
+        {"curve 2", {0x02, 'S', 'q', 'u', 'a', 'r', 'e'}, ParseOutcome::Ok, {2, "Square"}, true},
+        {"no text", {0x01}, ParseOutcome::Ok, {1, ""}, true},
+        {"33 characters",
+         plus({0x01}, {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+                       'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'b'}),
+         ParseOutcome::TooLong,
+         {1, std::string(32, 'a') + "b"},
+         true},
+    });
+    checkShortPrefixes<SettingDescription>({0x01});
+
+    const Bytes frequency = {
+        0x02,                   // setting 2
+        0x00, 0x00, 0x03, 0xE8, // 1000 Hz
+        'S',  'l',  'o',  'w',  // description
+    };
+    checkRows<FrequencyDescription>({
+        {"1000 Hz", frequency, ParseOutcome::Ok, {2, 1000, "Slow"}, true},
+        {"no frequency",
+         {0x02, 0xFF, 0xFF, 0xFF, 0xFF, 'S', 'l', 'o', 'w'},
+         ParseOutcome::Ok,
+         {2, 0xFFFFFFFF, "Slow"},
+         true},
+        {"no text", {0x01, 0x00, 0x00, 0x00, 0x32}, ParseOutcome::Ok, {1, 50, ""}, true},
+        {"33 characters",
+         plus({0x01, 0x00, 0x00, 0x00, 0x32},
+              {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+               'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'b'}),
+         ParseOutcome::TooLong,
+         {1, 50, std::string(32, 'a') + "b"},
+         true},
+    });
+    checkShortPrefixes<FrequencyDescription>(frequency);
 }
 
 } // namespace
