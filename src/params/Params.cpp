@@ -7,6 +7,7 @@
 
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "params/Dimmer.h"
 #include "params/ReadAll.h"
 #include "params/Status.h"
 #include "views/UpDown.h"
@@ -51,6 +52,7 @@ void ConnectParams(Form& f) {
     onClick(f, "Button17", Button17Click);
     onUpDown(f, "UpDown1", UpDown1Click);
     onUpDown(f, "UpDown41", UpDown41Click);
+    ConnectDimmer(f);
     // Special tab.
     onClick(f, "Button42", Button42Click);
     onUpDown(f, "UpDown45", UpDown45Click);

@@ -1,7 +1,6 @@
 // The GET button's read-all sequence and the extended manufacturer list.
 #include "params/ReadAll.h"
 
-#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "base/Hex.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "params/Dimmer.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
 #include "views/Indicator.h"
@@ -78,12 +78,18 @@ constexpr ReadStep kStandardBlock[] = {
     {GetDeviceLabel, kKeep},            // 3
     {GetDeviceModelDescription, kKeep}, // 4
     {GetPersonalityDescription, 6},     // 5
+    {GetDimmerInfo, kKeep},             // 6
+    {GetMinimumLevel, kKeep},           // 7
+    {GetMaximumLevel, kKeep},           // 8
     {GetDeviceHours, kKeep},            // 9
     {GetLampHours, kKeep},              // 10
     {GetManufacturerLabel, 11},         // 11
     {GetDevicePowerCycles, kKeep},      // 12
+    {GetOutputResponseTime, kKeep},     // 14
+    {GetCurve, kKeep},                  // 15
     {GetLanguageCapabilities, kKeep},   // 16
     {GetLanguage, 16},                  // 17
+    {GetModulationFrequency, kKeep},    // 18
     {GetIdentifyMode, kKeep},           // 19
     {GetIdentifyStatus, kKeep},         // 20
     {GetSoftwareVersionLabel, 20},      // 21
@@ -96,6 +102,7 @@ constexpr ReadStep kStandardBlock[] = {
 // Steps for responders of the extended manufacturers (and every responder after one of them,
 // until the next discovery).
 constexpr ReadStep kExtendedBlock[] = {
+    {GetMinMaxMode, kKeep},        // 31
     {clearNackLabels, kKeep},      // 32
     {clearReReadBox, kKeep},       // 41
     {prepareUserCurve, 50},        // 46
@@ -121,20 +128,6 @@ void setBackground(QWidget* page, const QColor& colour) {
     p.setColor(QPalette::Window, colour);
     page->setPalette(p);
     page->setAutoFillBackground(true);
-}
-
-// Step 5: the Dimmer tab returns to its unread look.
-void resetDimmerTab(Form& f) {
-    for (const char* name : {"Edit24", "Edit25", "Edit26", "Edit27"})
-        f.w<QLineEdit>(name)->clear();
-    auto* minLevel = f.w<QAbstractSlider>("FaderMinLevel");
-    minLevel->setRange(0, 255);
-    minLevel->setValue(255);
-    auto* maxLevel = f.w<QAbstractSlider>("FaderMaxLevel");
-    maxLevel->setRange(0, 255);
-    maxLevel->setValue(0);
-    for (const char* name : {"Button19", "Button20", "Button21", "Button22", "Button23"})
-        f.w<QPushButton>(name)->setEnabled(false);
 }
 
 // Step 10: what the extended block enables at its end.
@@ -204,7 +197,7 @@ void Button2Click(Form& f) {
         bar->setValue(0);
 
         GetSupportedParameters(f, uid);
-        resetDimmerTab(f);
+        ResetDimmerTab(f);
         f.w<QWidget>("Edit69")->setVisible(false);
         f.w<QWidget>("UpDown41")->setVisible(false);
 

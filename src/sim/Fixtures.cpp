@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "rdm/codec/Dimmer.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Lock.h"
 #include "rdm/codec/Sensors.h"
@@ -79,6 +80,11 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     lock = factory_.lock;
     lockState = factory_.lockState;
     lockPin = factory_.lockPin;
+    if (factory_.dimmer) {
+        minLevelIncreasing = minLevelDecreasing = factory_.dimmer->minLevelLower;
+        maxLevel = factory_.dimmer->maxLevelUpper;
+        minMaxMode = factory_.dimmer->minMaxModeValue;
+    }
 
     addIdentity();
     addDmxSetup();
@@ -89,6 +95,7 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     if (factory_.lock) addLock();
     if (!factory_.sensors.empty()) addSensors();
     if (factory_.panTilt) addPanTilt();
+    if (factory_.dimmer) addDimmer();
 }
 
 std::uint16_t Fixture::footprint() const {
@@ -440,7 +447,88 @@ void Fixture::addPanTilt() {
     }
 }
 
-std::unique_ptr<Fixture> makeDimmerPack(Uid uid) {
+void Fixture::addDimmer() {
+    const DimmerDesign& d = *factory_.dimmer;
+    addParameter(kPidDimmerInfo, getNoData([&d] {
+                     return ackWith(codec::DimmerInfo{d.minLevelLower, d.minLevelUpper, d.maxLevelLower,
+                                                      d.maxLevelUpper, std::uint8_t(d.curves.size()),
+                                                      d.resolutionBits, 0});
+                 }));
+    addParameter(
+        kPidMinimumLevel, getNoData([this] {
+            return ackWith(codec::MinimumLevel{minLevelIncreasing, minLevelDecreasing, onBelowMinimum});
+        }),
+        [this, &d](SimResponder&, const Bytes& data) -> SimReply {
+            const auto request = exactly<codec::MinimumLevel>(data);
+            if (!request) return formatError();
+            const auto inRange = [&d](std::uint16_t level) {
+                return level >= d.minLevelLower && level <= d.minLevelUpper;
+            };
+            if (!inRange(request->increasing) || !inRange(request->decreasing) || request->onBelowMinimum > 1)
+                return outOfRange();
+            if (auto protect = writeProtected()) return *protect;
+            minLevelIncreasing = request->increasing;
+            minLevelDecreasing = request->decreasing;
+            onBelowMinimum = request->onBelowMinimum;
+            return SimReply::ack();
+        });
+    addParameter(kPidMaximumLevel, getNoData([this] { return ackWith(codec::Word{maxLevel}); }),
+                 [this, &d](SimResponder&, const Bytes& data) -> SimReply {
+                     const auto request = exactly<codec::Word>(data);
+                     if (!request) return formatError();
+                     if (request->value < d.maxLevelLower || request->value > d.maxLevelUpper)
+                         return outOfRange();
+                     if (auto protect = writeProtected()) return *protect;
+                     maxLevel = request->value;
+                     return SimReply::ack();
+                 });
+    // A setting list: the current setting and its count, a SET of 1 .. count, and the description GET.
+    const auto addSetting = [this](std::uint16_t pid, std::uint16_t descriptionPid, std::uint8_t* current,
+                                   std::size_t count, std::function<Bytes(std::uint8_t)> describe) {
+        addParameter(pid, getNoData([current, count] {
+                         return ackWith(codec::DimmerSetting{*current, std::uint8_t(count)});
+                     }),
+                     [this, current, count](SimResponder&, const Bytes& data) -> SimReply {
+                         const auto request = exactly<codec::ByteValue>(data);
+                         if (!request) return formatError();
+                         if (request->value < 1 || request->value > count) return outOfRange();
+                         if (auto protect = writeProtected()) return *protect;
+                         *current = request->value;
+                         return SimReply::ack();
+                     });
+        addParameter(descriptionPid, [count, describe](SimResponder&, const Bytes& data) -> SimReply {
+            const auto request = exactly<codec::ByteValue>(data);
+            if (!request) return formatError();
+            if (request->value < 1 || request->value > count) return outOfRange();
+            return SimReply::ack(describe(request->value));
+        });
+    };
+    addSetting(kPidCurve, kPidCurveDescription, &curve, d.curves.size(), [&d](std::uint8_t n) {
+        return codec::encode(codec::SettingDescription{n, cut(d.curves[n - 1])});
+    });
+    addSetting(kPidOutputResponseTime, kPidOutputResponseTimeDescription, &responseTime,
+               d.responseTimes.size(), [&d](std::uint8_t n) {
+                   return codec::encode(codec::SettingDescription{n, cut(d.responseTimes[n - 1])});
+               });
+    addSetting(kPidModulationFrequency, kPidModulationFrequencyDescription, &frequency, d.frequencies.size(),
+               [&d](std::uint8_t n) {
+                   const DimmerDesign::Frequency& f = d.frequencies[n - 1];
+                   return codec::encode(codec::FrequencyDescription{n, f.hz, cut(f.description)});
+               });
+    if (!d.minMaxMode) return;
+    addParameter(codec::kPidMinMaxMode, getNoData([this] { return ackWith(codec::ByteValue{minMaxMode}); }),
+                 [this](SimResponder&, const Bytes& data) -> SimReply {
+                     const auto request = exactly<codec::ByteValue>(data);
+                     if (!request) return formatError();
+                     const std::uint8_t mode = request->value;
+                     if (mode != 0 && mode != 1 && mode != 128 && mode != 129) return outOfRange();
+                     if (auto protect = writeProtected()) return *protect;
+                     minMaxMode = mode;
+                     return SimReply::ack();
+                 });
+}
+
+FixtureDesign dimmerPackDesign() {
     FixtureDesign s;
     s.modelId = 0x0101;
     s.category = 0x0501; // dimmer pack
@@ -461,7 +549,32 @@ std::unique_ptr<Fixture> makeDimmerPack(Uid uid) {
     s.productUrl = "https://lumivex.example/products/dp-6";
     s.serialNumber = "DP6-000101";
     s.reset = FixtureDesign::Reset::Warm;
-    return std::make_unique<Fixture>(uid, std::move(s));
+    DimmerDesign dimmer;
+    dimmer.resolutionBits = 8;
+    dimmer.minLevelLower = 0x0000;
+    dimmer.minLevelUpper = 0x7F00; // up to half
+    dimmer.maxLevelLower = 0x1000;
+    dimmer.maxLevelUpper = 0xFF00;
+    dimmer.curves = {"Linear", "Square law", "Inverse square", "S-curve"};
+    dimmer.responseTimes = {"Fast", "Medium", "Slow"};
+    dimmer.frequencies = {{500, "Standard"}, {1000, "Quiet"}, {0xFFFFFFFF, "Sine wave"}};
+    s.dimmer = dimmer;
+    return s;
+}
+
+FixtureDesign dimmerPack16Design() {
+    FixtureDesign s = dimmerPackDesign();
+    s.modelId = 0x0102;
+    s.modelDescription = "DP-6/16 Dimmer Pack 6 x 10 A";
+    s.dimmer->resolutionBits = 16;
+    s.dimmer->minLevelUpper = 0x7FFF;
+    s.dimmer->maxLevelLower = 0x1001;
+    s.dimmer->maxLevelUpper = 0xFFFF;
+    return s;
+}
+
+std::unique_ptr<Fixture> makeDimmerPack(Uid uid) {
+    return std::make_unique<Fixture>(uid, dimmerPackDesign());
 }
 
 std::unique_ptr<Fixture> makeRelayPack(Uid uid) {

@@ -31,6 +31,25 @@ struct Sensor {
 
 // Everything a fixture is built from. Parameters whose optional is empty (or whose flag is false)
 // are not supported: the fixture answers NACK unknown PID for them.
+// E1.37-1 dimmer parameters and the manufacturer's min/max mode (0x8341). Levels are given at full
+// 16-bit scale, as the protocol carries them; a fixture of lower resolution keeps its low bits 0.
+struct DimmerDesign {
+    std::uint8_t resolutionBits = 8;
+    std::uint16_t minLevelLower = 0x0000, minLevelUpper = 0xFE00;
+    std::uint16_t maxLevelLower = 0x0100, maxLevelUpper = 0xFF00;
+    // Descriptions of settings 1 .. n; the frequencies in Hz (0xFFFFFFFF: not given).
+    std::vector<std::string> curves = {"Linear"};
+    std::vector<std::string> responseTimes = {"Fast"};
+    struct Frequency {
+        std::uint32_t hz = 0;
+        std::string description;
+    };
+    std::vector<Frequency> frequencies = {{1000, "Standard"}};
+    // Whether the manufacturer's min/max mode is served, and its value at power-up.
+    bool minMaxMode = true;
+    std::uint8_t minMaxModeValue = 0;
+};
+
 struct FixtureDesign {
     std::uint16_t modelId = 0x0001;
     std::uint16_t category = 0x0100;
@@ -68,6 +87,8 @@ struct FixtureDesign {
     bool panTilt = false;
     // FACTORY_DEFAULTS SET answers ACK_TIMER (the restore takes a while) instead of ACK.
     bool slowFactoryDefaults = false;
+    // Empty: no dimmer parameters.
+    std::optional<DimmerDesign> dimmer;
 };
 
 // A responder built from a FixtureDesign. The design is kept as the factory state; the live state
@@ -99,6 +120,11 @@ class Fixture : public SimResponder {
     std::uint8_t lockState = 0;
     std::uint16_t lockPin = 0;
     std::uint8_t displayInvert = 0, panInvert = 0, tiltInvert = 0, panTiltSwap = 0;
+    // Dimmer state at full 16-bit scale; settings are numbered from 1.
+    std::uint16_t minLevelIncreasing = 0, minLevelDecreasing = 0, maxLevel = 0;
+    std::uint8_t onBelowMinimum = 0;
+    std::uint8_t curve = 1, responseTime = 1, frequency = 1;
+    std::uint8_t minMaxMode = 0;
     // Counts of the actions taken, for tests.
     int warmResets = 0, coldResets = 0, factoryResets = 0;
 
@@ -112,6 +138,7 @@ class Fixture : public SimResponder {
     void addLock();
     void addSensors();
     void addPanTilt();
+    void addDimmer();
     // Settings answer NACK write protect while the fixture is locked; returns that answer or nothing.
     std::optional<SimReply> writeProtected() const;
     void restoreFactorySettings();
@@ -122,6 +149,10 @@ class Fixture : public SimResponder {
 // Preset fixtures. The UIDs of the defaults are those of the demo rig.
 // From the controller's own maker (the prototype manufacturer id range):
 std::unique_ptr<Fixture> makeDimmerPack(Uid uid = makeUid(0x7FF0, 0x10000001));
+// The dimmer pack's design (8-bit levels), and the same pack with 16-bit levels, for tests that
+// change a detail before they build the fixture.
+FixtureDesign dimmerPackDesign();
+FixtureDesign dimmerPack16Design();
 std::unique_ptr<Fixture> makeRelayPack(Uid uid = makeUid(0x7FF0, 0x20000002));
 std::unique_ptr<Fixture> makeMovingHead(Uid uid = makeUid(0x7FF1, 0x30000003));
 std::unique_ptr<Fixture> makeLockedDevice(Uid uid = makeUid(0x7FF2, 0x40000004));

@@ -13,6 +13,25 @@ namespace lumivex {
 
 inline constexpr std::size_t kSupportedPidListSize = 100;
 
+// The dimmer values last read from or sent to the selected responder. Levels and limits are at
+// device resolution (the 16-bit values of the protocol shifted right by 16 - resolutionBits).
+struct DimmerSettings {
+    // Setting texts by setting number; entry 0 is not used, so settings 1 to 9 have a place.
+    using DescriptionTable = std::array<std::string, 10>;
+
+    std::uint16_t resolutionBits = 8;
+    std::uint16_t minLevelLowerLimit = 0, minLevelUpperLimit = 65520;
+    std::uint16_t maxLevelLowerLimit = 1, maxLevelUpperLimit = 65535;
+    std::uint16_t minLevel = 0;
+    std::uint16_t maxLevel = 255;
+    std::uint8_t onBelowMinimum = 0;
+    std::int16_t minMaxMode = 0;
+    std::uint16_t responseTimeSetting = 1, responseTimeCount = 1;
+    std::uint16_t curveSetting = 1, curveCount = 1;
+    std::uint16_t frequencySetting = 1, frequencyCount = 1;
+    DescriptionTable responseTimeDescriptions, curveDescriptions, frequencyDescriptions;
+};
+
 struct ParamState {
     // PIDs the responder last read supports; 0 marks an empty entry.
     std::array<std::uint16_t, kSupportedPidListSize> SupportedPidList{};
@@ -50,6 +69,8 @@ struct ParamState {
         std::uint16_t lengthMismatches = 0;
         std::uint16_t checksumFailures = 0;
     } Comms;
+
+    DimmerSettings Dimmer;
 };
 
 } // namespace lumivex

@@ -43,19 +43,37 @@ TEST_F(ParamsReadAll, ListedMakerIsReadInOrderIntoTheConfigTab) {
     startAndSelect(kListed);
     const std::size_t packets = packetMark();
     const QStringList lines = read(kListed);
-    const QStringList expected = withUid(
-        {"Getting Supported Parameters of Device ", "Getting Device Info of Device ",
-         "Getting device info of Device ", "Getting status of Device ", "Getting Device Name of Device ",
-         "Getting Device Description of Device ", "Getting personality label of Device ",
-         "Getting device hours of Device", "Getting manufacturer of Device ", "Getting Startups of Device ",
-         "Getting Language Capabilities of Device ", "Getting Language Setting of Device ",
-         "Getting Identify Mode of Device ", "Getting Identify Status of Device ",
-         "Getting Software Version of Device ", "Getting Manufacturer URL Device ",
-         "Getting Product URL of Device ", "Getting Manufacturer Serial Number Device ",
-         "Getting Communication Status of Device "},
-        kListed);
+    const QStringList expected = withUid({"Getting Supported Parameters of Device ",
+                                          "Getting Device Info of Device ",
+                                          "Getting device info of Device ",
+                                          "Getting status of Device ",
+                                          "Getting Device Name of Device ",
+                                          "Getting Device Description of Device ",
+                                          "Getting personality label of Device ",
+                                          "Getting Dimmer Info of Device ",
+                                          "Getting MinLevel of Device ",
+                                          "Getting MaxLevel of Device ",
+                                          "Getting device hours of Device",
+                                          "Getting manufacturer of Device ",
+                                          "Getting Startups of Device ",
+                                          "Getting Output Response of Device ",
+                                          "Getting Output Curve of Device ",
+                                          "Getting Language Capabilities of Device ",
+                                          "Getting Language Setting of Device ",
+                                          "Getting Output Frequency of Device ",
+                                          "Getting Identify Mode of Device ",
+                                          "Getting Identify Status of Device ",
+                                          "Getting Software Version of Device ",
+                                          "Getting Manufacturer URL Device ",
+                                          "Getting Product URL of Device ",
+                                          "Getting Manufacturer Serial Number Device ",
+                                          "Getting Communication Status of Device ",
+                                          "Getting MinMaxMode of Device "},
+                                         kListed);
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(parameterRequestsSince(packets), std::size_t(expected.size() - 1)); // two lines for DEVICE_INFO
+    // Two lines for DEVICE_INFO; the description GETs of 3 response times, 4 curves and 3
+    // frequencies write no line.
+    EXPECT_EQ(parameterRequestsSince(packets), std::size_t(expected.size() - 1 + 3 + 4 + 3));
 
     EXPECT_EQ(text("Edit67"), "7FF010000001");
     EXPECT_EQ(text("Edit16"), "DP-6 Dimmer Pack 6 x 10 A");
