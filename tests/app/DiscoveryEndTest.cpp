@@ -12,17 +12,7 @@ constexpr Uid kGood = makeUid(0x7FF0, 0x00000100);
 constexpr Uid kStubborn = makeUid(0x7FF0, 0x00000200);
 constexpr Uid kDeaf = makeUid(0x7FF0, 0x00000300);
 
-class DiscoveryEnd : public FormFixture {
-  protected:
-    QStringList listed() {
-        QStringList out;
-        auto* list = w<QListWidget>("ListBox1");
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
-    qsizetype count(const QStringList& lines, const QString& line) { return lines.count(line); }
-};
+class DiscoveryEnd : public FormFixture {};
 
 TEST_F(DiscoveryEnd, StubbornResponderIsListedOnceAndHidesNobody) {
     auto& device = makeDevice();
@@ -41,7 +31,7 @@ TEST_F(DiscoveryEnd, StubbornResponderIsListedOnceAndHidesNobody) {
         click(run.button);
         const QStringList lines = logSince(mark);
         EXPECT_EQ(listed(), (QStringList{"7FF000000200", "7FF000000100"}));
-        EXPECT_EQ(count(lines, "7FF000000200 answers after its mute: left out of the search."), 1);
+        EXPECT_EQ(lines.count("7FF000000200 answers after its mute: left out of the search."), 1);
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines[lines.size() - 2], run.closing);
         EXPECT_EQ(lines.last(), "-------------------");
@@ -60,8 +50,8 @@ TEST_F(DiscoveryEnd, DeafResponderIsNamedOnceAndHidesNobody) {
     click("Button1");
     const QStringList lines = logSince(mark);
     EXPECT_EQ(listed(), QStringList{"7FF000000100"});
-    EXPECT_EQ(count(lines, "No answer to the mute of 7FF000000300: left out of the search."), 1);
-    EXPECT_EQ(count(lines, "Discovery finished."), 1);
+    EXPECT_EQ(lines.count("No answer to the mute of 7FF000000300: left out of the search."), 1);
+    EXPECT_EQ(lines.count("Discovery finished."), 1);
     EXPECT_EQ(lines.last(), "-------------------");
 }
 

@@ -14,13 +14,6 @@ namespace {
 
 class DiscoveryWindow : public FormFixture {
   protected:
-    QStringList listed() {
-        QStringList out;
-        auto* list = w<QListWidget>("ListBox1");
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
-    }
     void showTab(const char* caption) {
         auto* tabs = w<QTabWidget>("PageControl1");
         for (int i = 0; i < tabs->count(); ++i) {

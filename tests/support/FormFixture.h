@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <functional>
@@ -64,6 +65,14 @@ class FormFixture : public ::testing::Test {
         return f().w<T>(QString::fromLatin1(name));
     }
     void click(const char* name) { w<QAbstractButton>(name)->click(); }
+    // The lines of the device list, top to bottom.
+    QStringList listed() {
+        QStringList out;
+        auto* list = w<QListWidget>("ListBox1");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
     QStringList log() { return f().log.lines(); }
     // Log lines added since `mark` (a count from log().size()).
     QStringList logSince(qsizetype mark) { return log().mid(mark); }
