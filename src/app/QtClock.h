@@ -12,6 +12,8 @@ class QtClock : public Clock {
   public:
     QtClock();
     std::uint64_t tickMs() override;
+    // The same steady count in microseconds, so fast exchanges measure their bounds finely.
+    std::uint64_t tickMicros() override { return std::uint64_t(elapsed_.nsecsElapsed() / 1000); }
     // Processes paint and other non-input events until `ms` have passed; timers do not fire. A
     // close request gets through too: the window keeps it until the waiting handler has ended.
     void wait(int ms) override;
