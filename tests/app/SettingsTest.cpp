@@ -17,14 +17,6 @@
 namespace lumivex::test {
 namespace {
 
-QString textOf(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    ADD_FAILURE() << "no text control: " << w->objectName().toStdString();
-    return {};
-}
-
 // A sample of the empty masks: one of each kind and tab, with whether ApplyLanguage disables it.
 struct MaskSample {
     const char* name;

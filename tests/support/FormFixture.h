@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -17,6 +19,15 @@
 #include "window/Dialogs.h"
 
 namespace lumivex::test {
+
+// The text an edit, label or button shows.
+inline QString textOf(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    ADD_FAILURE() << "no text control: " << w->objectName().toStdString();
+    return {};
+}
 
 // A machine without a network: the update check stops at its first question.
 class NoNetwork : public HttpClient {

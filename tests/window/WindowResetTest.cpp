@@ -15,14 +15,6 @@
 namespace lumivex::test {
 namespace {
 
-QString textOf(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    ADD_FAILURE() << "no text control: " << w->objectName().toStdString();
-    return {};
-}
-
 QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
