@@ -37,7 +37,7 @@ constexpr Parse kCodecs[] = {
     roundTrip<Language>,
     roundTrip<ByteValue>,
     roundTrip<Word>,
-    roundTrip<DmxPersonality>,
+    roundTrip<CurrentOfCount>,
     roundTrip<PersonalityDescription>,
     roundTrip<DmxStartAddress>,
     roundTrip<StatusMessage>,
@@ -52,7 +52,6 @@ constexpr Parse kCodecs[] = {
     roundTrip<LockPinSet>,
     roundTrip<DimmerInfo>,
     roundTrip<MinimumLevel>,
-    roundTrip<DimmerSetting>,
     roundTrip<SettingDescription>,
     roundTrip<FrequencyDescription>,
 };

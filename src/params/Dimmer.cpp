@@ -157,7 +157,7 @@ void getSettingList(Form& f, Uid uid, const SettingList& list) {
     if (!IsPidSupported(f, list.get.pid)) return;
     auto* button = f.w<QPushButton>(QString::fromLatin1(list.button));
     if (list.enableOnSupport) button->setEnabled(true);
-    const auto answer = Decode<codec::DimmerSetting>(f, ParamAccess(f, uid, kGetCommand, list.get));
+    const auto answer = Decode<codec::CurrentOfCount>(f, ParamAccess(f, uid, kGetCommand, list.get));
     if (!answer) return;
     DimmerSettings& d = settings(f);
     d.*list.setting = answer->current;

@@ -171,7 +171,7 @@ void Fixture::addDmxSetup() {
         false);
     addParameter(
         kPidDmxPersonality, getNoData([this] {
-            return ackWith(codec::DmxPersonality{personality, std::uint8_t(factory_.personalities.size())});
+            return ackWith(codec::CurrentOfCount{personality, std::uint8_t(factory_.personalities.size())});
         }),
         [this](SimResponder&, const Bytes& data) -> SimReply {
             const auto request = exactly<codec::ByteValue>(data);
@@ -486,7 +486,7 @@ void Fixture::addDimmer() {
     const auto addSetting = [this](std::uint16_t pid, std::uint16_t descriptionPid, std::uint8_t* current,
                                    std::size_t count, std::function<Bytes(std::uint8_t)> describe) {
         addParameter(pid, getNoData([current, count] {
-                         return ackWith(codec::DimmerSetting{*current, std::uint8_t(count)});
+                         return ackWith(codec::CurrentOfCount{*current, std::uint8_t(count)});
                      }),
                      [this, current, count](SimResponder&, const Bytes& data) -> SimReply {
                          const auto request = exactly<codec::ByteValue>(data);

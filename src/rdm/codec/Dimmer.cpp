@@ -50,20 +50,6 @@ Bytes encode(const MinimumLevel& v) {
     return Writer().u16(v.increasing).u16(v.decreasing).u8(v.onBelowMinimum).bytes();
 }
 
-ParseResult<DimmerSetting> DimmerSetting::parse(ByteSpan bytes) {
-    ParseResult<DimmerSetting> r;
-    r.outcome = sizeOutcome(bytes.size(), kMinSize);
-    if (!r.decoded()) return r;
-    Reader in(bytes);
-    r.value.current = in.u8();
-    r.value.count = in.u8();
-    return r;
-}
-
-Bytes encode(const DimmerSetting& v) {
-    return Writer().u8(v.current).u8(v.count).bytes();
-}
-
 ParseResult<SettingDescription> SettingDescription::parse(ByteSpan bytes) {
     ParseResult<SettingDescription> r;
     if (bytes.size() < kMinSize) return r;

@@ -47,17 +47,8 @@ struct MinimumLevel {
 };
 Bytes encode(const MinimumLevel& v);
 
-// CURVE (0x0343), OUTPUT_RESPONSE_TIME (0x0345) and MODULATION_FREQUENCY (0x0347) GET reply:
-// current setting and number of settings, 2 bytes. Extra bytes are TooLong.
-struct DimmerSetting {
-    static constexpr std::size_t kMinSize = 2;
-    std::uint8_t current = 0;
-    std::uint8_t count = 0;
-
-    static ParseResult<DimmerSetting> parse(ByteSpan bytes);
-    bool operator==(const DimmerSetting&) const = default;
-};
-Bytes encode(const DimmerSetting& v);
+// CURVE (0x0343), OUTPUT_RESPONSE_TIME (0x0345) and MODULATION_FREQUENCY (0x0347) GET replies
+// are CurrentOfCount (codec/Setup.h): current setting and number of settings.
 
 // CURVE_DESCRIPTION (0x0344) and OUTPUT_RESPONSE_TIME_DESCRIPTION (0x0346) GET reply: setting (1)
 // and a description of 0-32 characters. An empty reply is TooShort; a longer description is

@@ -25,8 +25,8 @@ Bytes encode(const Word& v) {
     return Writer().u16(v.value).bytes();
 }
 
-ParseResult<DmxPersonality> DmxPersonality::parse(ByteSpan bytes) {
-    ParseResult<DmxPersonality> r;
+ParseResult<CurrentOfCount> CurrentOfCount::parse(ByteSpan bytes) {
+    ParseResult<CurrentOfCount> r;
     r.outcome = sizeOutcome(bytes.size(), kMinSize);
     if (!r.decoded()) return r;
     Reader in(bytes);
@@ -35,7 +35,7 @@ ParseResult<DmxPersonality> DmxPersonality::parse(ByteSpan bytes) {
     return r;
 }
 
-Bytes encode(const DmxPersonality& v) {
+Bytes encode(const CurrentOfCount& v) {
     return Writer().u8(v.current).u8(v.count).bytes();
 }
 

@@ -32,17 +32,18 @@ struct Word {
 };
 Bytes encode(const Word& v);
 
-// DMX_PERSONALITY (E1.20 0x00E0) GET reply: current personality and count, 2 bytes. Extra bytes
-// are TooLong.
-struct DmxPersonality {
+// One of a numbered list: the DMX_PERSONALITY (E1.20 0x00E0) GET reply (current personality and
+// count) and the E1.37-1 CURVE, OUTPUT_RESPONSE_TIME and MODULATION_FREQUENCY GET replies (current
+// setting and count), 2 bytes. Extra bytes are TooLong.
+struct CurrentOfCount {
     static constexpr std::size_t kMinSize = 2;
     std::uint8_t current = 0;
     std::uint8_t count = 0;
 
-    static ParseResult<DmxPersonality> parse(ByteSpan bytes);
-    bool operator==(const DmxPersonality&) const = default;
+    static ParseResult<CurrentOfCount> parse(ByteSpan bytes);
+    bool operator==(const CurrentOfCount&) const = default;
 };
-Bytes encode(const DmxPersonality& v);
+Bytes encode(const CurrentOfCount& v);
 
 // DMX_PERSONALITY_DESCRIPTION (E1.20 0x00E1) GET reply: personality (1), footprint (2),
 // description (0-32 characters). Shorter than 3 bytes is TooShort; a description beyond 32

@@ -176,11 +176,11 @@ TEST(CodecSingleValues, Layout) {
 }
 
 TEST(CodecDmxSetup, Layout) {
-    checkRows<DmxPersonality>({
+    checkRows<CurrentOfCount>({
         {"2 of 3", {0x02, 0x03}, ParseOutcome::Ok, {2, 3}, true},
         {"one byte more", {0x02, 0x03, 0x00}, ParseOutcome::TooLong, {2, 3}},
     });
-    checkShortPrefixes<DmxPersonality>({0x02, 0x03});
+    checkShortPrefixes<CurrentOfCount>({0x02, 0x03});
 
     const Bytes description = {
         0x02,                           // personality 2
@@ -429,11 +429,11 @@ TEST(CodecDimmer, Levels) {
     });
     checkShortPrefixes<MinimumLevel>(minimum);
 
-    checkRows<DimmerSetting>({
+    checkRows<CurrentOfCount>({
         {"3 of 5", {0x03, 0x05}, ParseOutcome::Ok, {3, 5}, true},
         {"one byte more", {0x03, 0x05, 0x00}, ParseOutcome::TooLong, {3, 5}},
     });
-    checkShortPrefixes<DimmerSetting>({0x03, 0x05});
+    checkShortPrefixes<CurrentOfCount>({0x03, 0x05});
 }
 
 TEST(CodecDimmer, Descriptions) {
