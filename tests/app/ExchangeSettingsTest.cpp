@@ -11,10 +11,7 @@ class ExchangeSettings : public FormFixture, public ::testing::WithParamInterfac
 TEST_P(ExchangeSettings, SettingsFileRestoresTheFixedWaits) {
     for (auto [text, mode] :
          {std::pair{"", ExchangeMode::Fast}, {"FIXEDWAITS=1\r\nNOREPLYMS=8\r\n", ExchangeMode::FixedWaits}}) {
-        {
-            std::ofstream out(workFile("config.lvx"), std::ios::binary);
-            out << text;
-        }
+        writeWorkFile("config.lvx", text);
         makeDevice(GetParam());
         start();
         EXPECT_EQ(f().rdm.exchangeTiming().mode, mode) << text;

@@ -35,14 +35,6 @@ const MaskSample kMasks[] = {
 
 class SettingsTest : public FormFixture {
   protected:
-    void writeConfig(std::string_view bytes) {
-        std::ofstream out(workFile("config.lvx"), std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    std::string config() {
-        std::ifstream in(workFile("config.lvx"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     bool configExists() { return std::filesystem::exists(workFile("config.lvx")); }
     // Builds a second window in the same folder, as a restart of the program does.
     void restart() {
@@ -71,16 +63,16 @@ TEST_F(SettingsTest, WithoutFileTheWindowIsGermanWithMasksAndTheFirstTickWritesT
         EXPECT_FALSE(w<QCheckBox>(box)->isChecked());
 
     clock.advance(300);
-    EXPECT_EQ(config(), "PLANG=0\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\n");
     EXPECT_EQ(textOf(w("Edit71")), "Deutsch");
     EXPECT_EQ(w<UpDown>("UpDown43")->position(), 1);
 }
 
 TEST_F(SettingsTest, SettingsAreReadIntoBoxesAndLanguageAndWrittenBackUnchanged) {
     const std::string file = "PLANG=1\r\nCLOG=1\r\nRADV=1\r\nFVIS=1\r\n";
-    writeConfig(file);
+    writeWorkFile("config.lvx", file);
     start();
-    EXPECT_EQ(config(), file);
+    EXPECT_EQ(readWorkFile("config.lvx"), file);
     for (const char* box : {"CheckBox21", "CheckBox22", "CheckBox34"})
         EXPECT_TRUE(w<QCheckBox>(box)->isChecked());
     EXPECT_EQ(f().settings.ProgramLanguage, 1);
@@ -104,7 +96,7 @@ TEST_F(SettingsTest, OnlyTheExactTextZeroHidesTheMasks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        writeConfig(std::string(c.line) + "\r\n");
+        writeWorkFile("config.lvx", std::string(c.line) + "\r\n");
         restart();
         expectMasks(c.masksShown);
         EXPECT_EQ(w<QCheckBox>("CheckBox34")->isChecked(), c.boxTicked);
@@ -112,47 +104,49 @@ TEST_F(SettingsTest, OnlyTheExactTextZeroHidesTheMasks) {
 }
 
 TEST_F(SettingsTest, HiddenMasksComeBackWhenTheLineIsDeletedOrTheBoxTicked) {
-    writeConfig("FVIS=0\r\n");
+    writeWorkFile("config.lvx", "FVIS=0\r\n");
     start();
     expectMasks(false);
 
     // The box takes effect at the next reset, here a language change.
     w<QCheckBox>("CheckBox34")->setChecked(true);
-    EXPECT_EQ(config(), "FVIS=1\r\nPLANG=0\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "FVIS=1\r\nPLANG=0\r\n");
     expectMasks(false);
     chooseLanguage(UpDown::Down);
     expectMasks(true);
 
-    writeConfig("FVIS=0\r\n");
+    writeWorkFile("config.lvx", "FVIS=0\r\n");
     restart();
     expectMasks(false);
-    writeConfig("PLANG=0\r\n");
+    writeWorkFile("config.lvx", "PLANG=0\r\n");
     restart();
     expectMasks(true);
 }
 
 TEST_F(SettingsTest, CheckBoxesStoreTheirKeysKeepingOtherLinesByteForByte) {
     // Unknown keys, a line without '=', a duplicate key and bytes above 0x7F stay where they are.
-    writeConfig("NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\n");
+    writeWorkFile("config.lvx", "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\n");
     start();
     w<QCheckBox>("CheckBox22")->setChecked(true);
-    EXPECT_EQ(config(), "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=1\r\nRADV=7\r\nPLANG=0\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"),
+              "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=1\r\nRADV=7\r\nPLANG=0\r\n");
     w<QCheckBox>("CheckBox22")->setChecked(false);
     w<QCheckBox>("CheckBox21")->setChecked(true);
-    EXPECT_EQ(config(), "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\nPLANG=0\r\nCLOG=1\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"),
+              "NAME=Gr\xFC\xDF\x80\xFF\r\nfree text\r\nradv=0\r\nRADV=7\r\nPLANG=0\r\nCLOG=1\r\n");
 }
 
 TEST_F(SettingsTest, GarbledFileStartsWithDefaultsReportsAndKeepsItsLines) {
     const std::string longLine(100000, 'x');
-    writeConfig("\xEF\xBB\xBF"
-                "CLOG=1\r\n PLANG = 1\r\n" +
-                longLine + "\r\n\r\nPLANG=abc\r\nRADV=99999999999999999999\r\n");
+    writeWorkFile("config.lvx", "\xEF\xBB\xBF"
+                                "CLOG=1\r\n PLANG = 1\r\n" +
+                                    longLine + "\r\n\r\nPLANG=abc\r\nRADV=99999999999999999999\r\n");
     start();
     EXPECT_TRUE(w<QCheckBox>("CheckBox21")->isChecked()); // the key after the byte-order mark is read
     EXPECT_FALSE(w<QCheckBox>("CheckBox22")->isChecked());
     EXPECT_EQ(f().settings.ProgramLanguage, 0);
     EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
-    EXPECT_EQ(config(),
+    EXPECT_EQ(readWorkFile("config.lvx"),
               "CLOG=1\r\n PLANG = 1\r\n" + longLine + "\r\n\r\nPLANG=0\r\nRADV=99999999999999999999\r\n");
     const QString all = log().join('\n');
     EXPECT_TRUE(all.contains("config.lvx line 2: blanks around the key PLANG, ignored")) << all.toStdString();
@@ -167,7 +161,7 @@ TEST_F(SettingsTest, FailedWriteIsLoggedAndTheSettingsSurvive) {
     std::filesystem::create_directory(workFile("config.lvx.tmp"));
     const qsizetype mark = log().size();
     w<QCheckBox>("CheckBox21")->setChecked(true);
-    EXPECT_EQ(config(), "PLANG=0\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\n");
     ASSERT_EQ(logSince(mark).size(), 1);
     EXPECT_EQ(
         logSince(mark)[0],
@@ -176,7 +170,7 @@ TEST_F(SettingsTest, FailedWriteIsLoggedAndTheSettingsSurvive) {
 
     std::filesystem::remove(workFile("config.lvx.tmp"));
     w<QCheckBox>("CheckBox22")->setChecked(true);
-    EXPECT_EQ(config(), "PLANG=0\r\nCLOG=1\r\nRADV=1\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\nCLOG=1\r\nRADV=1\r\n");
 }
 
 TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
@@ -191,7 +185,7 @@ TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
     w<QPlainTextEdit>("Memo3")->appendPlainText("news");
 
     chooseLanguage(UpDown::Up); // the chooser starts at 1 and stays there: English
-    EXPECT_EQ(config(), "PLANG=1\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=1\r\n");
     EXPECT_EQ(textOf(w("Edit71")), "English");
     EXPECT_EQ(textOf(w("Label1")), "Label:");
     EXPECT_EQ(f().params.DeviceInfoTexts[0], "MANUFACTURER: --- not defined ---");
@@ -207,7 +201,7 @@ TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
     EXPECT_EQ(list->item(1)->text(), "7A7000000001");
 
     chooseLanguage(UpDown::Down);
-    EXPECT_EQ(config(), "PLANG=0\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\n");
     EXPECT_EQ(textOf(w("Label1")), "Bezeichnung:");
     EXPECT_EQ(f().params.DeviceInfoTexts[1], " PRODUCT URL: - nicht definiert -");
 }
@@ -217,7 +211,7 @@ TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {
 TEST_F(SettingsTest, WindowPicturesShowEachLanguage) {
     QImage pictures[2];
     for (std::uint16_t language : {std::uint16_t(LanguageGerman), std::uint16_t(LanguageEnglish)}) {
-        writeConfig("PLANG=" + std::to_string(language) + "\r\n");
+        writeWorkFile("config.lvx", "PLANG=" + std::to_string(language) + "\r\n");
         restart();
         window->show();
         pictures[language] = window->grab().toImage();

@@ -87,14 +87,10 @@ class UpdateCheckTest : public FormFixture {
 
     // Starts the window with the server's address in config.lvx; `extra` adds lines.
     void startWith(const std::string& extra = {}) {
-        writeFile("config.lvx", "UPDATEHOST=127.0.0.1:" + std::to_string(server.port()) +
-                                    "\r\nDOWNLOADURL=" + kDownload + "\r\n" + extra);
+        writeWorkFile("config.lvx", "UPDATEHOST=127.0.0.1:" + std::to_string(server.port()) +
+                                        "\r\nDOWNLOADURL=" + kDownload + "\r\n" + extra);
         http = client.get();
         start();
-    }
-    void writeFile(const char* name, const std::string& bytes) {
-        std::ofstream out(workFile(name), std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
     }
     void setRelease(const QByteArray& body) { server.pages["/lumivex/release1.htm"] = Page{200, body}; }
     QString memo() { return w<QPlainTextEdit>("Memo3")->toPlainText(); }
@@ -239,15 +235,15 @@ TEST_F(UpdateCheckTest, VersionHistoryReplacesTheLogWhenPresent) {
     EXPECT_EQ(log(), before); // no history file: the log keeps its lines, the check still runs
     EXPECT_EQ(dialogs.messages, QStringList{kUpToDate});
 
-    writeFile("Version LOG.txt", "LUMIVEX version history\r\n2025-11-18 Stra\xDF"
-                                 "e\r\n\r\nlast\r\n");
+    writeWorkFile("Version LOG.txt", "LUMIVEX version history\r\n2025-11-18 Stra\xDF"
+                                     "e\r\n\r\nlast\r\n");
     click("Button50");
     EXPECT_EQ(log(), (QStringList{"LUMIVEX version history", "2025-11-18 Straße", "", "last"}));
     EXPECT_EQ(dialogs.messages.size(), 2);
 }
 
 TEST_F(UpdateCheckTest, HostSettingThatIsNoHostIsReported) {
-    writeFile("config.lvx", "UPDATEHOST=http://x/y\r\n");
+    writeWorkFile("config.lvx", "UPDATEHOST=http://x/y\r\n");
     http = client.get();
     start();
     click("Button50");

@@ -7,9 +7,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/HttpClient.h"
@@ -89,6 +92,15 @@ class FormFixture : public ::testing::Test {
     QStringList logSince(qsizetype mark) { return log().mid(mark); }
     std::filesystem::path workFile(const char* name) {
         return std::filesystem::path(dir.path().toStdString()) / name;
+    }
+    // Writes or reads a file of the working folder byte for byte.
+    void writeWorkFile(const char* name, std::string_view bytes) {
+        std::ofstream out(workFile(name), std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string readWorkFile(const char* name) {
+        std::ifstream in(workFile(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     HookedClock clock;

@@ -100,15 +100,6 @@ class ParamsFixture : public FormFixture {
         }
         return out;
     }
-
-    void writeWorkFile(const char* name, std::string_view bytes) {
-        std::ofstream out(workFile(name), std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    std::string readWorkFile(const char* name) {
-        std::ifstream in(workFile(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
 // A responder answering one parameter with fixed bytes (for malformed or unusual answers).

@@ -19,17 +19,7 @@ QString qs(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-class WindowReset : public FormFixture {
-  protected:
-    void writeConfig(std::string_view bytes) {
-        std::ofstream out(workFile("config.lvx"), std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    std::string config() {
-        std::ifstream in(workFile("config.lvx"), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+class WindowReset : public FormFixture {};
 
 // A few captions and hints of each language, written out: a label, a button, a check box, hints
 // with line breaks, and hints copied from one control to its siblings.
@@ -77,7 +67,7 @@ TEST_F(WindowReset, CaptionsAndHintsOfBothLanguages) {
 }
 
 TEST_F(WindowReset, LanguageTwoShowsDanskAndLeavesTheDesignTexts) {
-    writeConfig("PLANG=2\r\n");
+    writeWorkFile("config.lvx", "PLANG=2\r\n");
     start();
     QWidget design;
     setupFormUi(&design);
@@ -96,7 +86,7 @@ TEST_F(WindowReset, LanguageTwoShowsDanskAndLeavesTheDesignTexts) {
     // The fixed texts do not depend on the language.
     EXPECT_EQ(textOf(w("Label122")), "Sprache / Language");
     EXPECT_EQ(textOf(w("Button50")), "INFO");
-    EXPECT_EQ(config(), "PLANG=2\r\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=2\r\n");
 }
 
 TEST_F(WindowReset, ResetReturnsTheWindowToItsEmptyLook) {
@@ -129,7 +119,7 @@ TEST_F(WindowReset, ResetReturnsTheWindowToItsEmptyLook) {
 }
 
 TEST_F(WindowReset, DebugWordInTheVersionFieldShowsTheDebugFields) {
-    writeConfig("DEBUGWORD=OTTER\r\n");
+    writeWorkFile("config.lvx", "DEBUGWORD=OTTER\r\n");
     start();
     auto* version = w<QLineEdit>("Edit54");
     EXPECT_TRUE(w("Edit28")->isHidden());
