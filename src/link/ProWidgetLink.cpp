@@ -113,18 +113,34 @@ int ProWidgetLink::ProReceive(std::uint8_t wantedLabel, std::uint8_t* destinatio
     return result;
 }
 
-LinkReply ProWidgetLink::receiveReply(std::uint8_t* destination, std::uint32_t capacity) {
+bool ProWidgetLink::holdIfDmx(std::uint8_t label, std::uint32_t length) {
+    if (label != kProLabelReceived || length == 0 || work_[0] != kDmxNullStartCode) return false;
+    std::memcpy(heldDmx_.data(), work_.data(), length);
+    heldDmxLength_ = length;
+    heldDmxValid_ = true;
+    return true;
+}
+
+LinkReply ProWidgetLink::receiveAnswer(std::uint8_t* destination, std::uint32_t capacity) {
+    // A widget in receive mode passes on every DMX packet of the line; they may come before the
+    // answer. Each read waits at most the read time-out, so the bound is passed by one at most.
+    const std::uint64_t until = clock_.tickMicros() + std::uint64_t(kProResponseWaitMs) * 1000;
     LinkReply reply;
-    switch (ProReceive(kProLabelReceived, destination, capacity)) {
-    case ProReceiveOk:
-        reply.status = LinkReply::Status::Received;
-        reply.length = ReceivedDmxLength;
-        break;
-    case ProReceiveTooLong:
-        reply.status = LinkReply::Status::TooLong;
-        break;
-    default:
-        reply.status = LinkReply::Status::Failed;
+    for (;;) {
+        std::uint8_t label = 0;
+        std::uint32_t length = 0;
+        const int result = receiveMessage(kProLabelReceived, label, length);
+        if (result == ProReceiveOk && holdIfDmx(label, length)) {
+            if (clock_.tickMicros() >= until) break; // Failed: only DMX came
+            continue;
+        }
+        if (result == ProReceiveOk) {
+            std::memcpy(destination, work_.data(), std::min(length, capacity));
+            reply.status = LinkReply::Status::Received;
+            reply.length = length;
+        } else if (result == ProReceiveTooLong) {
+            reply.status = LinkReply::Status::TooLong;
+        }
         break;
     }
     return reply;
@@ -164,7 +180,7 @@ LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* re
             continue;
         }
         if (got != kProLabelReceived) continue;
-        if (n > 0 && work_[0] == kDmxNullStartCode) continue;
+        if (holdIfDmx(got, n)) continue; // received DMX: for the receive side
         if (accept && !accept(work_.data(), n)) {
             ++out.skipped;
             continue;
@@ -187,7 +203,7 @@ LinkReply ProWidgetLink::rdmExchange(const std::uint8_t* request, std::uint32_t 
     const bool written = ProSend(kProLabelRdm, request, length) == 1;
     // A failed send does not end the exchange: what the widget answers decides.
     clock_.wait(kProResponseWaitMs);
-    LinkReply out = receiveReply(reply, capacity);
+    LinkReply out = receiveAnswer(reply, capacity);
     out.written = written;
     return out;
 }
@@ -198,7 +214,7 @@ LinkReply ProWidgetLink::discoveryExchange(const std::uint8_t* request, std::uin
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (ProSend(kProLabelDiscovery, request, length) != 1) return {};
-    LinkReply out = receiveReply(reply, capacity);
+    LinkReply out = receiveAnswer(reply, capacity);
     out.written = true;
     return out;
 }
@@ -213,7 +229,30 @@ bool ProWidgetLink::startDmxReceive() {
 }
 
 LinkReply ProWidgetLink::receiveDmx(std::uint8_t* destination, std::uint32_t capacity) {
-    return receiveReply(destination, capacity);
+    LinkReply reply;
+    if (heldDmxValid_) {
+        heldDmxValid_ = false;
+        std::memcpy(destination, heldDmx_.data(), std::min(heldDmxLength_, capacity));
+        reply.status = LinkReply::Status::Received;
+        reply.length = heldDmxLength_;
+        return reply;
+    }
+    std::uint8_t label = 0;
+    std::uint32_t length = 0;
+    switch (receiveMessage(kProLabelReceived, label, length)) {
+    case ProReceiveOk:
+        std::memcpy(destination, work_.data(), std::min(length, capacity));
+        reply.status = LinkReply::Status::Received;
+        reply.length = length;
+        break;
+    case ProReceiveTooLong:
+        reply.status = LinkReply::Status::TooLong;
+        reply.length = length;
+        break;
+    default:
+        break;
+    }
+    return reply;
 }
 
 } // namespace lumivex

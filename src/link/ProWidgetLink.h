@@ -49,11 +49,13 @@ class ProWidgetLink final : public Link {
     const char* name() const override { return "RDM Pro interface"; }
     bool rawLine() const override { return false; }
     // Label 7 out, then the label-5 reply.
-    // Fixed waits: the request in three writes, a fixed wait, then the first label-5 message.
+    // Fixed waits: the request in three writes, a fixed wait, then the first label-5 message that
+    // is no received DMX.
     // Fast: the request in one write, then messages as they come: a label-5 reply that `accept`
     // takes ends the exchange, so does a label 12 (nothing came back); received DMX (a label-5
     // message with start code 0), a refused reply, other labels and a label 12 too early to be
-    // ours are passed over. A widget that sends neither is given kProResponseWaitMs.
+    // ours are passed over. A widget that sends neither is given kProResponseWaitMs. Received DMX
+    // passed over is kept (the latest packet) for receiveDmx.
     LinkReply rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                           std::uint32_t capacity, const ReplyFilter& accept = {}) override;
     // Label 11 out, then the label-5 reply (in fast mode as above, without a filter); nothing is
@@ -64,7 +66,9 @@ class ProWidgetLink final : public Link {
     bool sendDmx(const std::uint8_t* frame, std::uint32_t length) override;
     // Label 8 with data 0: pass on every received packet.
     bool startDmxReceive() override;
-    // The next label-5 message: status byte dropped, start code and slots copied.
+    // The received DMX packet an exchange passed over, if one is held (the latest); else the next
+    // label-5 message: status byte dropped, start code and slots copied. TooLong carries the
+    // announced length (status byte counted) in `length`.
     LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) override;
 
     // Returns 1 when header, data and end delimiter were all written, else 0.
@@ -95,11 +99,20 @@ class ProWidgetLink final : public Link {
     bool sendMessage(std::uint8_t label, const std::uint8_t* data, std::uint32_t length);
     LinkReply fastExchange(std::uint8_t label, const std::uint8_t* request, std::uint32_t length,
                            std::uint8_t* reply, std::uint32_t capacity, const ReplyFilter& accept);
-    LinkReply receiveReply(std::uint8_t* destination, std::uint32_t capacity);
+    // The answer of a fixed-wait exchange: the first label-5 message that is no received DMX.
+    // Received DMX in front of it is held for receiveDmx, within kProResponseWaitMs.
+    LinkReply receiveAnswer(std::uint8_t* destination, std::uint32_t capacity);
+    // Keeps the message in work_ for receiveDmx when it is received DMX (a label-5 message of at
+    // least one byte with the null start code); true if it was.
+    bool holdIfDmx(std::uint8_t label, std::uint32_t length);
 
     FtdiPort& port_;
     Clock& clock_;
     std::array<std::uint8_t, kProMaxData + 1> work_{};
+    // The latest received DMX packet an exchange passed over, not yet taken by receiveDmx.
+    std::array<std::uint8_t, kProMaxData + 1> heldDmx_{};
+    std::uint32_t heldDmxLength_ = 0;
+    bool heldDmxValid_ = false;
     // The end of a fast exchange's wait in clock microseconds; 0 outside one.
     std::uint64_t deadline_ = 0;
     std::uint32_t readTimeoutMs_ = kProReadTimeoutMs;

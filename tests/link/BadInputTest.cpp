@@ -112,12 +112,12 @@ const BadCase kCases[] = {
      {{3000, cat({label5(reply()), {0x13, 0x7E, 0x05, 0xFF}})}},
      {RdmOutcome::Ack, {kTrace}},
      {RdmOutcome::Ack, {kTrace}}},
-    // Received DMX is no reply; with fixed waits the first label-5 message is taken as it is.
+    // Received DMX is no reply, in either mode: the exchange passes it over.
     {"ProDmxInFrontOfTheReply",
      kPro,
      {{2000, label5({0x00, 0xFF, 0x80, 0x00})}, {4000, label5(reply())}},
      {RdmOutcome::Ack, {kTrace}},
-     {RdmOutcome::BadStartCode, {}}},
+     {RdmOutcome::Ack, {kTrace}}},
     // Length 0x40 announced, 28 bytes and no end delimiter arrive.
     {"ProLengthPromisesMore",
      kPro,
