@@ -25,14 +25,6 @@ namespace {
 constexpr int kUnMuteGapMs = 200;
 constexpr int kProgressMax = 255;
 
-// The Patch page's part of a device list click: the selected responder and its start address.
-void patchListClick(Form& f) {
-    Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
-    f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
-    f.PatchDragPosition = f.PatchStart[std::size_t(DeviceListBox(f)->currentRow())];
-}
-
 // The Special page's part: the selected responder becomes the page's device and mute target.
 void specialListClick(Form& f) {
     Uid uid = 0;
@@ -126,7 +118,6 @@ void ListBox1Click(Form& f) {
 }
 
 void ConnectDiscovery(Form& f) {
-    f.tabs[Tab::Patch].listClick = patchListClick;
     f.tabs[Tab::Special].listClick = specialListClick;
     QObject::connect(f.w<QPushButton>("Button1"), &QPushButton::clicked, [&f] { Button1Click(f); });
     QObject::connect(f.w<QPushButton>("Button37"), &QPushButton::clicked, [&f] { Button37Click(f); });

@@ -13,6 +13,7 @@
 #include "app/UpdateCheck.h"
 #include "dmx/DmxTransmit.h"
 #include "params/Params.h"
+#include "patch/Patch.h"
 #include "window/FormUi.h"
 #include "window/NackLabels.h"
 #include "window/WindowReset.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectUpdateCheck(*form_, http);
     ConnectParams(*form_);
     ConnectDmxTransmit(*form_);
+    ConnectPatch(*form_);
     FormCreate();
 }
 
@@ -83,8 +85,7 @@ void TForm1::FormCreate() {
     f.devices = DeviceListState{};
     f.DmxUniverse.fill(0);
     f.params.SupportedPidList.fill(0);
-    f.PatchStart.fill(0xFFFF);
-    f.PatchDragPosition = 0;
+    f.patch = PatchState{};
     ResetDisplayFields(f);
     if (std::filesystem::exists(f.file("config.lvx"))) ReadSettings(f);
     LoadDeviceNames(f);

@@ -40,7 +40,6 @@ Form::Form(QWidget* window, FtdiPort& port, Clock& clock, Dialogs& dialogs, std:
     : window(window), clock(clock), rdm(port, this->clock, log), dialogs(dialogs),
       workDir(std::move(workDir)), StartUpTimer(clock.makeTimer()), DmxTimer(clock.makeTimer()) {
     DmxTimer->setInterval(kDmxTimerDesignMs);
-    PatchStart.fill(0xFFFF);
 }
 
 void Form::indexControls() {

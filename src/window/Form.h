@@ -16,6 +16,7 @@
 #include "base/LogSink.h"
 #include "rdm/DeviceList.h"
 #include "rdm/Rdm.h"
+#include "views/PatchState.h"
 #include "window/Dialogs.h"
 #include "window/ParamState.h"
 #include "window/SettingsState.h"
@@ -93,10 +94,8 @@ struct Form {
     bool DmxRxLogging = false;
     std::uint64_t StartTick = 0;
 
-    // Address patch: start address per listed responder (0xFFFF: unknown) and the drag position.
-    std::array<std::uint16_t, kDeviceListSize> PatchStart{};
-    std::array<std::uint16_t, kDeviceListSize> PatchFootprint{};
-    int PatchDragPosition = 0;
+    // Address patch: start slot and footprint per responder, and the drag of the selected one.
+    PatchState patch;
 
   private:
     QWidget* lookup(const QString& name) const;

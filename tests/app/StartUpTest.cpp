@@ -129,7 +129,7 @@ TEST_F(StartUp, WindowStartsEmpty) {
     start();
     EXPECT_EQ(w<QListWidget>("ListBox1")->count(), 0);
     EXPECT_EQ(f().devices.DeviceCount, 0);
-    EXPECT_EQ(f().PatchStart[0], 0xFFFF);
+    EXPECT_TRUE(f().patch.entries.empty());
     EXPECT_EQ(window->windowTitle(), "LUMIVEX_APP");
     EXPECT_EQ(f().SaveDialog1.filter, "colon separated values (*.csv)");
     EXPECT_EQ(f().SaveDialog1.defaultSuffix, "csv");

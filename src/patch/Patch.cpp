@@ -1,0 +1,212 @@
+// Patch page: reading and writing the start addresses of the listed responders, the map's blocks
+// and the drag of the selected responder.
+#include "patch/Patch.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "rdm/codec/Identity.h"
+#include "rdm/codec/Setup.h"
+#include "views/PaintBox.h"
+#include "views/PatchMap.h"
+#include "window/DeviceSelection.h"
+#include "window/Form.h"
+#include "window/TabTable.h"
+
+namespace lumivex {
+namespace {
+
+// What Label28 shows for a selected responder without a known start address.
+constexpr const char* kNoAddressShown = "---";
+
+std::string uidOf(Uid uid) {
+    return uidText(uid);
+}
+
+// A detail line about one responder.
+void logAbout(Form& f, Uid uid, const std::string& text) {
+    f.log.addLine("   " + uidOf(uid) + ": " + text);
+}
+
+// The parameter data of the response in RxMessage that really arrived: its PDL, bounded by its
+// message length and by what a response read holds.
+std::vector<std::uint8_t> responseData(const Rdm& rdm) {
+    const std::size_t length = rdm.RxMessage[kRdmMessageLength];
+    const std::size_t byLength = length > kRdmData ? length - kRdmData : 0;
+    const std::size_t capacity = kRdmResponseCapacity - kRdmData - 2;
+    const std::size_t n = std::min({std::size_t(rdm.ResponsePdl()), byLength, capacity});
+    return std::vector<std::uint8_t>(rdm.ResponseData(), rdm.ResponseData() + n);
+}
+
+// The entry an acknowledged DEVICE_INFO gives, with a line for every value the map cannot use.
+// A footprint beyond the universe or a start address outside 1..512 leaves the start unknown, so
+// the responder is neither drawn nor written.
+PatchEntry entryFrom(Form& f, Uid uid, const codec::DeviceInfo& info) {
+    PatchEntry entry;
+    entry.footprint = info.footprint;
+    if (info.footprint > kDmxSlotCount) {
+        logAbout(f, uid, "footprint " + std::to_string(info.footprint) + " is more than 512 slots");
+        return entry;
+    }
+    if (info.startAddress == codec::DeviceInfo::kNoStartAddress) {
+        logAbout(f, uid, "no DMX start address (footprint " + std::to_string(info.footprint) + ")");
+        return entry;
+    }
+    if (info.startAddress < codec::DmxStartAddress::kFirst ||
+        info.startAddress > codec::DmxStartAddress::kLast) {
+        logAbout(f, uid, "start address " + std::to_string(info.startAddress) + " is outside 1..512");
+        return entry;
+    }
+    entry.start = std::uint16_t(info.startAddress - 1);
+    if (!entry.fits())
+        logAbout(f, uid,
+                 "start address " + std::to_string(info.startAddress) + " with footprint " +
+                     std::to_string(info.footprint) + " runs past slot 512");
+    return entry;
+}
+
+// The selected line's responder and its entry; false when no line is selected.
+bool selectedEntry(Form& f, Uid& uid, PatchEntry*& entry) {
+    if (!SelectedDevice(f, uid)) return false;
+    entry = f.patch.find(uid);
+    return true;
+}
+
+// What the map shows: every listed responder with a known start, the selected one where it is
+// dragged.
+std::vector<PatchBlock> blocksOf(Form& f) {
+    std::vector<PatchBlock> out;
+    const int selected = DeviceListBox(f)->currentRow();
+    for (int i = 0; i < f.devices.DeviceCount; ++i) {
+        const PatchEntry* entry = f.patch.find(f.devices.DeviceList[std::size_t(i)]);
+        if (!entry || !entry->hasStart()) continue;
+        if (i == selected)
+            out.push_back(
+                {f.patch.shownStart(f.devices.DeviceList[std::size_t(i)], *entry), entry->footprint, true});
+        else
+            out.push_back({entry->start, entry->footprint, false});
+    }
+    return out;
+}
+
+// Label28 shows the selected responder's start address as the map shows it; then the map is
+// drawn again.
+void redraw(Form& f) {
+    Uid uid = 0;
+    PatchEntry* entry = nullptr;
+    if (selectedEntry(f, uid, entry)) {
+        f.w<QLabel>("Label28")->setText(entry && entry->hasStart()
+                                            ? QString::number(f.patch.shownStart(uid, *entry) + 1)
+                                            : QString::fromLatin1(kNoAddressShown));
+    }
+    PatchMapOf(f).redraw();
+}
+
+} // namespace
+
+PatchMap& PatchMapOf(Form& f) {
+    return *f.w<PaintBox>("PaintBox1")->findChild<PatchMap*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void Button6Click(Form& f) {
+    for (int i = 0; i < f.devices.DeviceCount; ++i) {
+        const Uid uid = f.devices.DeviceList[std::size_t(i)];
+        f.rdm.SetRequest(kGetCommand, kPidDeviceInfo);
+        if (f.rdm.Transact(uid) != TransactAck) continue; // the entry stays as it was
+        const std::vector<std::uint8_t> data = responseData(f.rdm);
+        const auto info = codec::DeviceInfo::parse(data);
+        if (!info.decoded()) {
+            logAbout(f, uid,
+                     "DEVICE_INFO too short: " + std::to_string(data.size()) + " of " +
+                         std::to_string(codec::DeviceInfo::kMinSize) + " bytes");
+            continue;
+        }
+        f.patch.entries[uid] = entryFrom(f, uid, info.value);
+    }
+    f.patch.dragOf.reset();
+    SelectDeviceRow(f, -1);
+    redraw(f);
+}
+
+void Button7Click(Form& f) {
+    const auto& list = f.devices.DeviceList;
+    const auto listed = std::span(list.data(), std::size_t(f.devices.DeviceCount));
+    const bool anyRead = std::any_of(listed.begin(), listed.end(), [&f](Uid uid) {
+        const PatchEntry* entry = f.patch.find(uid);
+        return entry && entry->hasStart();
+    });
+    if (!anyRead) {
+        f.log.addLine("No start addresses read: nothing written. Press Read first.");
+        return;
+    }
+    for (const Uid uid : listed) {
+        const PatchEntry* entry = f.patch.find(uid);
+        if (!entry || !entry->hasStart()) {
+            logAbout(f, uid, "no start address read, not written");
+            continue;
+        }
+        if (!entry->fits()) {
+            logAbout(f, uid,
+                     "start address " + std::to_string(entry->start + 1) + " with footprint " +
+                         std::to_string(entry->footprint) + " does not fit into 512 slots, not written");
+            continue;
+        }
+        const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(entry->start + 1)});
+        f.rdm.SetRequest(kSetCommand, kPidDmxStartAddress, data.data(), std::uint8_t(data.size()));
+        f.rdm.Transact(uid); // failures show in the log
+    }
+}
+
+void PatchListClick(Form& f) {
+    Uid uid = 0;
+    PatchEntry* entry = nullptr;
+    if (!selectedEntry(f, uid, entry)) return;
+    f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidOf(uid)));
+    if (entry && entry->hasStart()) {
+        f.patch.dragOf = uid;
+        f.patch.dragSlot = entry->start;
+    }
+    redraw(f);
+}
+
+void PaintBox1MouseMove(Form& f, int slot) {
+    Uid uid = 0;
+    PatchEntry* entry = nullptr;
+    if (!selectedEntry(f, uid, entry) || !entry || !entry->hasStart()) return;
+    // Outside the grid, or a footprint that would leave the universe: the last place stays.
+    const int needed = std::max<int>(entry->footprint, 1);
+    if (slot < 0 || slot + needed > kDmxSlotCount) return;
+    f.patch.dragOf = uid;
+    f.patch.dragSlot = std::uint16_t(slot);
+    redraw(f);
+}
+
+void PaintBox1MouseUp(Form& f, int slot) {
+    Uid uid = 0;
+    PatchEntry* entry = nullptr;
+    if (!selectedEntry(f, uid, entry) || !entry || !entry->hasStart()) return;
+    const std::uint16_t start = f.patch.shownStart(uid, *entry);
+    if (slot < 0)
+        logAbout(f, uid,
+                 "released outside the map: start address " + std::to_string(start + 1) +
+                     ", the last place inside it");
+    entry->start = start;
+    redraw(f);
+}
+
+void ConnectPatch(Form& f) {
+    auto* map = new PatchMap(f.w<PaintBox>("PaintBox1"));
+    map->blocks = [&f] { return blocksOf(f); };
+    QObject::connect(map, &PatchMap::dragMoved, [&f](int slot) { PaintBox1MouseMove(f, slot); });
+    QObject::connect(map, &PatchMap::released, [&f](int slot) { PaintBox1MouseUp(f, slot); });
+    QObject::connect(f.w<QPushButton>("Button6"), &QPushButton::clicked, [&f] { Button6Click(f); });
+    QObject::connect(f.w<QPushButton>("Button7"), &QPushButton::clicked, [&f] { Button7Click(f); });
+    f.tabs[Tab::Patch].listClick = PatchListClick;
+}
+
+} // namespace lumivex
