@@ -1,6 +1,14 @@
-// DMX frames on the direct link and the DMX-Tx page's refresh.
+// DMX frames on the direct link, the universe to a Pro widget, the faders and their bank, and the
+// DMX-Tx and Sensors pages' refresh.
 #include "dmx/DmxTransmit.h"
 
+#include <QAbstractSlider>
+#include <QLabel>
+#include <algorithm>
+
+#include "dmx/DmxReceive.h"
+#include "dmx/DmxState.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
 
 namespace lumivex {
@@ -8,8 +16,40 @@ namespace {
 
 // The direct link repeats the frame this often while the DMX-Tx page is shown.
 constexpr int kDmxTxIntervalMs = 30;
+// The sensor values are read again this often while the Sensors page is shown.
+constexpr int kSensorsIntervalMs = 1000;
+constexpr int kFaders = 24;
+constexpr int kFaderTop = 255; // a fader's position is 255 minus its level
+// The last bank offset that still shows 24 slots of the 512.
+constexpr std::uint16_t kLastBankOffset = 512 - kFaders + 1;
+
+// The level labels of faders 1 to 24.
+constexpr const char* kLevelLabels[kFaders] = {
+    "Label10", "Label11", "Label16", "Label17", "Label18", "Label19", "Label20", "Label21",
+    "Label22", "Label23", "Label24", "Label25", "Label26", "Label27", "Label29", "Label30",
+    "Label81", "Label82", "Label83", "Label84", "Label85", "Label86", "Label87", "Label88"};
+
+QAbstractSlider* fader(Form& f, int n) {
+    return f.w<QAbstractSlider>(QStringLiteral("ScrollBar%1").arg(n));
+}
+
+// The universe once more: a frame on the direct link, label 6 to a widget.
+void SendUniverse(Form& f) {
+    if (f.rdm.LinkKind() == LinkTapline) {
+        DmxTxStep(f);
+    } else if (f.rdm.LinkKind() >= LinkProWidget) {
+        f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()));
+    }
+}
 
 } // namespace
+
+DmxState& DmxStateOf(Form& f) {
+    // A plain QObject (no meta-object of its own): found by its name.
+    QObject* found =
+        f.window->findChild<QObject*>(QString::fromLatin1(DmxState::kName), Qt::FindDirectChildrenOnly);
+    return found ? *static_cast<DmxState*>(found) : *new DmxState(f.window);
+}
 
 bool SendDmxFrameDirect(Form& f) {
     if (f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()))) return true;
@@ -23,10 +63,61 @@ void DmxTxStep(Form& f) {
     if (f.DmxTimer->interval() != kDmxTxIntervalMs) f.DmxTimer->setInterval(kDmxTxIntervalMs);
 }
 
+void SendDmxToWidget(Form& f) {
+    if (f.rdm.LinkKind() < LinkProWidget) return;
+    f.DmxTimer->setEnabled(false);
+    // The widget keeps the last universe it got; a lost one shows on the next move.
+    f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()));
+}
+
+void FaderChange(Form& f, int n) {
+    DmxState& state = DmxStateOf(f);
+    const int level = kFaderTop - fader(f, n)->value();
+    f.w<QLabel>(QString::fromLatin1(kLevelLabels[n - 1]))->setText(QString::number(level));
+    f.DmxUniverse[std::size_t(state.FaderBankOffset + n - 1)] = std::uint8_t(level);
+    if (!state.movingBank) SendDmxToWidget(f);
+}
+
+void ShowFaderBank(Form& f) {
+    DmxState& state = DmxStateOf(f);
+    state.FaderBankOffset = std::clamp<std::uint16_t>(state.FaderBankOffset, 1, kLastBankOffset);
+    state.movingBank = true;
+    for (int n = 1; n <= kFaders; ++n) {
+        const int slot = state.FaderBankOffset + n - 1;
+        f.w<QLabel>(QStringLiteral("FLabel%1").arg(n))->setText(QString::number(slot));
+        fader(f, n)->setValue(kFaderTop - f.DmxUniverse[std::size_t(slot)]);
+    }
+    state.movingBank = false;
+}
+
 void ConnectDmxTransmit(Form& f) {
+    DmxStateOf(f);
     TabRow& row = f.tabs[Tab::DmxTx];
     row.dmxTick = DmxTxStep;
     row.dmxIntervalMs = kDmxTxIntervalMs;
+
+    for (int n = 1; n <= kFaders; ++n) {
+        QObject::connect(fader(f, n), &QAbstractSlider::valueChanged, f.window,
+                         [&f, n] { FaderChange(f, n); });
+    }
+    QObject::connect(f.w<QAbstractSlider>("ScrollBar25"), &QAbstractSlider::valueChanged, f.window,
+                     [&f](int position) {
+                         DmxStateOf(f).FaderBankOffset = std::uint16_t(position);
+                         ShowFaderBank(f);
+                     });
+
+    // The Sensors page: the refresh registered by the sensor operations, then the universe.
+    TabRow& sensors = f.tabs[Tab::Sensors];
+    sensors.dmxTick = [readValues = sensors.dmxTick](Form& f) {
+        Uid uid = 0;
+        if (!SelectedDevice(f, uid)) return;
+        if (readValues) readValues(f);
+        SendUniverse(f);
+        if (f.DmxTimer->interval() != kSensorsIntervalMs) f.DmxTimer->setInterval(kSensorsIntervalMs);
+    };
+    sensors.dmxIntervalMs = kSensorsIntervalMs;
+
+    ConnectDmxReceive(f);
 }
 
 } // namespace lumivex

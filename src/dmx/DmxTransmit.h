@@ -1,4 +1,5 @@
-// DMX output: the frame over a directly driven interface and the DMX-Tx page's timer row.
+// DMX output: the 24 faders over the 513-byte universe, the frame over a directly driven
+// interface, the universe to a Pro widget, and the DmxTimer rows of the DMX-Tx and Sensors pages.
 #pragma once
 
 namespace lumivex {
@@ -11,7 +12,18 @@ bool SendDmxFrameDirect(Form& f);
 // The DMX-Tx step of each DmxTimer tick on that page: over the direct link one frame, then the
 // timer at 30 ms. A Pro widget repeats the universe by itself.
 void DmxTxStep(Form& f);
-// Registers the DMX-Tx page's row of the tab table: DmxTimer at 30 ms, ticking DmxTxStep.
+// Pro widget: stops DmxTimer and sends the universe with label 6. Nothing on other links.
+void SendDmxToWidget(Form& f);
+// Clamps FaderBankOffset to 1 .. 489, numbers FLabel1 to FLabel24 from it and sets the faders to
+// the levels the universe holds there. Moving the bank sends nothing: the universe is unchanged.
+void ShowFaderBank(Form& f);
+// Fader `n` (1 to 24) was moved: its level into its label and into the universe, then
+// SendDmxToWidget.
+void FaderChange(Form& f, int n);
+// Registers the DMX-Tx row of the tab table (DmxTimer at 30 ms, ticking DmxTxStep), the faders,
+// the bank scroll bar, and the Sensors row's DMX part: while a device is selected each tick runs
+// the sensor refresh registered before (ConnectParams), then sends the universe (a frame on the
+// direct link, label 6 to a widget), at 1000 ms.
 void ConnectDmxTransmit(Form& f);
 
 } // namespace lumivex

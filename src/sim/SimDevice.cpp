@@ -50,6 +50,7 @@ FtStatus SimDevice::Purge(FtPurge mask) {
     if (mask == FtPurge::Rx) {
         // Bytes still on their way arrive after the purge, as on real hardware.
         const std::uint64_t now = clock_.tickMicros();
+        feedUntil(now);
         std::erase_if(rx_, [now](const Pending& p) { return p.at <= now; });
     } else {
         hostStream_.clear();
@@ -115,6 +116,7 @@ FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::ui
         packetStarted_ = false;
         Bytes packet(data, data + accepted);
         linePackets.push_back(packet);
+        if (!packet.empty() && packet[0] == 0x00) dmxCapture.record(clock_.tickMicros(), packet);
         lineAnswer(packet);
         return FtStatus::Ok;
     }
@@ -148,13 +150,18 @@ std::size_t SimDevice::available() const {
 FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) {
     *got = 0;
     SIM_REQUIRE_OPEN();
-    if (available() < count) {
-        // Block until the count has arrived or the time-out has passed.
+    const std::uint64_t deadline = clock_.tickMicros() + std::uint64_t(readTimeoutMs_) * 1000;
+    feedUntil(clock_.tickMicros());
+    while (available() < count) {
+        // Block until the count has arrived or the time-out has passed; received DMX that the
+        // widget passes on meanwhile comes in at its own times.
         const std::uint64_t now = clock_.tickMicros();
-        const std::uint64_t deadline = now + std::uint64_t(readTimeoutMs_) * 1000;
+        if (now >= deadline) break;
         std::uint64_t until = deadline;
         if (rx_.size() >= count && rx_[count - 1].at <= deadline) until = rx_[count - 1].at;
-        if (until > now) clock_.waitMicros(until - now);
+        if (inputFeed && receiveMode) until = std::min(until, std::max(inputFeed->nextMicros(), now + 1));
+        clock_.waitMicros(until - now);
+        feedUntil(clock_.tickMicros());
     }
     const std::size_t n = std::min<std::size_t>(available(), count);
     for (std::size_t i = 0; i < n; ++i) {
@@ -163,6 +170,14 @@ FtStatus SimDevice::Read(std::uint8_t* data, std::uint32_t count, std::uint32_t*
     }
     *got = std::uint32_t(n);
     return FtStatus::Ok;
+}
+
+void SimDevice::feedUntil(std::uint64_t now) {
+    if (!inputFeed || kind_ != DeviceKind::ProWidget) return;
+    inputFeed->runUntil(now, receiveMode, [this](const Bytes& message, std::uint64_t at) {
+        for (std::uint8_t b : message)
+            queue(b, at);
+    });
 }
 
 void SimDevice::queue(std::uint8_t byte, std::uint64_t at) {
@@ -255,6 +270,7 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
     }
     case kProLabelDmxOut: {
         linePackets.push_back(data);
+        if (!data.empty() && data[0] == 0x00) dmxCapture.record(clock_.tickMicros(), data);
         line.carry(data);
         break;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "link/FtdiPort.h"
+#include "sim/SimDmx.h"
 #include "sim/SimLine.h"
 #include "sim/VirtualClock.h"
 
@@ -85,6 +86,10 @@ class SimDevice : public FtdiPort {
     bool receiveMode = false;
     // Modelled time spent in USB requests from the host, in microseconds.
     double usbMicros = 0;
+    // Every DMX frame the host put on the line, with its modelled time.
+    DmxCapture dmxCapture;
+    // DMX packets the widget hears on its line (none when not set); passed on in receive mode.
+    DmxInputFeed* inputFeed = nullptr;
 
   private:
     struct Pending {
@@ -103,6 +108,8 @@ class SimDevice : public FtdiPort {
     void sendProMessage(std::uint8_t label, const Bytes& data, double chipMicros);
     void lineAnswer(const Bytes& packet);
     std::size_t available() const;
+    // Queues what the input feed's line has carried by `now`.
+    void feedUntil(std::uint64_t now);
 
     Clock& clock_;
     DeviceKind kind_;

@@ -17,10 +17,11 @@ void pageChanged(Form& f) {
     const TabRow& row = f.tabs[CurrentTab(f)];
     if (!row.dmxTick) {
         f.DmxTimer->setEnabled(false);
-        return;
+    } else {
+        f.DmxTimer->setInterval(row.dmxIntervalMs);
+        f.DmxTimer->setEnabled(true);
     }
-    f.DmxTimer->setInterval(row.dmxIntervalMs);
-    f.DmxTimer->setEnabled(true);
+    if (row.opened) row.opened(f);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ struct TabRow {
     // opened. None: opening the page stops the timer and leaves its interval.
     std::function<void(Form&)> dmxTick;
     int dmxIntervalMs = 0;
+    // Runs when the page is opened, after DmxTimer was set (DMX-Rx: the widget's receive mode).
+    std::function<void(Form&)> opened;
 };
 
 class TabTable {

@@ -1,0 +1,233 @@
+// The DMX-Rx page: packets a Pro widget passes on, the grey view, the log lines, the saved log, and
+// RDM reads while the widget keeps passing packets on.
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "dmx/DmxReceive.h"
+#include "dmx/DmxState.h"
+#include "sim/SimDmx.h"
+#include "support/ParamsTestFixture.h"
+#include "views/PaintBox.h"
+#include "window/TabTable.h"
+
+namespace lumivex::test {
+namespace {
+
+class DmxReceive : public ParamsFixture {
+  protected:
+    // The grey level the view paints for slot `s` (1 to 512), read from the middle of its square.
+    int shownLevel(int s) {
+        const QImage image = w<PaintBox>("PaintBox2")->grab().toImage();
+        const int k = (s - 1) % 32, j = (s - 1) / 32;
+        return qRed(image.pixel(15 * k + 7, 15 * j + 7));
+    }
+    // DMX log lines: those that start with a digit.
+    QStringList dmxLines(qsizetype mark = 0) {
+        QStringList out;
+        for (const QString& line : logSince(mark))
+            if (!line.isEmpty() && line[0].isDigit()) out << line;
+        return out;
+    }
+    void injectLabel5(const sim::Bytes& data) {
+        // Start, label 5, length low and high, the data, end.
+        const std::size_t length = data.size();
+        sim::Bytes msg(length + 5, 0x00);
+        msg[0] = 0x7E;
+        msg[1] = 0x05;
+        msg[2] = std::uint8_t(length);
+        msg[3] = std::uint8_t(length >> 8);
+        std::copy(data.begin(), data.end(), msg.begin() + 4);
+        msg.back() = 0xE7;
+        device->inject(msg);
+    }
+};
+
+TEST_F(DmxReceive, DirectLinkCannotReceive) {
+    start(sim::DeviceKind::BareLine);
+    const qsizetype mark = log().size();
+    ShowTab(f(), Tab::DmxRx);
+    clock.advance(1000);
+    EXPECT_EQ(logSince(mark), QStringList{"Pro Interface needed for DMX reception."});
+    EXPECT_FALSE(f().DmxTimer->enabled());
+}
+
+TEST_F(DmxReceive, PacketIsDrawnAndLoggedWithItsTime) {
+    start();
+    EXPECT_FALSE(device->receiveMode);
+    const std::uint64_t tick = clock.now() + 100; // the first step
+    ShowTab(f(), Tab::DmxRx);
+    EXPECT_TRUE(device->receiveMode); // label 8 went to the widget
+    EXPECT_EQ(f().DmxTimer->interval(), 100);
+    click("Button12");
+    EXPECT_EQ(textOf(w("Button12")), "Stop Logging");
+
+    // 24 slots: levels 10, 20, ... 240.
+    sim::Bytes frame{0x00};
+    for (int s = 1; s <= 24; ++s)
+        frame.push_back(std::uint8_t(10 * s));
+    device->injectDmx(frame);
+    const qsizetype mark = log().size();
+    clock.advance(100);
+    QString expected = QString::number(tick) + "; ";
+    for (int s = 1; s <= 24; ++s)
+        expected += QString::number(10 * s) + "; ";
+    EXPECT_EQ(dmxLines(mark), QStringList{expected});
+    EXPECT_EQ(shownLevel(1), 10);
+    EXPECT_EQ(shownLevel(24), 240);
+    EXPECT_EQ(shownLevel(25), 0);
+    EXPECT_EQ(shownLevel(512), 0);
+
+    // An RDM answer seen on the line leaves view and log as they are.
+    injectLabel5({0x00, 0xCC, 0x01, 0x18});
+    clock.advance(100);
+    EXPECT_EQ(dmxLines(mark).size(), 1);
+    EXPECT_EQ(shownLevel(1), 10);
+
+    // Logging off: drawn, not logged.
+    click("Button12");
+    EXPECT_EQ(textOf(w("Button12")), "Start Logging");
+    device->injectDmx({0x00, 77});
+    clock.advance(100);
+    EXPECT_EQ(dmxLines(mark).size(), 1);
+    EXPECT_EQ(shownLevel(1), 77);
+    EXPECT_EQ(shownLevel(2), 0);
+}
+
+TEST_F(DmxReceive, OddPacketsGiveAClearLineOrAnEmptyLogLine) {
+    struct Case {
+        const char* name;
+        sim::Bytes data; // label-5 data: status byte first
+        const char* line;
+    };
+    const Case cases[] = {
+        {"zero length: no status byte, no start code", {}, "   empty DMX packet ignored"},
+        {"start code only", {0x00, 0x00}, "; "},
+        {"a whole universe: beyond the framing", sim::Bytes(514, 0x00),
+         "   DMX packet refused: 514 bytes announced, 512 at most"},
+        {"600 bytes", sim::Bytes(601, 0x00), "   DMX packet refused: 601 bytes announced, 512 at most"},
+    };
+    start();
+    ShowTab(f(), Tab::DmxRx);
+    click("Button12");
+    for (const Case& c : cases) {
+        injectLabel5(c.data);
+        const qsizetype mark = log().size();
+        clock.advance(100);
+        const QStringList lines = logSince(mark);
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_TRUE(lines[0].endsWith(QString::fromLatin1(c.line)))
+            << c.name << ": " << lines[0].toStdString();
+    }
+    // The receive goes on.
+    device->injectDmx({0x00, 5});
+    const qsizetype mark = log().size();
+    clock.advance(100);
+    EXPECT_EQ(dmxLines(mark).size(), 1);
+}
+
+TEST_F(DmxReceive, LeavingThePageStopsTheLinesReturningResumesThem) {
+    sim::DmxInputFeed feed;
+    feed.packet = [](std::uint64_t i) { return sim::Bytes{0x00, std::uint8_t(i)}; };
+    makeDevice().inputFeed = &feed;
+    start();
+    ShowTab(f(), Tab::DmxRx);
+    click("Button12");
+    clock.advance(1000);
+    EXPECT_EQ(dmxLines().size(), 10);
+    ShowTab(f(), Tab::Info);
+    clock.advance(1000);
+    EXPECT_EQ(dmxLines().size(), 10);
+    ShowTab(f(), Tab::DmxRx);
+    clock.advance(500);
+    EXPECT_EQ(dmxLines().size(), 15);
+    // The time base stays the start-up tick: the lines' times keep growing.
+    const QStringList lines = dmxLines();
+    EXPECT_GT(lines.last().section(';', 0, 0).toULongLong(), 2000u);
+}
+
+class DmxReceiveModes : public DmxReceive, public ::testing::WithParamInterface<ExchangeMode> {};
+
+TEST_P(DmxReceiveModes, RdmReadsWorkWhileTheWidgetPassesPacketsOn) {
+    sim::DmxInputFeed feed;
+    feed.periodMicros = 2000; // a packet every 2 ms: several in every exchange
+    makeDevice().inputFeed = &feed;
+    add(sim::makeRelayPack());
+    start();
+    f().rdm.SetExchangeTiming({GetParam()});
+    click("Button1");
+    ShowTab(f(), Tab::DmxRx);
+    clock.advance(300);
+    ASSERT_TRUE(device->receiveMode);
+    ShowTab(f(), Tab::Config);
+    select(makeUid(0x7FF0, 0x20000002));
+    const qsizetype mark = log().size();
+    click("Button2");
+    EXPECT_EQ(text("Edit3"), "100"); // the start address, from DEVICE_INFO
+    EXPECT_EQ(text("Edit10"), "6");  // the footprint
+    for (const QString& line : logSince(mark))
+        EXPECT_FALSE(line.contains("Rx: ") || line.contains("reply does not match")) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DmxReceiveModes,
+                         ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits));
+
+TEST_F(DmxReceive, SavedLogHoldsEveryLineAndReplacesTheFile) {
+    sim::DmxInputFeed feed;
+    makeDevice().inputFeed = &feed;
+    start();
+    // A small bound, so that lines move out of the window while logging.
+    DmxStateOf(f()).memoLineLimit = 50;
+    DmxStateOf(f()).memoSpillLines = 20;
+    const QStringList header = log();
+    ShowTab(f(), Tab::DmxRx);
+    click("Button12");
+    clock.advance(20000); // 200 packets
+    EXPECT_LE(w<QPlainTextEdit>("LogMemo")->blockCount(), 51);
+
+    const std::string path = workFile("rx.csv").string();
+    dialogs.saveNames.push_back(QString::fromStdString(path));
+    click("Button13");
+    EXPECT_EQ(dialogs.fileFilters.last(), "colon separated values (*.csv)");
+    const std::string saved = readWorkFile("rx.csv");
+    const QStringList lines = QString::fromLatin1(saved).split("\r\n");
+    ASSERT_EQ(lines.last(), ""); // every line ends with CR LF
+    // The header lines of start-up first, then 200 DMX lines in order, each 510 levels long.
+    EXPECT_EQ(lines.mid(0, header.size()), header);
+    QStringList dmx;
+    for (const QString& line : lines)
+        if (!line.isEmpty() && line[0].isDigit()) dmx << line;
+    ASSERT_EQ(dmx.size(), 200);
+    for (qsizetype i = 1; i < dmx.size(); ++i)
+        EXPECT_LT(dmx[i - 1].section(';', 0, 0).toULongLong(), dmx[i].section(';', 0, 0).toULongLong());
+    EXPECT_EQ(dmx[0].count(';'), 511);
+
+    // Again under the same name: the whole current log replaces the file.
+    click("Button12");
+    f().log.addLine("after");
+    dialogs.saveNames.push_back(QString::fromStdString(path));
+    click("Button13");
+    const std::string again = readWorkFile("rx.csv");
+    EXPECT_TRUE(again.ends_with("after\r\n"));
+    EXPECT_EQ(again.substr(0, saved.size()), saved);
+}
+
+TEST_F(DmxReceive, EmptyingTheLogEmptiesWhatMovedOut) {
+    sim::DmxInputFeed feed;
+    makeDevice().inputFeed = &feed;
+    start();
+    DmxStateOf(f()).memoLineLimit = 30;
+    DmxStateOf(f()).memoSpillLines = 10;
+    ShowTab(f(), Tab::DmxRx);
+    click("Button12");
+    clock.advance(10000);
+    EXPECT_GT(DmxStateOf(f()).spilledLines, 0u);
+    f().log.clear();
+    f().log.addLine("fresh");
+    dialogs.saveNames.push_back(QString::fromStdString(workFile("rx.csv").string()));
+    click("Button13");
+    EXPECT_EQ(readWorkFile("rx.csv"), "fresh\r\n");
+}
+
+} // namespace
+} // namespace lumivex::test
