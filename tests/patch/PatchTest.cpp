@@ -186,6 +186,24 @@ TEST_F(PatchTest, DragByMouseMovesTheSelectedResponderAndWriteSendsIt) {
     EXPECT_TRUE(logSince(mark).contains("   7FF550000004: no start address read, not written"));
 }
 
+// A responder selected while another page is shown starts from its own entry, never from the
+// place left by the one selected before.
+TEST_F(PatchTest, SelectionOnAnotherPageNeverTakesTheLastDragPlace) {
+    addRig();
+    startOnPatchPage();
+    click("Button6");
+    select(rigUid(1)); // 1 + 4, shown at slot 0
+    ShowTab(f(), Tab::Dimmer);
+    select(rigUid(3)); // 37 + 8: the Dimmer page's click does not touch the patch
+    ShowTab(f(), Tab::Patch);
+    EXPECT_EQ(model().count(0), 1);  // 1 + 4, no longer selected
+    EXPECT_EQ(model().count(41), 2); // the selected one where it is
+    press(cellCentre(300));
+    release(cellCentre(300)); // a click without a drag
+    EXPECT_EQ(f().patch.entries.at(rigUid(3)).start, 36);
+    EXPECT_EQ(addressShown(), "37");
+}
+
 // Where a drag may take a responder: the footprint stays inside the 512 slots, and the pointer
 // outside the grid leaves it at the last place inside.
 TEST_F(PatchTest, DragKeepsTheFootprintInsideTheUniverse) {
