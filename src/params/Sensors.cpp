@@ -1,0 +1,174 @@
+// Sensors page: the definitions and values of the selected responder, shown with unit and prefix.
+#include "params/Sensors.h"
+
+#include <QLocale>
+#include <QTableWidget>
+#include <QVariant>
+#include <cmath>
+
+#include "params/ParamAccess.h"
+#include "rdm/codec/Sensors.h"
+#include "window/DeviceSelection.h"
+#include "window/Form.h"
+#include "window/TabTable.h"
+
+namespace lumivex {
+namespace {
+
+constexpr ParamOp kDefinitionOp{kPidSensorDefinition, false, "Getting sensor definitions of Device "};
+constexpr ParamOp kValueOp{kPidSensorValue, false, "Getting sensor values of Device "};
+// Sensor numbers 0 to 48 are asked for.
+constexpr int kMaxSensors = 49;
+// A definition is read as at most 45 bytes: 13 of fields and 32 of description.
+constexpr std::size_t kDefinitionMax = 45;
+
+enum Column { ColName, ColMin, ColValue, ColMax, ColNormMin, ColNormMax, ColPrefix, ColUnit, ColRawVal };
+
+// The grid's dynamic property naming the device its rows belong to.
+constexpr const char* kGridDevice = "sensorDevice";
+
+// Prefix codes shown as a letter of the unit text.
+struct PrefixLetter {
+    std::uint8_t code;
+    const char* letter;
+};
+constexpr PrefixLetter kPrefixLetters[] = {{3, "m"},    {4, "u"},    {5, "n"},    {6, "p"},   {7, "f"},
+                                           {0x13, "k"}, {0x14, "M"}, {0x15, "G"}, {0x16, "T"}};
+
+// Unit symbols of codes 1 to 28.
+constexpr const char* kUnitSymbols[] = {"",    "\u00B0C", "V",   "V",   "V",  "A",   "A",   "A",
+                                        "Hz",  "Ohm",     "W",   "kg",  "m",  "m^2", "m^3", "kg/m^3",
+                                        "m/s", "m/s^2",   "N",   "J",   "Pa", "s",   "deg", "rad",
+                                        "Cd",  "Lumen",   "Lux", "Ire", "B"};
+constexpr std::size_t kUnitCount = sizeof(kUnitSymbols) / sizeof(kUnitSymbols[0]);
+
+QTableWidget* grid(Form& f) {
+    return f.w<QTableWidget>("SensorGrid");
+}
+
+void setCell(QTableWidget* g, int row, int column, const QString& text) {
+    if (auto* item = g->item(row, column)) {
+        item->setText(text);
+        return;
+    }
+    g->setItem(row, column, new QTableWidgetItem(text));
+}
+
+QString cell(QTableWidget* g, int row, int column) {
+    const auto* item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+
+// The list click and the refresh: definitions when the grid lists another device, then values.
+void readSelected(Form& f, bool definitions) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    Uid listed = 0;
+    if (definitions || !SensorGridDevice(f, listed) || listed != uid) GetSensorDefinitions(f, uid);
+    GetSensorValues(f, uid);
+}
+
+} // namespace
+
+double SensorPrefixFactor(int prefix) {
+    switch (prefix) {
+    case 1:
+        return 0.1;
+    case 2:
+        return 0.01;
+    case 0x11:
+        return 10.0;
+    case 0x12:
+        return 100.0;
+    default:
+        return 1.0;
+    }
+}
+
+QString SensorUnitText(std::uint8_t unit, std::uint8_t prefix) {
+    QString text = QStringLiteral(" ");
+    for (const PrefixLetter& p : kPrefixLetters) {
+        if (p.code == prefix) text += QString::fromLatin1(p.letter);
+    }
+    if (unit < kUnitCount) text += QString::fromUtf8(kUnitSymbols[unit]);
+    return text;
+}
+
+QString FormatSensorNumber(double value) {
+    double rounded = 0.0;
+    if (value != 0.0) {
+        const int magnitude = int(std::floor(std::log10(std::fabs(value))));
+        const double scale = std::pow(10.0, 2 - magnitude);
+        rounded = std::round(value * scale) / scale;
+    }
+    QString text =
+        std::fabs(rounded) >= 1000.0 ? QString::number(rounded, 'E', 2) : QString::number(rounded, 'f', 1);
+    return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+bool SensorGridDevice(Form& f, Uid& uid) {
+    const QVariant v = grid(f)->property(kGridDevice);
+    if (!v.isValid()) return false;
+    uid = Uid(v.toULongLong());
+    return true;
+}
+
+void GetSensorDefinitions(Form& f, Uid uid) {
+    ParamBegin(f, uid, kDefinitionOp);
+    QTableWidget* g = grid(f);
+    g->setProperty(kGridDevice, QVariant::fromValue<qulonglong>(uid));
+    int found = 0;
+    for (int s = 1; s <= kMaxSensors; ++s) {
+        const std::uint8_t number = std::uint8_t(s - 1);
+        ParamReply r = ParamExchange(f, uid, kGetCommand, kPidSensorDefinition, &number, 1);
+        if (!r.ack()) break;
+        if (r.data.size() > kDefinitionMax) r.data.resize(kDefinitionMax);
+        const auto d = Decode<codec::SensorDefinition>(f, r);
+        if (!d) break;
+        found = s;
+        if (d->unit >= kUnitCount)
+            f.log.addLine(QStringLiteral("   sensor %1: unit code %2 unknown, shown without a symbol")
+                              .arg(s - 1)
+                              .arg(d->unit));
+        const QString unit = SensorUnitText(d->unit, d->prefix);
+        const double factor = SensorPrefixFactor(d->prefix);
+        if (g->rowCount() < s + 1) g->setRowCount(s + 1);
+        setCell(g, s, ColName, ShownText(d->description, codec::kLabelMax));
+        setCell(g, s, ColMin, FormatSensorNumber(d->normalMin * factor) + unit);
+        setCell(g, s, ColMax, FormatSensorNumber(d->normalMax * factor) + unit);
+        setCell(g, s, ColNormMin, QString::number(d->normalMin));
+        setCell(g, s, ColNormMax, QString::number(d->normalMax));
+        setCell(g, s, ColPrefix, QString::number(d->prefix));
+        setCell(g, s, ColUnit, unit);
+        // The value columns wait for this device's values.
+        setCell(g, s, ColValue, QString());
+        setCell(g, s, ColRawVal, QString());
+    }
+    g->setRowCount(found + 1);
+}
+
+void GetSensorValues(Form& f, Uid uid) {
+    Uid listed = 0;
+    if (!SensorGridDevice(f, listed) || listed != uid) return;
+    ParamBegin(f, uid, kValueOp);
+    QTableWidget* g = grid(f);
+    for (int r = 1; r < g->rowCount(); ++r) {
+        const std::uint8_t number = std::uint8_t(r - 1);
+        const ParamReply reply = ParamExchange(f, uid, kGetCommand, kPidSensorValue, &number, 1);
+        const auto v = Decode<codec::SensorValue>(f, reply);
+        if (!v) break;
+        bool isNumber = false;
+        const int prefix = cell(g, r, ColPrefix).toInt(&isNumber);
+        const double factor = SensorPrefixFactor(isNumber ? prefix : 0);
+        setCell(g, r, ColRawVal, QString::number(v->present));
+        setCell(g, r, ColValue, FormatSensorNumber(v->present * factor) + cell(g, r, ColUnit));
+    }
+}
+
+void ConnectSensors(Form& f) {
+    TabRow& row = f.tabs[Tab::Sensors];
+    row.listClick = [](Form& form) { readSelected(form, true); };
+    row.dmxTick = [](Form& form) { readSelected(form, false); };
+}
+
+} // namespace lumivex

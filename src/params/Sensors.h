@@ -1,0 +1,36 @@
+// Sensors page: SENSOR_DEFINITION and SENSOR_VALUE of the selected responder into SensorGrid.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "base/Uid.h"
+
+namespace lumivex {
+
+struct Form;
+
+// A shown sensor number: `value` times `factor`, rounded to three significant digits, with one
+// digit after the decimal separator; beyond three digits before it, exponent notation with three
+// significant digits ("1.23E+03").
+QString FormatSensorNumber(double value);
+// The factor of an E1.20 prefix code: 0.1 deci, 0.01 centi, 10 deca, 100 hecto, else 1.
+double SensorPrefixFactor(int prefix);
+// The unit text: a blank, the prefix letter (milli to femto, kilo to tera) and the unit symbol.
+QString SensorUnitText(std::uint8_t unit, std::uint8_t prefix);
+
+// Reads the definitions of sensors 0 to 48 until one is not acknowledged; one grid row each
+// (name, normal limits, prefix code, unit text). The grid then belongs to `uid`.
+void GetSensorDefinitions(Form& f, Uid uid);
+// Reads the present value of each sensor row into columns 2 and 8, until one is not
+// acknowledged. The rows must belong to `uid`: nothing is read into rows of another device.
+void GetSensorValues(Form& f, Uid uid);
+// The device whose sensors the grid lists; false when it lists none yet.
+bool SensorGridDevice(Form& f, Uid& uid);
+
+// Registers the Sensors row: a list click reads definitions and values; the refresh (each DmxTimer
+// tick, wrapped by the DMX output) reads the values of the selected device, its definitions first
+// when the grid lists another device's sensors.
+void ConnectSensors(Form& f);
+
+} // namespace lumivex
