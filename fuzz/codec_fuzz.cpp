@@ -54,6 +54,7 @@ constexpr Parse kCodecs[] = {
     roundTrip<MinimumLevel>,
     roundTrip<SettingDescription>,
     roundTrip<FrequencyDescription>,
+    roundTrip<UserCurve>,
 };
 
 } // namespace

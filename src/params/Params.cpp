@@ -10,6 +10,7 @@
 #include "params/Dimmer.h"
 #include "params/ReadAll.h"
 #include "params/Status.h"
+#include "params/UserCurve.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
 #include "window/TabTable.h"
@@ -53,6 +54,7 @@ void ConnectParams(Form& f) {
     onUpDown(f, "UpDown1", UpDown1Click);
     onUpDown(f, "UpDown41", UpDown41Click);
     ConnectDimmer(f);
+    ConnectUserCurve(f);
     // Special tab.
     onClick(f, "Button42", Button42Click);
     onUpDown(f, "UpDown45", UpDown45Click);

@@ -18,6 +18,7 @@
 #include "params/Dimmer.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
+#include "params/UserCurve.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
@@ -56,8 +57,10 @@ void clearReReadBox(Form& f, Uid) {
     if (box->isChecked()) box->click();
 }
 
-void prepareUserCurve(Form& f, Uid) {
+// The curve chooser's minimum becomes the number of the curve the responder chooses to show.
+void readUserCurve(Form& f, Uid uid) {
     f.w<UpDown>("UpDown48")->setMin(0);
+    GetUserCurve(f, uid, 0);
 }
 
 void showSpecialTabDevice(Form& f, Uid uid) {
@@ -105,7 +108,7 @@ constexpr ReadStep kExtendedBlock[] = {
     {GetMinMaxMode, kKeep},        // 31
     {clearNackLabels, kKeep},      // 32
     {clearReReadBox, kKeep},       // 41
-    {prepareUserCurve, 50},        // 46
+    {readUserCurve, 50},           // 46
     {showSpecialTabDevice, kKeep}, // 48
     {resetMuteTarget, 55},         // 49
 };

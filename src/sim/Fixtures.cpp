@@ -81,9 +81,13 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     lockState = factory_.lockState;
     lockPin = factory_.lockPin;
     if (factory_.dimmer) {
-        minLevelIncreasing = minLevelDecreasing = factory_.dimmer->minLevelLower;
-        maxLevel = factory_.dimmer->maxLevelUpper;
-        minMaxMode = factory_.dimmer->minMaxModeValue;
+        restoreDimmerSettings();
+        const DimmerDesign& d = *factory_.dimmer;
+        // A straight line through (0, 0) and (256, 255) at the nine inputs 0, 32, ..., 256.
+        constexpr std::array<std::uint8_t, 9> kStraight = {0, 31, 63, 95, 127, 159, 191, 223, 255};
+        curvePoints.assign(d.curves.size(), kStraight);
+        for (std::size_t i = 0; i < curvePoints.size() && i < d.curvePoints.size(); ++i)
+            curvePoints[i] = d.curvePoints[i];
     }
 
     addIdentity();
@@ -108,11 +112,23 @@ std::optional<SimReply> Fixture::writeProtected() const {
     return std::nullopt;
 }
 
+// The dimmer settings of a new pack. User curves are the user's data and survive a factory reset.
+void Fixture::restoreDimmerSettings() {
+    if (!factory_.dimmer) return;
+    const DimmerDesign& d = *factory_.dimmer;
+    minLevelIncreasing = minLevelDecreasing = d.minLevelLower;
+    onBelowMinimum = 0;
+    maxLevel = d.maxLevelUpper;
+    curve = responseTime = frequency = 1;
+    minMaxMode = d.minMaxModeValue;
+}
+
 void Fixture::restoreFactorySettings() {
     label = factory_.deviceLabel.value_or("");
     identifyModeValue = 0;
     language = factory_.languages.empty() ? 0 : factory_.languages.front();
     displayInvert = panInvert = tiltInvert = panTiltSwap = 0;
+    restoreDimmerSettings();
     ++factoryResets;
 }
 
@@ -515,6 +531,7 @@ void Fixture::addDimmer() {
                    const DimmerDesign::Frequency& f = d.frequencies[n - 1];
                    return codec::encode(codec::FrequencyDescription{n, f.hz, cut(f.description)});
                });
+    if (d.userCurveFirst != 0) addUserCurves();
     if (!d.minMaxMode) return;
     addParameter(codec::kPidMinMaxMode, getNoData([this] { return ackWith(codec::ByteValue{minMaxMode}); }),
                  [this](SimResponder&, const Bytes& data) -> SimReply {
@@ -526,6 +543,34 @@ void Fixture::addDimmer() {
                      minMaxMode = mode;
                      return SimReply::ack();
                  });
+}
+
+// GET with a curve number (or without one: the curve in use) answers that curve's points; SET
+// changes the points of a user curve and refuses the fixed ones.
+void Fixture::addUserCurves() {
+    const DimmerDesign& d = *factory_.dimmer;
+    const auto isUserCurve = [&d](std::uint8_t n) { return n >= d.userCurveFirst && n <= d.userCurveLast; };
+    addParameter(
+        codec::kPidUserCurve,
+        [this, isUserCurve](SimResponder&, const Bytes& data) -> SimReply {
+            if (data.size() > 1) return formatError();
+            const std::uint8_t n = data.empty() ? curve : data[0];
+            if (n < 1 || n > curvePoints.size()) return outOfRange();
+            codec::UserCurve answer;
+            answer.curve = n;
+            answer.highestCurve = std::uint8_t(curvePoints.size());
+            answer.kept = {std::uint8_t(isUserCurve(n) ? 1 : 0), 0x00};
+            answer.points = curvePoints[n - 1];
+            return ackWith(answer);
+        },
+        [this, isUserCurve](SimResponder&, const Bytes& data) -> SimReply {
+            const auto request = exactly<codec::UserCurve>(data);
+            if (!request) return formatError();
+            if (!isUserCurve(request->curve) || request->curve > curvePoints.size()) return outOfRange();
+            if (auto protect = writeProtected()) return *protect;
+            curvePoints[request->curve - 1] = request->points;
+            return SimReply::ack();
+        });
 }
 
 FixtureDesign dimmerPackDesign() {
@@ -555,7 +600,15 @@ FixtureDesign dimmerPackDesign() {
     dimmer.minLevelUpper = 0x7F00; // up to half
     dimmer.maxLevelLower = 0x1000;
     dimmer.maxLevelUpper = 0xFF00;
-    dimmer.curves = {"Linear", "Square law", "Inverse square", "S-curve"};
+    // Curves 2 to 4 are the user's; the pack leaves the factory with them straight.
+    dimmer.curves = {"Linear", "User 1", "User 2", "User 3", "Square law"};
+    dimmer.userCurveFirst = 2;
+    dimmer.userCurveLast = 4;
+    dimmer.curvePoints = {{0, 31, 63, 95, 127, 159, 191, 223, 255},
+                          {0, 40, 80, 110, 140, 170, 200, 230, 255},
+                          {0, 20, 45, 75, 110, 150, 190, 225, 255},
+                          {0, 10, 30, 60, 100, 140, 180, 220, 255},
+                          {0, 4, 16, 36, 64, 100, 144, 196, 255}};
     dimmer.responseTimes = {"Fast", "Medium", "Slow"};
     dimmer.frequencies = {{500, "Standard"}, {1000, "Quiet"}, {0xFFFFFFFF, "Sine wave"}};
     s.dimmer = dimmer;

@@ -2,6 +2,7 @@
 // status, counter, language and reset parameters as real devices do, and the demo population.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,6 +49,11 @@ struct DimmerDesign {
     // Whether the manufacturer's min/max mode is served, and its value at power-up.
     bool minMaxMode = true;
     std::uint8_t minMaxModeValue = 0;
+    // The manufacturer's user curves (0xDCCD): curves userCurveFirst .. userCurveLast (numbers in
+    // `curves`) may be written; 0: the parameter is not served. Every curve reads back as nine
+    // points; `curvePoints` gives them by curve (missing entries: the straight line).
+    std::uint8_t userCurveFirst = 0, userCurveLast = 0;
+    std::vector<std::array<std::uint8_t, 9>> curvePoints;
 };
 
 struct FixtureDesign {
@@ -125,6 +131,8 @@ class Fixture : public SimResponder {
     std::uint8_t onBelowMinimum = 0;
     std::uint8_t curve = 1, responseTime = 1, frequency = 1;
     std::uint8_t minMaxMode = 0;
+    // The nine points of every curve, by curve number - 1.
+    std::vector<std::array<std::uint8_t, 9>> curvePoints;
     // Counts of the actions taken, for tests.
     int warmResets = 0, coldResets = 0, factoryResets = 0;
 
@@ -139,6 +147,8 @@ class Fixture : public SimResponder {
     void addSensors();
     void addPanTilt();
     void addDimmer();
+    void addUserCurves();
+    void restoreDimmerSettings();
     // Settings answer NACK write protect while the fixture is locked; returns that answer or nothing.
     std::optional<SimReply> writeProtected() const;
     void restoreFactorySettings();

@@ -32,6 +32,19 @@ struct DimmerSettings {
     DescriptionTable responseTimeDescriptions, curveDescriptions, frequencyDescriptions;
 };
 
+// The manufacturer's user curve (0xDCCD) in the editor, and the curve files' descriptions.
+struct UserCurveState {
+    // The curve as last read: curve number, highest curve number, two bytes sent back as they
+    // came, then the levels of points 0 to 8 (the points change as the user edits them).
+    std::array<std::uint8_t, 13> UserCurve{};
+    // True once a whole curve was read; a write needs one.
+    bool readInFull = false;
+    // The reference (yellow) line: the points as read or loaded, or a moved point's last place.
+    std::array<std::uint8_t, 9> ReferencePoints{};
+    // The DESC text of each curve file slot 1 .. 10 once it was looked at; entry 0 is not used.
+    std::array<std::string, 11> CurveFileDescriptions;
+};
+
 struct ParamState {
     // PIDs the responder last read supports; 0 marks an empty entry.
     std::array<std::uint16_t, kSupportedPidListSize> SupportedPidList{};
@@ -71,6 +84,7 @@ struct ParamState {
     } Comms;
 
     DimmerSettings Dimmer;
+    UserCurveState Curve;
 };
 
 } // namespace lumivex

@@ -68,12 +68,13 @@ TEST_F(ParamsReadAll, ListedMakerIsReadInOrderIntoTheConfigTab) {
                                           "Getting Product URL of Device ",
                                           "Getting Manufacturer Serial Number Device ",
                                           "Getting Communication Status of Device ",
-                                          "Getting MinMaxMode of Device "},
+                                          "Getting MinMaxMode of Device ",
+                                          "Getting User Curve Data of Device "},
                                          kListed);
     EXPECT_EQ(lines, expected);
-    // Two lines for DEVICE_INFO; the description GETs of 3 response times, 4 curves and 3
+    // Two lines for DEVICE_INFO; the description GETs of 3 response times, 5 curves and 3
     // frequencies write no line.
-    EXPECT_EQ(parameterRequestsSince(packets), std::size_t(expected.size() - 1 + 3 + 4 + 3));
+    EXPECT_EQ(parameterRequestsSince(packets), std::size_t(expected.size() - 1 + 3 + 5 + 3));
 
     EXPECT_EQ(text("Edit67"), "7FF010000001");
     EXPECT_EQ(text("Edit16"), "DP-6 Dimmer Pack 6 x 10 A");

@@ -275,8 +275,8 @@ TEST_F(ControlsTest, DesignRanges) {
 }
 
 // Absolute geometry: no two controls of one container share pixels, and each lies inside its
-// container. The curve point choosers stand over the log's place; they are shown only once the log
-// has been narrowed to uncover the curve box.
+// container. The curve graph lies under the log, and the curve point choosers stand over both;
+// they are shown only once the log has been narrowed to uncover the graph.
 TEST_F(ControlsTest, ControlsDoNotOverlap) {
     const auto named = [](QObject* parent) {
         QList<QWidget*> out;
@@ -288,8 +288,11 @@ TEST_F(ControlsTest, ControlsDoNotOverlap) {
     };
     const auto sharesCurvePlace = [](const QWidget* a, const QWidget* b) {
         static const QRegularExpression curvePoint("^UpDown3[0-8]$");
-        return (a->objectName() == "LogMemo" && curvePoint.match(b->objectName()).hasMatch()) ||
-               (b->objectName() == "LogMemo" && curvePoint.match(a->objectName()).hasMatch());
+        const auto under = [](const QWidget* w) {
+            return w->objectName() == "LogMemo" || w->objectName() == "CurveView";
+        };
+        return (under(a) && (under(b) || curvePoint.match(b->objectName()).hasMatch())) ||
+               (under(b) && curvePoint.match(a->objectName()).hasMatch());
     };
     QList<QWidget*> containers = {window.get()};
     for (QWidget* w : window->findChildren<QWidget*>())

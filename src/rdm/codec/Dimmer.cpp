@@ -79,4 +79,29 @@ Bytes encode(const FrequencyDescription& v) {
     return Writer().u8(v.setting).u32(v.frequency).text(v.description).bytes();
 }
 
+ParseResult<UserCurve> UserCurve::parse(ByteSpan bytes) {
+    ParseResult<UserCurve> r;
+    r.outcome = sizeOutcome(bytes.size(), kMinSize);
+    if (!r.decoded()) return r;
+    Reader in(bytes);
+    UserCurve& v = r.value;
+    v.curve = in.u8();
+    v.highestCurve = in.u8();
+    for (std::uint8_t& b : v.kept)
+        b = in.u8();
+    for (std::uint8_t& p : v.points)
+        p = in.u8();
+    return r;
+}
+
+Bytes encode(const UserCurve& v) {
+    Writer out;
+    out.u8(v.curve).u8(v.highestCurve);
+    for (std::uint8_t b : v.kept)
+        out.u8(b);
+    for (std::uint8_t p : v.points)
+        out.u8(p);
+    return out.bytes();
+}
+
 } // namespace lumivex::codec

@@ -4,6 +4,7 @@
 // a ByteValue (Setup.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace lumivex::codec {
 
 // The manufacturer's min/max mode: bit 7 scaling (clear: limiting), bit 0 output off at level zero.
 inline constexpr std::uint16_t kPidMinMaxMode = 0x8341;
+// The manufacturer's user-definable dimmer curves ("USERCURVE").
+inline constexpr std::uint16_t kPidUserCurve = 0xDCCD;
 
 // DIMMER_INFO (0x0340) GET reply, 11 bytes: the four level limits (16-bit, full scale), the number
 // of curves, the level resolution in bits and whether split minimum levels are supported. A
@@ -77,5 +80,22 @@ struct FrequencyDescription {
     bool operator==(const FrequencyDescription&) const = default;
 };
 Bytes encode(const FrequencyDescription& v);
+
+// The user curve (0xDCCD) GET reply and SET request, 13 bytes: the curve number, the highest curve
+// number, two bytes the controller sends back as they came, and the output levels of the nine
+// points at inputs 0, 32, ..., 256. The GET request is the curve number (a ByteValue), or no data
+// for the responder's choice. Extra bytes are TooLong.
+struct UserCurve {
+    static constexpr std::size_t kPointCount = 9;
+    static constexpr std::size_t kMinSize = 4 + kPointCount;
+    std::uint8_t curve = 0;
+    std::uint8_t highestCurve = 0;
+    std::array<std::uint8_t, 2> kept{};
+    std::array<std::uint8_t, kPointCount> points{};
+
+    static ParseResult<UserCurve> parse(ByteSpan bytes);
+    bool operator==(const UserCurve&) const = default;
+};
+Bytes encode(const UserCurve& v);
 
 } // namespace lumivex::codec

@@ -473,5 +473,21 @@ TEST(CodecDimmer, Descriptions) {
     checkShortPrefixes<FrequencyDescription>(frequency);
 }
 
+TEST(CodecDimmer, UserCurve) {
+    const Bytes curve = {
+        0x03,                                           // curve 3
+        0x04,                                           // curves up to 4
+        0xA5, 0x5A,                                     // kept as they came
+        0x00, 0x10, 0x20, 0x5F, 0x80, 0x9F, 0xBF, 0xDF, // points 0 .. 7
+        0xFF,                                           // point 8
+    };
+    const UserCurve value{3, 4, {0xA5, 0x5A}, {0x00, 0x10, 0x20, 0x5F, 0x80, 0x9F, 0xBF, 0xDF, 0xFF}};
+    checkRows<UserCurve>({
+        {"curve 3", curve, ParseOutcome::Ok, value, true},
+        {"one byte more", plus(curve, {0xEE}), ParseOutcome::TooLong, value},
+    });
+    checkShortPrefixes<UserCurve>(curve);
+}
+
 } // namespace
 } // namespace lumivex::codec

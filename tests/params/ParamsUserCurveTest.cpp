@@ -1,0 +1,256 @@
+// The user-curve editor on a whole window and the virtual rig: the read-all's curve read, the
+// editor's read of a chosen curve with its colour and caption, moving a point against the
+// reference line, writing the curve back, the ten curve files, and answers and files the editor
+// must not trust.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "params/UserCurve.h"
+#include "support/ParamsTestFixture.h"
+#include "views/CurveView.h"
+#include "views/Indicator.h"
+#include "views/UpDown.h"
+
+namespace lumivex::test {
+namespace {
+
+constexpr Uid kPack = makeUid(0x7FF0, 0x10000001);
+constexpr std::uint16_t kPidUserCurve = 0xDCCD;
+using Points = std::array<std::uint8_t, 9>;
+const Points kStraight = {0, 31, 63, 95, 127, 159, 191, 223, 255};
+
+class ParamsUserCurve : public ParamsFixture {
+  protected:
+    // The dimmer pack: curves 1 "Linear", 2 to 4 user curves, 5 "Square law"; curve 3 in use.
+    sim::Fixture& pack(sim::FixtureDesign design = sim::dimmerPackDesign()) {
+        sim::Fixture& p = add(std::make_unique<sim::Fixture>(kPack, std::move(design)));
+        p.curve = 3;
+        return p;
+    }
+    // Discovers, selects and reads the pack; the editor then reads `curve` with Button38.
+    void readAndEdit(int curve) {
+        startAndSelect(kPack);
+        click("Button2");
+        w<UpDown>("UpDown48")->setPosition(curve);
+        click("Button38");
+    }
+    UpDown* chooser(const char* name) { return w<UpDown>(name); }
+    const CurvePicture& picture() { return w<CurveView>("CurveView")->picture(); }
+    Points shownPoints() {
+        Points p{};
+        for (int k = 0; k < 9; ++k)
+            p[std::size_t(k)] =
+                std::uint8_t(chooser(qPrintable(QStringLiteral("UpDown%1").arg(30 + k)))->position());
+        return p;
+    }
+    std::vector<sim::Bytes> dataOfAll(std::vector<sim::Bytes> packets) {
+        for (sim::Bytes& p : packets)
+            p = dataOf(p);
+        return packets;
+    }
+    QColor lamp() { return w<Indicator>("Animate5")->color(); }
+};
+
+// The read-all asks for the responder's own choice (no data) and shows the curve controls; the
+// chooser's range runs from that curve to the highest.
+TEST_F(ParamsUserCurve, ReadAllReadsTheCurveInUse) {
+    pack();
+    startAndSelect(kPack);
+    click("Button2");
+
+    EXPECT_EQ(dataOfAll(requests(kPidUserCurve, kGetCommand)), std::vector<sim::Bytes>{{}});
+    EXPECT_EQ(w<QLabel>("Label126")->text(), "USERCURVE");
+    EXPECT_EQ(w<QPushButton>("Button38")->text(), "Edit 3: User 2");
+    EXPECT_TRUE(w<QPushButton>("Button41")->isVisibleTo(window.get()));
+    EXPECT_EQ(chooser("UpDown48")->min(), 3);
+    EXPECT_EQ(chooser("UpDown48")->max(), 5);
+    EXPECT_EQ(text("Edit68"), "3");
+    EXPECT_EQ(w("LogMemo")->width(), 625);
+    EXPECT_FALSE(chooser("UpDown30")->isVisibleTo(window.get())) << "the points appear with Button38";
+    EXPECT_TRUE(picture().drawn);
+}
+
+// Button38 reads the chosen curve: its points, the line's colour by curve number and the caption.
+TEST_F(ParamsUserCurve, EditorShowsTheChosenCurve) {
+    struct Case {
+        int curve;
+        QColor colour;
+        const char* caption;
+        Points points;
+    };
+    const Case cases[] = {
+        {3, Qt::blue, "selected curve 3: User 2", {0, 20, 45, 75, 110, 150, 190, 225, 255}},
+        {4, Qt::green, "selected curve 4: User 3", {0, 10, 30, 60, 100, 140, 180, 220, 255}},
+        {5, Qt::black, "selected curve 5: Square law", {0, 4, 16, 36, 64, 100, 144, 196, 255}},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        device.reset();
+        pack();
+        readAndEdit(c.curve);
+
+        const auto gets = dataOfAll(requests(kPidUserCurve, kGetCommand));
+        ASSERT_EQ(gets.size(), 2u) << c.curve;
+        EXPECT_EQ(gets[1], sim::Bytes{std::uint8_t(c.curve)}) << c.curve;
+        EXPECT_EQ(picture().colour, c.colour) << c.curve;
+        EXPECT_EQ(picture().caption, c.caption) << c.curve;
+        EXPECT_EQ(picture().points, c.points) << c.curve;
+        EXPECT_EQ(picture().reference, c.points) << c.curve;
+        EXPECT_EQ(shownPoints(), c.points) << c.curve;
+        EXPECT_TRUE(chooser("UpDown34")->isVisibleTo(window.get())) << c.curve;
+        EXPECT_EQ(w("LogMemo")->width(), 376) << c.curve << ": the log uncovers the graph";
+        EXPECT_EQ(text("Edit76"), "Datafile_1") << c.curve;
+    }
+}
+
+// A click on a point's up-down moves the point; the reference line keeps the point's last place.
+// What the view paints is checked on a grab of it.
+TEST_F(ParamsUserCurve, MovingAPointKeepsTheReferenceLine) {
+    sim::FixtureDesign design = sim::dimmerPackDesign();
+    design.dimmer->curvePoints[1] = kStraight;
+    pack(design).curve = 2;
+    readAndEdit(2);
+    ASSERT_EQ(chooser("UpDown33")->position(), 95);
+
+    chooser("UpDown33")->setPosition(99);
+    chooser("UpDown33")->click(UpDown::Up);
+
+    Points moved = kStraight;
+    moved[3] = 100;
+    EXPECT_EQ(picture().points, moved);
+    EXPECT_EQ(picture().reference, kStraight);
+    EXPECT_EQ(picture().colour, QColor(Qt::red));
+
+    auto* view = w<CurveView>("CurveView");
+    const QImage image = view->grab().toImage();
+    EXPECT_EQ(image.pixelColor(CurveView::pointAt(3, 95)), QColor(Qt::yellow));
+    EXPECT_EQ(image.pixelColor(CurveView::pointAt(3, 100)), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(CurveView::pointAt(3, 50)), QColor(Qt::white));
+}
+
+// WRITE CURVE sends the curve last read (not the chooser's position) with the points as edited,
+// also after a file was loaded; the pack keeps it.
+TEST_F(ParamsUserCurve, WriteSendsTheCurveLastRead) {
+    sim::Fixture& fixture = pack();
+    writeWorkFile("Datafile_1.cur",
+                  "DESC=Soft\r\nY0=0\r\nY1=5\r\nY2=10\r\nY3=20\r\nY4=40\r\nY5=80\r\nY6=120\r\n"
+                  "Y7=200\r\nY8=250\r\n");
+    readAndEdit(4);
+    chooser("UpDown48")->click(UpDown::Down);
+    ASSERT_EQ(chooser("UpDown48")->position(), 3);
+    click("Button52");
+    EXPECT_EQ(lamp(), QColor(Qt::green));
+    EXPECT_EQ(text("Edit77"), "Soft");
+
+    const std::size_t mark = packetMark();
+    click("Button41");
+    const sim::Bytes expected = {
+        0x04,                                      // the curve read: 4, not the chooser's 3
+        0x05,                                      // highest curve number
+        0x01, 0x00,                                // kept as they came
+        0,    5,    10, 20, 40, 80, 120, 200, 250, // the file's points
+    };
+    EXPECT_EQ(dataOfAll(requests(kPidUserCurve, kSetCommand, mark)), std::vector<sim::Bytes>{expected});
+    EXPECT_EQ(fixture.curvePoints[3], (Points{0, 5, 10, 20, 40, 80, 120, 200, 250}));
+}
+
+// An answer that stops short: only what arrived is taken, and the curve is not written back.
+TEST_F(ParamsUserCurve, ShortAnswerIsNotWrittenBack) {
+    sim::Fixture& fixture = pack();
+    startAndSelect(kPack);
+    click("Button2");
+    ASSERT_EQ(picture().points, (Points{0, 20, 45, 75, 110, 150, 190, 225, 255}));
+
+    answerWith(fixture, kPidUserCurve, {0x02, 0x05, 0x01, 0x00, 0x00, 0x11, 0x22}); // points 0 to 2 only
+    const qsizetype mark = log().size();
+    w<UpDown>("UpDown48")->setPosition(3);
+    click("Button38");
+    EXPECT_EQ(picture().points, (Points{0x00, 0x11, 0x22, 75, 110, 150, 190, 225, 255}));
+    EXPECT_TRUE(logSince(mark).contains("   response too short: 7 of 13 bytes"));
+
+    const std::size_t packets = packetMark();
+    click("Button41");
+    EXPECT_TRUE(requests(kPidUserCurve, kSetCommand, packets).empty());
+    EXPECT_EQ(log().last(), "   not written: the curve was not read in full from the device");
+}
+
+// A responder without the parameter: nothing is sent, nothing is shown.
+TEST_F(ParamsUserCurve, UnsupportedParameterSendsNothing) {
+    sim::FixtureDesign design = sim::dimmerPackDesign();
+    design.dimmer->userCurveFirst = 0;
+    pack(design);
+    readAndEdit(2);
+    click("Button41");
+    EXPECT_TRUE(requests(kPidUserCurve, kGetCommand).empty());
+    EXPECT_TRUE(requests(kPidUserCurve, kSetCommand).empty());
+    EXPECT_EQ(w<QLabel>("Label126")->text(), "");
+}
+
+// SAVE writes the slot's file whole, slot 10 being Datafile_A.cur; a look at a slot shows its
+// description.
+TEST_F(ParamsUserCurve, SaveWritesTheSlotsFile) {
+    pack();
+    readAndEdit(3);
+    auto* slot = chooser("UpDown47");
+    slot->setPosition(9);
+    slot->click(UpDown::Up);
+    EXPECT_EQ(text("Edit76"), "Datafile_A");
+    w<QLineEdit>("Edit77")->setText("Ballad");
+    click("Button51");
+    EXPECT_EQ(lamp(), QColor(Qt::green));
+    EXPECT_EQ(readWorkFile("Datafile_A.cur"), "DESC=Ballad\r\nY0=0\r\nY1=20\r\nY2=45\r\nY3=75\r\nY4="
+                                              "110\r\nY5=150\r\nY6=190\r\nY7=225\r\nY8=255\r\n");
+
+    w<QLineEdit>("Edit77")->setText("");
+    slot->click(UpDown::Down);
+    slot->click(UpDown::Up);
+    EXPECT_EQ(text("Edit77"), "Ballad");
+}
+
+// Files to load: missing points, values that are not levels and half-written lines give the
+// straight line's level with a log line; a missing file changes nothing.
+TEST_F(ParamsUserCurve, LoadTakesWhatTheFileGives) {
+    struct Case {
+        const char* name;
+        const char* content;
+        Points points;
+        int logLines;
+    };
+    const Case cases[] = {
+        {"DESC and Y4 only", "DESC=Linear\r\nY4=200\r\n", {0, 31, 63, 95, 200, 159, 191, 223, 255}, 8},
+        {"bad values",
+         "Y0=1\r\nY1=abc\r\nY2=300\r\nY3=-1\r\nY4= 7\r\nY5=5\r\nY6=6\r\nY7=7\r\nY8",
+         {1, 31, 63, 95, 127, 5, 6, 7, 255},
+         5},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        device.reset();
+        pack();
+        readAndEdit(2);
+        writeWorkFile("Datafile_1.cur", c.content);
+        const qsizetype mark = log().size();
+        click("Button52");
+        EXPECT_EQ(picture().points, c.points) << c.name;
+        EXPECT_EQ(picture().reference, c.points) << c.name;
+        EXPECT_EQ(shownPoints(), c.points) << c.name;
+        EXPECT_EQ(logSince(mark).size(), c.logLines)
+            << c.name << ": " << logSince(mark).join('|').toStdString();
+        EXPECT_EQ(lamp(), QColor(Qt::green)) << c.name;
+    }
+    EXPECT_TRUE(
+        log().contains("Datafile_1.cur: Y2 is not a level from 0 to 255 (\"300\"); the straight line's 63 "
+                       "is used."));
+
+    const Points before = picture().points;
+    std::filesystem::remove(workFile("Datafile_1.cur"));
+    click("Button52");
+    EXPECT_EQ(lamp(), QColor(Qt::red));
+    EXPECT_EQ(picture().points, before);
+    EXPECT_TRUE(picture().drawn);
+}
+
+} // namespace
+} // namespace lumivex::test
