@@ -31,6 +31,11 @@ Bytes DmxInputFeed::packetAt(std::uint64_t index) const {
 void DmxInputFeed::runUntil(std::uint64_t now, bool passOn,
                             const std::function<void(const Bytes&, std::uint64_t)>& emit) {
     if (periodMicros == 0) return;
+    if (!started_) {
+        // The line's packets start when the rig first looks (a real clock does not start at 0).
+        started_ = true;
+        next_ = now + periodMicros;
+    }
     while (next_ <= now) {
         if (passOn) {
             const Bytes data = packetAt(index_);

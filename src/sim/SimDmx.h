@@ -54,6 +54,7 @@ class DmxInputFeed {
 
   private:
     Bytes packetAt(std::uint64_t index) const;
+    bool started_ = false;
     std::uint64_t next_ = 0;
     std::uint64_t index_ = 0;
 };
