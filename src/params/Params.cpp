@@ -9,6 +9,7 @@
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
 #include "params/ReadAll.h"
+#include "params/Sensors.h"
 #include "params/Status.h"
 #include "params/UserCurve.h"
 #include "views/UpDown.h"
@@ -54,6 +55,7 @@ void ConnectParams(Form& f) {
     onUpDown(f, "UpDown1", UpDown1Click);
     onUpDown(f, "UpDown41", UpDown41Click);
     ConnectDimmer(f);
+    ConnectSensors(f);
     ConnectUserCurve(f);
     // Special tab.
     onClick(f, "Button42", Button42Click);
