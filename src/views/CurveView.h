@@ -32,9 +32,9 @@ class CurveView : public QWidget {
     // The box's size in pixels: one pixel per input step and output level.
     static constexpr int kBoxWidth = 256;
     static constexpr int kBoxHeight = 255;
-    // The widget starts this far above the box, just under the tabs; the caption is written from
-    // the widget's top, over the box's top edge.
-    static constexpr int kCaptionRise = 4;
+    // The widget starts this far above the box. None: the caption is written inside the box, from
+    // its top edge, so that nothing of it shows beside the log while the log covers the box.
+    static constexpr int kCaptionRise = 0;
 
     explicit CurveView(QWidget* parent = nullptr);
 
