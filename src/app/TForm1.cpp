@@ -14,6 +14,7 @@
 #include "dmx/DmxTransmit.h"
 #include "params/Params.h"
 #include "patch/Patch.h"
+#include "pid/AdvancedAccess.h"
 #include "window/FormUi.h"
 #include "window/NackLabels.h"
 #include "window/WindowReset.h"
@@ -71,6 +72,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectSettings(*form_);
     ConnectUpdateCheck(*form_, http);
     ConnectParams(*form_);
+    ConnectPid(*form_);
     ConnectDmxTransmit(*form_);
     ConnectPatch(*form_);
     FormCreate();

@@ -15,6 +15,7 @@
 #include "params/ParamAccess.h"
 #include "rdm/codec/Identity.h"
 #include "views/UpDown.h"
+#include "window/DescriptionStep.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/Text.h"
@@ -238,6 +239,7 @@ void GetSupportedParameters(Form& f, Uid uid) {
     for (std::size_t i = 0; i < answer->pids.size() && next < list.size(); ++i)
         list[next++] = answer->pids[i];
     f.w<QComboBox>("ComboBox1")->clear();
+    if (DescriptionStep* step = FindDescriptionStep(f)) step->describeSupported(f, uid);
 }
 
 void GetDeviceInfo(Form& f, Uid uid) {

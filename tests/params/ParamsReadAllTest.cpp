@@ -43,7 +43,7 @@ TEST_F(ParamsReadAll, ListedMakerIsReadInOrderIntoTheConfigTab) {
     startAndSelect(kListed);
     const std::size_t packets = packetMark();
     const QStringList lines = read(kListed);
-    const QStringList expected = withUid({"Getting Supported Parameters of Device ",
+    const QStringList allReads = withUid({"Getting Supported Parameters of Device ",
                                           "Getting Device Info of Device ",
                                           "Getting device info of Device ",
                                           "Getting status of Device ",
@@ -71,6 +71,10 @@ TEST_F(ParamsReadAll, ListedMakerIsReadInOrderIntoTheConfigTab) {
                                           "Getting MinMaxMode of Device ",
                                           "Getting User Curve Data of Device "},
                                          kListed);
+    // The pack's manufacturer parameters are described after the list (it gives no descriptions).
+    QStringList expected = allReads;
+    expected.insert(1, "Getting new description for parameter 8341");
+    expected.insert(2, "Getting new description for parameter DCCD");
     EXPECT_EQ(lines, expected);
     // Two lines for DEVICE_INFO; the description GETs of 3 response times, 5 curves and 3
     // frequencies write no line.

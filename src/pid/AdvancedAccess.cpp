@@ -1,0 +1,183 @@
+// The adv. function row: a field model from the description, the controls from the model.
+#include "pid/AdvancedAccess.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <filesystem>
+
+#include "base/KeyValueList.h"
+#include "params/ParamAccess.h"
+#include "pid/AdvancedState.h"
+#include "pid/DescriptionCache.h"
+#include "pid/FieldModel.h"
+#include "window/DeviceSelection.h"
+#include "window/Form.h"
+#include "window/Text.h"
+
+namespace lumivex {
+namespace {
+
+constexpr const char* kValueFields[kValueFieldCount] = {"Edit2",  "Edit5",  "Edit7",  "Edit11",
+                                                        "Edit12", "Edit13", "Edit14", "Edit15"};
+constexpr int kReadBackMs = 200;
+
+QLineEdit* field(Form& f, std::size_t k) {
+    return f.w<QLineEdit>(QString::fromLatin1(kValueFields[k]));
+}
+
+// The selected responder and the selected parameter; false when either is missing.
+struct Selection {
+    Uid uid = 0;
+    std::size_t index = 0;
+    std::uint16_t pid = 0;
+};
+bool selection(Form& f, Selection& s) {
+    if (!SelectedDevice(f, s.uid)) return false;
+    const int index = f.w<QComboBox>("ComboBox1")->currentIndex();
+    const AdvancedState& a = Advanced(f);
+    if (index < 0 || std::size_t(index) >= a.AdvancedPidList.size()) return false;
+    s.index = std::size_t(index);
+    s.pid = a.AdvancedPidList[s.index];
+    return true;
+}
+
+// The model of the selected parameter: its file, unless the responder's own description was
+// taken for the entry. Nothing (after a log line or the conversion error) when the file is
+// missing or the description cannot be served.
+std::optional<FieldModel> selectedModel(Form& f, const Selection& s, bool logMissing) {
+    AdvancedState& a = Advanced(f);
+    const std::string name = PidDigits(s.pid) + ".pid";
+    if (!std::filesystem::exists(f.file(name))) {
+        if (logMissing) f.log.addLine("ERROR: No pid description file found...");
+        return std::nullopt;
+    }
+    KeyValueList keys;
+    if (!keys.load(f.file(name))) {
+        f.log.addLine("   ERROR: " + name + " cannot be read");
+        return std::nullopt;
+    }
+    a.Scratch = keys;
+    const auto& own = a.OwnDescriptions[s.index];
+    if (!own.empty()) keys = DescriptionKeys(codec::ParameterDescription::parse(own).value);
+    FieldModelResult r = MakeFieldModel(keys);
+    if (!r.error.conversion.isEmpty()) f.dialogs.error(r.error.conversion);
+    if (!r.error.problem.empty())
+        f.log.addLine("   ERROR: description of " + PidDigits(s.pid) + ": " + r.error.problem);
+    return r.model;
+}
+
+// Step 4 of a read: every field grey, empty and hidden, Edit2 a number field again, SET off.
+void resetFields(Form& f) {
+    f.w<QAbstractButton>("Button11")->setEnabled(false);
+    for (std::size_t k = 0; k < kValueFieldCount; ++k) {
+        QLineEdit* e = field(f, k);
+        SetFieldColor(e, kColorGrey);
+        e->clear();
+        e->setVisible(false);
+    }
+    field(f, 0)->setValidator(field(f, 1)->validator());
+    Advanced(f).AdvancedFieldCount = 0;
+}
+
+void showField(QLineEdit* e, const QString& text) {
+    SetFieldColor(e, kColorWhite);
+    e->setText(text);
+    e->setVisible(true);
+}
+
+// The first `count` fields of the model show `values` (text: Edit2 alone).
+void showValues(Form& f, const FieldModel& m, std::size_t count, const codec::DescribedValues& values) {
+    Advanced(f).AdvancedFieldCount = std::uint8_t(std::min<std::size_t>(count, 255));
+    if (m.text()) {
+        field(f, 0)->setValidator(nullptr);
+        showField(field(f, 0), fromCp1252(values.text));
+        return;
+    }
+    for (std::size_t k = 0; k < std::min(count, m.fieldRoom()); ++k)
+        showField(field(f, k), k < values.numbers.size() ? QString::number(values.numbers[k]) : QString());
+}
+
+} // namespace
+
+void ComboBox1Change(Form& f) {
+    Selection s;
+    if (!selection(f, s)) return;
+    const auto model = selectedModel(f, s, true);
+    if (!model) return;
+    const FieldModel& m = *model;
+    f.w<QLabel>("Label32")->setText(m.rangeText());
+    resetFields(f);
+
+    if (m.writeOnly()) {
+        f.log.addLine("Parameter is write-only...");
+        const std::size_t count = m.writeOnlyFieldCount();
+        codec::DescribedValues atMin{m.layout, std::vector<std::int64_t>(count, m.min), {}};
+        showValues(f, m, count, atMin);
+    } else {
+        f.log.addLine("Reading advanced function data...");
+        const ParamReply reply = ParamExchange(f, s.uid, kGetCommand, s.pid);
+        if (reply.ack()) {
+            auto data = reply.data;
+            if (m.text() && data.size() > kAsciiShownMax) data.resize(kAsciiShownMax);
+            const auto values = codec::DescribedValues::parse(m.layout, data).value;
+            showValues(f, m, m.text() ? data.size() : values.numbers.size(), values);
+        }
+    }
+    if (m.settable()) f.w<QAbstractButton>("Button11")->setEnabled(true);
+}
+
+void Button11Click(Form& f) {
+    Selection s;
+    if (!selection(f, s)) return;
+    const auto model = selectedModel(f, s, false);
+    if (!model) return;
+    const FieldModel& m = *model;
+    const std::size_t count = Advanced(f).AdvancedFieldCount;
+    if (!m.settable()) {
+        f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " is read-only: nothing written");
+        return;
+    }
+    if (count == 0 && m.size != 0) {
+        f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " has no value to write (read it first)");
+        return;
+    }
+    codec::DescribedValues values{m.layout, {}, {}};
+    if (m.text()) {
+        const std::string text = toCp1252(field(f, 0)->text());
+        values.text = text.substr(0, std::min({text.size(), count, kAsciiSentMax}));
+    } else {
+        for (std::size_t k = 0; k < std::min(count, m.fieldRoom()); ++k) {
+            const QString typed = field(f, k)->text();
+            const auto number = parseInteger(toCp1252(typed.trimmed()));
+            if (!number) {
+                f.dialogs.error(NotAnInteger(typed));
+                return;
+            }
+            values.numbers.push_back(m.clamp(*number));
+        }
+    }
+    const codec::Bytes data = codec::encode(values);
+    f.log.addLine("Writing advanced function data...");
+    ParamExchange(f, s.uid, kSetCommand, s.pid, data.data(), data.size());
+    f.clock.wait(kReadBackMs);
+    f.log.addLine("read back...");
+    ComboBox1Change(f);
+}
+
+void ConnectPid(Form& f) {
+    Advanced(f);
+    // Number fields take digits with an optional minus sign; Edit2 drops this while it holds text.
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), f.window);
+    for (std::size_t k = 0; k < kValueFieldCount; ++k)
+        field(f, k)->setValidator(digits);
+    // Only the user's choice reads: items added by a read-all do not.
+    QObject::connect(f.w<QComboBox>("ComboBox1"), &QComboBox::activated, f.window,
+                     [&f] { ComboBox1Change(f); });
+    QObject::connect(f.w<QAbstractButton>("Button11"), &QAbstractButton::clicked, f.window,
+                     [&f] { Button11Click(f); });
+}
+
+} // namespace lumivex

@@ -1,0 +1,49 @@
+// What the description cache and the advanced function row keep for the whole run, and the
+// window's description cache object that holds it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/KeyValueList.h"
+#include "base/Uid.h"
+#include "window/DescriptionStep.h"
+
+namespace lumivex {
+
+// AdvancedPidList's room: further described parameters are left out with a log line.
+inline constexpr std::size_t kAdvancedPidListSize = 50;
+
+struct AdvancedState {
+    // The PID of each item of ComboBox1, in item order.
+    std::vector<std::uint16_t> AdvancedPidList;
+    // Per entry of AdvancedPidList: the PARAMETER_DESCRIPTION data the responder gave, when its
+    // entry follows the responder rather than the PID's file (asked because there was no file, or
+    // the file describes another maker's parameter); empty: the file describes the entry.
+    std::vector<std::vector<std::uint8_t>> OwnDescriptions;
+    // The scratch list (ValueListEditor2): the last description file read or description received.
+    KeyValueList Scratch;
+    // The number of value fields of the parameter selected in ComboBox1.
+    std::uint8_t AdvancedFieldCount = 0;
+    // What each maker's responders answered to PARAMETER_DESCRIPTION in this run, by
+    // manufacturer id << 16 | PID (empty: no usable answer), so that a file is checked once per
+    // maker and PID.
+    std::map<std::uint32_t, std::vector<std::uint8_t>> MakerDescriptions;
+};
+
+// The window's description cache: the state above, and the description step of
+// GetSupportedParameters.
+class DescriptionCache : public DescriptionStep {
+    Q_OBJECT
+  public:
+    using DescriptionStep::DescriptionStep;
+    void describeSupported(Form& f, Uid uid) override;
+
+    AdvancedState state;
+};
+
+// The window's advanced state; the cache object is made on first use.
+AdvancedState& Advanced(Form& f);
+
+} // namespace lumivex

@@ -1,0 +1,186 @@
+// The parameter description cache and the adv. function list.
+#include "pid/DescriptionCache.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <algorithm>
+#include <filesystem>
+
+#include "base/Hex.h"
+#include "params/ParamAccess.h"
+#include "pid/AdvancedState.h"
+#include "window/Form.h"
+#include "window/Text.h"
+
+namespace lumivex {
+namespace {
+
+constexpr std::uint16_t kFiltered[] = {0x0000, 0xFFFF, 0x0001, 0x0002, 0x0003, 0x1000, 0x1040, 0x0030,
+                                       0x0050, 0x0051, 0x0060, 0x0081, 0x0082, 0x00F0, 0x00E0, 0x00C0};
+constexpr const char* kKeyOrder[] = {"PID",    "SIZE", "DATA_TYPE", "CMD_CLASS", "TYPE", "UNIT",
+                                     "PREFIX", "MIN",  "MAX",       "DEFAULT",   "NAME"};
+// The file every lookup uses while "re-read adv functions" is on.
+constexpr const char* kNoCacheFile = "none.pid";
+
+bool rereadOn(Form& f) {
+    return f.w<QCheckBox>("CheckBox22")->isChecked();
+}
+
+std::uint32_t makerKey(Uid uid, std::uint16_t pid) {
+    return (std::uint32_t(uidManufacturer(uid)) << 16) | pid;
+}
+
+// The eleven keys of two descriptions hold the same values (the NAME up to its NUL).
+bool sameDescription(const KeyValueList& a, const KeyValueList& b) {
+    for (const char* key : kKeyOrder) {
+        if (std::string_view(key) == "NAME") {
+            if (DescriptionName(a) != DescriptionName(b)) return false;
+        } else if (a.valueOr(key, "") != b.valueOr(key, "")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void addItem(Form& f, const std::string& name, std::uint16_t pid, std::vector<std::uint8_t> own) {
+    AdvancedState& a = Advanced(f);
+    f.w<QComboBox>("ComboBox1")->addItem(fromCp1252(name));
+    a.AdvancedPidList.push_back(pid);
+    a.OwnDescriptions.push_back(std::move(own));
+}
+
+// The responder's own description of `pid`: asked once per maker in a run. Returns the data of a
+// usable answer (empty: none). Short, failed and malformed answers are logged and never kept as
+// descriptions.
+std::vector<std::uint8_t> askResponder(Form& f, Uid uid, std::uint16_t pid) {
+    AdvancedState& a = Advanced(f);
+    const auto request = codec::encode(codec::DescriptionRequest{pid});
+    const ParamReply reply =
+        ParamExchange(f, uid, kGetCommand, kPidParameterDescription, request.data(), request.size());
+    std::vector<std::uint8_t> usable;
+    if (auto d = Decode<codec::ParameterDescription>(f, reply)) {
+        const auto parsed = codec::ParameterDescription::parse(reply.data);
+        if (d->pid != pid) {
+            f.log.addLine("   the description answered is of parameter " + PidDigits(d->pid) + ", not " +
+                          PidDigits(pid));
+        } else if (parsed.outcome == codec::ParseOutcome::BadValue) {
+            f.log.addLine("   description of " + PidDigits(pid) + " not used: data type " +
+                          std::to_string(d->dataType) + ", command class " + std::to_string(d->commandClass) +
+                          ", unit " + std::to_string(d->unit) + ", prefix " + std::to_string(d->prefix) +
+                          ", PDL size " + std::to_string(d->pdlSize) + " are not all E1.20 values");
+        } else {
+            usable = reply.data;
+        }
+    }
+    if (reply.ack()) a.MakerDescriptions[makerKey(uid, pid)] = usable;
+    return usable;
+}
+
+KeyValueList keysOf(const std::vector<std::uint8_t>& data) {
+    return DescriptionKeys(codec::ParameterDescription::parse(data).value);
+}
+
+} // namespace
+
+bool IsDescriptionFiltered(std::uint16_t pid) {
+    return std::find(std::begin(kFiltered), std::end(kFiltered), pid) != std::end(kFiltered);
+}
+
+bool IsManufacturerPid(std::uint16_t pid) {
+    return pid >= 0x8000 && pid <= 0xFFDF;
+}
+
+std::string PidDigits(std::uint16_t pid) {
+    return hex2(std::uint8_t(pid >> 8)) + hex2(std::uint8_t(pid));
+}
+
+KeyValueList DescriptionKeys(const codec::ParameterDescription& d) {
+    // Line ends inside the description would split the NAME line: they become blanks.
+    std::string text = d.description;
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    KeyValueList keys;
+    keys.set("PID", PidDigits(d.pid));
+    keys.set("SIZE", std::to_string(d.pdlSize));
+    keys.set("DATA_TYPE", std::to_string(d.dataType));
+    keys.set("CMD_CLASS", std::to_string(d.commandClass));
+    keys.set("TYPE", hex2(d.type));
+    keys.set("UNIT", std::to_string(d.unit));
+    keys.set("PREFIX", std::to_string(d.prefix));
+    keys.set("MIN", std::to_string(d.minValue));
+    keys.set("MAX", std::to_string(d.maxValue));
+    keys.set("DEFAULT", std::to_string(d.defaultValue));
+    keys.set("NAME", PidDigits(d.pid) + ": " + text + std::string(1, '\0'));
+    return keys;
+}
+
+std::string DescriptionName(const KeyValueList& keys) {
+    const std::string name = keys.valueOr("NAME", "");
+    return name.substr(0, name.find('\0'));
+}
+
+void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
+    if (IsDescriptionFiltered(pid)) return;
+    AdvancedState& a = Advanced(f);
+    const bool reread = rereadOn(f);
+    const std::string digits = PidDigits(pid);
+    const auto file = f.file(reread ? std::string(kNoCacheFile) : digits + ".pid");
+    const bool hasFile = std::filesystem::exists(file);
+    if (!hasFile && pid < 0x8000) return;
+    if (a.AdvancedPidList.size() >= kAdvancedPidListSize) {
+        f.log.addLine("   adv. function list full (" + std::to_string(kAdvancedPidListSize) +
+                      " parameters): parameter " + digits + " left out");
+        return;
+    }
+
+    if (hasFile) {
+        f.log.addLine("Loading existing description for parameter " + digits);
+        KeyValueList keys;
+        if (!keys.load(file)) {
+            f.log.addLine("   ERROR: " + file.filename().string() + " cannot be read");
+            return;
+        }
+        a.Scratch = keys;
+        std::vector<std::uint8_t> own;
+        if (IsManufacturerPid(pid)) {
+            const auto known = a.MakerDescriptions.find(makerKey(uid, pid));
+            own = known != a.MakerDescriptions.end() ? known->second : askResponder(f, uid, pid);
+            if (!own.empty() && sameDescription(keysOf(own), keys)) {
+                own.clear();
+            } else if (!own.empty()) {
+                f.log.addLine("   " + file.filename().string() +
+                              " describes another parameter: the responder's own "
+                              "description of " +
+                              digits + " is used");
+            }
+        }
+        const std::string name = DescriptionName(own.empty() ? keys : keysOf(own));
+        addItem(f, name, pid, std::move(own));
+        return;
+    }
+
+    f.log.addLine("Getting new description for parameter " + digits);
+    std::vector<std::uint8_t> own = askResponder(f, uid, pid);
+    if (own.empty()) return;
+    KeyValueList keys = keysOf(own);
+    a.Scratch = keys;
+    addItem(f, DescriptionName(keys), pid, own);
+    if (!reread && !keys.save(file))
+        f.log.addLine("   ERROR: " + file.filename().string() + " could not be written");
+}
+
+void DescriptionCache::describeSupported(Form& f, Uid uid) {
+    state.AdvancedPidList.clear();
+    state.OwnDescriptions.clear();
+    f.w<QComboBox>("ComboBox1")->clear();
+    for (std::uint16_t pid : f.params.SupportedPidList)
+        DescribeParameter(f, uid, pid);
+}
+
+AdvancedState& Advanced(Form& f) {
+    auto* cache = f.window->findChild<DescriptionCache*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!cache) cache = new DescriptionCache(f.window);
+    return cache->state;
+}
+
+} // namespace lumivex

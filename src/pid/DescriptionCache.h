@@ -1,0 +1,43 @@
+// The parameter description cache: one KEY=VALUE file per described PID ("8123.pid"), filled
+// from PARAMETER_DESCRIPTION (E1.20 0x0051) for manufacturer-specific PIDs without a file, and
+// the adv. function list (ComboBox1, AdvancedPidList) it builds for the selected responder.
+//
+// A file holds eleven keys in this order: PID (4 upper-case hexadecimal digits), SIZE, DATA_TYPE,
+// CMD_CLASS, TYPE (2 hexadecimal digits), UNIT, PREFIX, MIN, MAX, DEFAULT (signed decimals) and
+// NAME: the PID's digits, ": ", the description and one NUL byte. Files made by hand (also for
+// standard PIDs) are read the same way; the NUL ends the NAME.
+//
+// Manufacturer-specific PIDs (0x8000-0xFFDF) mean different things to different makers, and a
+// file does not say which maker it came from. So before a file describes such a PID for a
+// responder, the responder is asked for its own description, once per maker and PID in a run: if
+// it answers with another description, that one is listed and used for the responder (the file is
+// left as it is); if it gives none, the file is used as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/KeyValueList.h"
+#include "base/Uid.h"
+#include "rdm/codec/ParameterDescription.h"
+
+namespace lumivex {
+
+struct Form;
+
+// The PIDs that never get a description (the protocol's own and those with fixed places).
+bool IsDescriptionFiltered(std::uint16_t pid);
+// True for the manufacturer-specific range 0x8000-0xFFDF.
+bool IsManufacturerPid(std::uint16_t pid);
+// The PID as four upper-case hexadecimal digits.
+std::string PidDigits(std::uint16_t pid);
+// The description's eleven keys in file order.
+KeyValueList DescriptionKeys(const codec::ParameterDescription& d);
+// The NAME value up to its NUL.
+std::string DescriptionName(const KeyValueList& keys);
+
+// Lists `pid` in ComboBox1 and AdvancedPidList when a file or the responder describes it (see
+// above); writes the file of a description received while "re-read adv functions" is off.
+void DescribeParameter(Form& f, Uid uid, std::uint16_t pid);
+
+} // namespace lumivex
