@@ -80,6 +80,7 @@ void resetFields(Form& f) {
     }
     field(f, 0)->setValidator(field(f, 1)->validator());
     Advanced(f).AdvancedFieldCount = 0;
+    Advanced(f).AdvancedFieldsFilled = false;
 }
 
 void showField(QLineEdit* e, const QString& text) {
@@ -91,6 +92,7 @@ void showField(QLineEdit* e, const QString& text) {
 // The first `count` fields of the model show `values` (text: Edit2 alone).
 void showValues(Form& f, const FieldModel& m, std::size_t count, const codec::DescribedValues& values) {
     Advanced(f).AdvancedFieldCount = std::uint8_t(std::min<std::size_t>(count, 255));
+    Advanced(f).AdvancedFieldsFilled = true;
     if (m.text()) {
         field(f, 0)->setValidator(nullptr);
         showField(field(f, 0), fromCp1252(values.text));
@@ -140,7 +142,7 @@ void Button11Click(Form& f) {
         f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " is read-only: nothing written");
         return;
     }
-    if (count == 0 && m.size != 0) {
+    if (!Advanced(f).AdvancedFieldsFilled) {
         f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " has no value to write (read it first)");
         return;
     }

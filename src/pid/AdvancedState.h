@@ -26,6 +26,9 @@ struct AdvancedState {
     KeyValueList Scratch;
     // The number of value fields of the parameter selected in ComboBox1.
     std::uint8_t AdvancedFieldCount = 0;
+    // True once the selected parameter's fields show values (read, or MIN of a write-only one);
+    // a SET needs them, so a failed GET never sends fields that were not filled.
+    bool AdvancedFieldsFilled = false;
     // What each maker's responders answered to PARAMETER_DESCRIPTION in this run, by
     // manufacturer id << 16 | PID (empty: no usable answer), so that a file is checked once per
     // maker and PID.
