@@ -1,4 +1,6 @@
-// lumivex-demo: the program on the virtual rig (a Pro widget with a few fixtures), in real time.
+// lumivex-demo: the program on the virtual rig (a Pro widget with a few fixtures, a sensor box and
+// a DMX source the widget hears once asked to), in real time. With --patch-rig, eight more
+// responders with overlapping footprints join the line for the Patch page.
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -8,7 +10,10 @@
 #include "app/QtClock.h"
 #include "app/TForm1.h"
 #include "sim/Fixtures.h"
+#include "sim/PatchRig.h"
+#include "sim/SensorRig.h"
 #include "sim/SimDevice.h"
+#include "sim/SimDmx.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,6 +21,11 @@ int main(int argc, char** argv) {
     lumivex::QtClock clock;
     lumivex::sim::SimDevice device(clock, lumivex::sim::DeviceKind::ProWidget);
     lumivex::sim::addDemoRig(device.line);
+    device.line.add(lumivex::sim::makeSensorBox());
+    lumivex::sim::DmxInputFeed dmxSource;
+    device.inputFeed = &dmxSource;
+    if (QApplication::arguments().contains(QStringLiteral("--patch-rig")))
+        lumivex::sim::addPatchRig(device.line);
     lumivex::QtDialogs dialogs(nullptr);
     lumivex::QtHttpClient http;
     // The demo keeps its files (settings, device names, configurations) in a folder of its own.
