@@ -10,6 +10,7 @@
 #include "app/QtClock.h"
 #include "app/TForm1.h"
 #include "sim/Fixtures.h"
+#include "sim/ManufacturerPids.h"
 #include "sim/PatchRig.h"
 #include "sim/SensorRig.h"
 #include "sim/SimDevice.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     lumivex::QtClock clock;
     lumivex::sim::SimDevice device(clock, lumivex::sim::DeviceKind::ProWidget);
     lumivex::sim::addDemoRig(device.line);
+    // The moving head and the fog machine describe their makers' own parameters (both use 0x8123).
+    lumivex::sim::describeDemoRig(device.line);
     device.line.add(lumivex::sim::makeSensorBox());
     lumivex::sim::DmxInputFeed dmxSource;
     device.inputFeed = &dmxSource;

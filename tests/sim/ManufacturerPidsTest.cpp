@@ -2,6 +2,9 @@
 // and ranges a SET must keep.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "sim/Fixtures.h"
 #include "sim/ManufacturerPids.h"
 
 namespace lumivex::sim {
@@ -76,6 +79,20 @@ TEST(ManufacturerPids, DescriptionsAndTheirLimits) {
     ASSERT_GE(output.data.size(), 20u);
     EXPECT_EQ(output.data[3], 0x05) << "an unsigned word";
     EXPECT_EQ(std::string(output.data.begin() + 20, output.data.end()), "Fog Output");
+}
+
+TEST(ManufacturerPids, DemoRigMakersDescribeTheirOwn) {
+    SimLine line;
+    addDemoRig(line);
+    describeDemoRig(line);
+    std::map<Uid, std::string> described;
+    for (auto& r : line.responders()) {
+        const SimReply reply = r->handle(kGetCommand, kPidParameterDescription, {0x81, 0x23});
+        if (reply.kind == SimReply::Ack)
+            described[r->uid] = std::string(reply.data.begin() + 20, reply.data.end());
+    }
+    EXPECT_EQ(described, (std::map<Uid, std::string>{{makeUid(0x7FF1, 0x30000003), "Fan Speed"},
+                                                     {makeUid(0x7FFE, 0x00C0FFEE), "Fog Output"}}));
 }
 
 } // namespace
