@@ -176,6 +176,18 @@ TEST_F(ParamsUserCurve, ShortAnswerIsNotWrittenBack) {
     EXPECT_EQ(log().last(), "   not written: the curve was not read in full from the device");
 }
 
+// A curve number beyond the description table names no curve and reads nothing beside it.
+TEST_F(ParamsUserCurve, CurveNumberBeyondTheTable) {
+    sim::Fixture& fixture = pack();
+    answerWith(fixture, kPidUserCurve, {0xC8, 0xFF, 0x00, 0x00, 0, 31, 63, 95, 127, 159, 191, 223, 255});
+    startAndSelect(kPack);
+    click("Button2");
+    EXPECT_EQ(picture().caption, "selected curve ");
+    EXPECT_EQ(picture().colour, QColor(Qt::black));
+    EXPECT_EQ(w<QPushButton>("Button38")->text(), "Edit ");
+    EXPECT_EQ(text("Edit68"), "200");
+}
+
 // A responder without the parameter: nothing is sent, nothing is shown.
 TEST_F(ParamsUserCurve, UnsupportedParameterSendsNothing) {
     sim::FixtureDesign design = sim::dimmerPackDesign();
