@@ -8,6 +8,7 @@
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
+#include "params/Lock.h"
 #include "params/ReadAll.h"
 #include "params/Sensors.h"
 #include "params/Status.h"
@@ -55,6 +56,7 @@ void ConnectParams(Form& f) {
     onUpDown(f, "UpDown1", UpDown1Click);
     onUpDown(f, "UpDown41", UpDown41Click);
     ConnectDimmer(f);
+    ConnectLock(f);
     ConnectSensors(f);
     ConnectUserCurve(f);
     // Special tab.

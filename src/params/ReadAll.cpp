@@ -16,6 +16,7 @@
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
+#include "params/Lock.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
 #include "params/UserCurve.h"
@@ -88,6 +89,7 @@ constexpr ReadStep kStandardBlock[] = {
     {GetLampHours, kKeep},              // 10
     {GetManufacturerLabel, 11},         // 11
     {GetDevicePowerCycles, kKeep},      // 12
+    {GetLockState, kKeep},              // 13
     {GetOutputResponseTime, kKeep},     // 14
     {GetCurve, kKeep},                  // 15
     {GetLanguageCapabilities, kKeep},   // 16

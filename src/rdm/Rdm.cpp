@@ -153,6 +153,20 @@ void Rdm::CompleteHeader(Uid destination) {
     putBe16(&TxMessage[length], rdmChecksum(TxMessage.data(), length));
 }
 
+namespace {
+
+// Leading data bytes of a request that hold a lock PIN and never reach the log: the PIN of
+// SET LOCK_STATE and the new and current PIN of SET LOCK_PIN (E1.37-1).
+std::size_t SecretBytes(const RdmMessage& m) {
+    if (m[kRdmCommandClass] != kSetCommand) return 0;
+    const std::uint16_t pid = be16(&m[kRdmPid]);
+    if (pid == kPidLockState) return 2;
+    if (pid == kPidLockPin) return 4;
+    return 0;
+}
+
+} // namespace
+
 std::string Rdm::TraceText(bool request) const {
     const RdmMessage& m = request ? TxMessage : RxMessage;
     std::string line = request ? "Request: CC 01 " : "Response: CC 01 ";
@@ -169,8 +183,9 @@ std::string Rdm::TraceText(bool request) const {
             hex2(m[kRdmCommandClass]) + ' ' + hex2(m[kRdmPid]) + hex2(m[kRdmPid + 1]) + ' ' +
             hex2(m[kRdmPdl]) + ' ';
     const std::size_t pdl = std::min<std::size_t>(m[kRdmPdl], kTraceDataLimit);
+    const std::size_t secret = request ? SecretBytes(m) : 0;
     for (std::size_t i = 0; i < pdl; ++i)
-        line += hex2(m[kRdmData + i]) + ' ';
+        line += (i < secret ? std::string("**") : hex2(m[kRdmData + i])) + ' ';
     // The checksum sits at the message length; a length byte of 255 still stays inside the buffer.
     line += hex2(m[length]) + hex2(m[length + 1u]);
     return line;

@@ -139,7 +139,8 @@ class Rdm {
     // request's + 1) or PID. Bytes that are no RDM header are left to the validation.
     bool IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) const;
 
-    // Appends one trace line for TxMessage (request) or RxMessage (response).
+    // Appends one trace line for TxMessage (request) or RxMessage (response). The PIN bytes of
+    // SET LOCK_STATE and SET LOCK_PIN requests show as ** so that no PIN reaches the log.
     void TracePacket(bool request);
     std::string TraceText(bool request) const;
 

@@ -45,6 +45,17 @@ struct UserCurveState {
     std::array<std::string, 11> CurveFileDescriptions;
 };
 
+// The Lock tab's values.
+struct LockValues {
+    // Lock state texts by state: "n: description"; entry 0 is "0: NO LOCK SET" after a read of
+    // descriptions. Entries keep their texts until a later read overwrites them.
+    std::array<std::string, 10> LockStateNames;
+    // The lock state last read or chosen with UpDown7.
+    std::uint16_t LockStateShown = 0;
+    // The config access value (0xFF08) last read or about to be written.
+    std::uint16_t ConfigAccessValue = 0;
+};
+
 struct ParamState {
     // PIDs the responder last read supports; 0 marks an empty entry.
     std::array<std::uint16_t, kSupportedPidListSize> SupportedPidList{};
@@ -85,6 +96,7 @@ struct ParamState {
 
     DimmerSettings Dimmer;
     UserCurveState Curve;
+    LockValues Lock;
 };
 
 } // namespace lumivex

@@ -1,0 +1,268 @@
+// Lock state, lock PIN and the manufacturer's timed configuration access.
+#include "params/Lock.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <algorithm>
+
+#include "params/ParamAccess.h"
+#include "rdm/codec/Lock.h"
+#include "rdm/codec/Setup.h"
+#include "views/UpDown.h"
+#include "window/DeviceSelection.h"
+#include "window/Form.h"
+#include "window/NackLabels.h"
+
+namespace lumivex {
+namespace {
+
+constexpr std::uint16_t kPidConfigAccess = 0xFF08;
+
+constexpr ParamOp kGetLock{kPidLockState, true, "Getting lock state of Device "};
+constexpr ParamOp kSetLock{kPidLockState, true, "Setting Lock State of Device "};
+constexpr ParamOp kSetPin{kPidLockPin, true, "Setting New Lock PIN of Device "};
+// The read logs this text (it is the program's own line for this parameter).
+constexpr ParamOp kGetAccess{kPidConfigAccess, true, "Getting actual personality label of Device "};
+constexpr ParamOp kSetAccess{kPidConfigAccess, true, "Setting Config Access of Device "};
+
+// Lock states with a place in LockStateNames (0 .. 9).
+constexpr std::uint8_t kMaxLockStates = 9;
+// A description answer is cut to 16 bytes: the state byte and 15 characters.
+constexpr std::size_t kDescriptionLimit = 15;
+constexpr std::uint16_t kMaxPin = 9999;
+constexpr int kMaxPinDigits = 4;
+// Config access values with their own meaning.
+constexpr std::uint8_t kAccessLocked = 0;
+constexpr std::uint8_t kAccessPermanent = 255;
+// What "Set Permanent" writes: a responder keeping 250 shows 250 minutes.
+constexpr std::uint16_t kAccessPermanentWritten = 250;
+
+constexpr int kLockStateWaitMs = 100;
+constexpr int kLockPinWaitMs = 200;
+constexpr int kLockReadBackMs = 50;
+
+const char* const kPinMessage = "Please enter a valid PIN between 0000 and 9999";
+
+void enable(Form& f, std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names)
+        f.w<QAbstractButton>(QString::fromLatin1(name))->setEnabled(on);
+}
+
+// The name of lock state `state`; states without a place show their number.
+QString lockStateName(const Form& f, std::uint16_t state) {
+    if (state > kMaxLockStates) return QString::number(state);
+    return ShownText(f.params.Lock.LockStateNames[state], std::string::npos);
+}
+
+// The PIN of an edit; nothing (with a log line or the PIN message) when it cannot be sent. The
+// PIN itself is never logged.
+std::optional<std::uint16_t> pinOf(Form& f, const char* edit) {
+    const PinText pin = ParsePin(f.w<QLineEdit>(QString::fromLatin1(edit))->text());
+    switch (pin.kind) {
+    case PinText::Kind::Valid:
+        return pin.pin;
+    case PinText::Kind::NotANumber:
+        f.log.addLine("   PIN is not a number: nothing sent");
+        return std::nullopt;
+    case PinText::Kind::OutOfRange:
+        f.dialogs.message(QString::fromLatin1(kPinMessage));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void onClick(Form& f, const char* button, void (*handler)(Form&)) {
+    QObject::connect(f.w<QAbstractButton>(QString::fromLatin1(button)), &QAbstractButton::clicked, f.window,
+                     [&f, handler] { handler(f); });
+}
+
+} // namespace
+
+PinText ParsePin(const QString& text) {
+    PinText out;
+    qsizetype start = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative) start = 1;
+    if (text.size() == start) return out;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return out;
+    out.kind = PinText::Kind::OutOfRange;
+    const qsizetype digits = text.size() - start;
+    if (negative || digits > kMaxPinDigits) return out;
+    out.pin = std::uint16_t(text.toUInt());
+    if (out.pin > kMaxPin) return out;
+    out.kind = PinText::Kind::Valid;
+    return out;
+}
+
+QString DefaultLockPin(const Form& f) {
+    const auto value = f.settings.list.value(kDefaultLockPinKey);
+    if (value && value->size() == std::size_t(kMaxPinDigits)) {
+        const QString text = QString::fromLatin1(*value);
+        if (ParsePin(text).kind == PinText::Kind::Valid) return text;
+    }
+    return QString::fromLatin1(kDefaultLockPin);
+}
+
+void GetLockState(Form& f, Uid uid) {
+    enable(f, {"Button24", "Button25", "Button26"}, false);
+    if (!ParamBegin(f, uid, kGetLock)) return;
+    auto& lock = f.params.Lock;
+    lock.LockStateShown = 0;
+    const auto answer = Decode<codec::LockState>(f, ParamExchange(f, uid, kGetCommand, kPidLockState));
+    if (!answer) return;
+    lock.LockStateShown = answer->state;
+    const std::uint8_t count = std::min(answer->count, kMaxLockStates);
+    if (answer->count > kMaxLockStates)
+        f.log.addLine("   " + std::to_string(answer->count) + " lock states: the first 9 are described");
+    auto* chooser = f.w<UpDown>("UpDown7");
+    chooser->setMax(count);
+    chooser->setPosition(answer->state);
+    if (answer->state != 0) f.dialogs.message(QStringLiteral("DEVICE LOCKED. PLEASE CHECK LOCK TAB"));
+    for (std::uint8_t i = 1; i <= count; ++i) {
+        const std::uint8_t request[] = {i};
+        const ParamReply reply = ParamExchange(f, uid, kGetCommand, kPidLockStateDescription, request, 1);
+        if (const auto d = Decode<codec::LockStateDescription>(f, reply))
+            lock.LockStateNames[i] =
+                std::to_string(d->state) + ": " + d->description.substr(0, kDescriptionLimit);
+        lock.LockStateNames[0] = "0: NO LOCK SET";
+    }
+    enable(f, {"Button24", "Button25", "Button26"}, true);
+    const QString name = lockStateName(f, answer->state);
+    f.w<QLineEdit>("Edit23")->setText(name);
+    f.w<QLineEdit>("Edit29")->setText(name);
+}
+
+void SetLockState(Form& f, Uid uid) {
+    if (!ParamBegin(f, uid, kSetLock)) return;
+    const auto pin = pinOf(f, "Edit30");
+    if (!pin) return;
+    const auto data =
+        codec::encode(codec::LockStateSet{*pin, std::uint8_t(f.w<UpDown>("UpDown7")->position())});
+    ParamExchange(f, uid, kSetCommand, kPidLockState, data.data(), data.size());
+    f.clock.wait(kLockStateWaitMs);
+}
+
+void SetLockPin(Form& f, Uid uid) {
+    if (!ParamBegin(f, uid, kSetPin)) return;
+    const PinText current = ParsePin(f.w<QLineEdit>("Edit32")->text());
+    const PinText next = ParsePin(f.w<QLineEdit>("Edit33")->text());
+    if (current.kind == PinText::Kind::NotANumber || next.kind == PinText::Kind::NotANumber) {
+        f.log.addLine("   PIN is not a number: nothing sent");
+        return;
+    }
+    if (current.kind != PinText::Kind::Valid || next.kind != PinText::Kind::Valid) {
+        f.dialogs.message(QString::fromLatin1(kPinMessage));
+        return;
+    }
+    const auto data = codec::encode(codec::LockPinSet{next.pin, current.pin});
+    ParamExchange(f, uid, kSetCommand, kPidLockPin, data.data(), data.size());
+    f.clock.wait(kLockPinWaitMs);
+}
+
+void GetConfigAccess(Form& f, Uid uid) {
+    enable(f, {"Button27", "Button28", "Button29"}, false);
+    const auto answer = Decode<codec::ByteValue>(f, ParamAccess(f, uid, kGetCommand, kGetAccess));
+    if (!answer) return;
+    const std::uint8_t value = answer->value;
+    f.params.Lock.ConfigAccessValue = value;
+    f.w<QSlider>("TrackBar1")->setValue(value);
+    auto* shown = f.w<QLineEdit>("Edit34");
+    shown->setText(QString::number(value) + QStringLiteral(" Minutes unlocked"));
+    if (value == kAccessLocked) {
+        shown->setText(QStringLiteral("System fully locked"));
+        f.dialogs.message(QStringLiteral("DEVICE AUTO-LOCKED. PLEASE CHECK LOCK TAB"));
+    } else if (value == kAccessPermanent) {
+        shown->setText(QStringLiteral("permanently unlocked"));
+    }
+    enable(f, {"Button27", "Button28", "Button29"}, true);
+}
+
+void SetConfigAccess(Form& f, Uid uid) {
+    ParamAccess(f, uid, kSetCommand, kSetAccess, {std::uint8_t(f.params.Lock.ConfigAccessValue & 0xFF)});
+}
+
+void Button24Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    GetLockState(f, uid);
+    f.w<QLineEdit>("Edit30")->setText(DefaultLockPin(f));
+    ClearNackLabels(f);
+}
+
+void Button25Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    ClearNackLabels(f);
+    SetLockState(f, uid);
+    ShowLockNack(f);
+    f.clock.wait(kLockReadBackMs);
+    GetLockState(f, uid);
+}
+
+void Button26Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    ClearNackLabels(f);
+    SetLockPin(f, uid);
+    ShowLockNack(f);
+    f.clock.wait(kLockReadBackMs);
+    GetLockState(f, uid);
+}
+
+void Button27Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    GetConfigAccess(f, uid);
+    ClearNackLabels(f);
+}
+
+namespace {
+
+void writeConfigAccess(Form& f, std::uint16_t value) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    ClearNackLabels(f);
+    f.params.Lock.ConfigAccessValue = value;
+    SetConfigAccess(f, uid);
+    ShowLockNack(f);
+    f.clock.wait(kLockReadBackMs);
+    GetConfigAccess(f, uid);
+}
+
+} // namespace
+
+void Button28Click(Form& f) {
+    writeConfigAccess(f, std::uint16_t(f.w<QSlider>("TrackBar1")->value()));
+}
+
+// Writes 250, not 255: a responder that keeps 250 is shown with 250 minutes.
+void Button29Click(Form& f) {
+    writeConfigAccess(f, kAccessPermanentWritten);
+}
+
+void UpDown7Click(Form& f) {
+    const int position = f.w<UpDown>("UpDown7")->position();
+    f.params.Lock.LockStateShown = std::uint16_t(position);
+    f.w<QLineEdit>("Edit29")->setText(lockStateName(f, std::uint16_t(position)));
+}
+
+void TrackBar1Change(Form& f) {
+    f.w<QLabel>("Label62")->setText(QString::number(f.w<QSlider>("TrackBar1")->value()));
+}
+
+void ConnectLock(Form& f) {
+    onClick(f, "Button24", Button24Click);
+    onClick(f, "Button25", Button25Click);
+    onClick(f, "Button26", Button26Click);
+    onClick(f, "Button27", Button27Click);
+    onClick(f, "Button28", Button28Click);
+    onClick(f, "Button29", Button29Click);
+    QObject::connect(f.w<UpDown>("UpDown7"), &UpDown::clicked, f.window, [&f] { UpDown7Click(f); });
+    QObject::connect(f.w<QSlider>("TrackBar1"), &QSlider::valueChanged, f.window,
+                     [&f] { TrackBar1Change(f); });
+}
+
+} // namespace lumivex

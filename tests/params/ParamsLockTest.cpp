@@ -1,0 +1,350 @@
+// The Lock tab on a whole window and the virtual rig: lock state with descriptions, SET with the
+// right and a wrong PIN, PIN change, bad PIN texts, the configuration access timer, the default
+// PIN setting, and no PIN in the message log or a saved log file.
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "params/DeviceInfo.h"
+#include "params/Lock.h"
+#include "sim/LockRig.h"
+#include "support/ParamsTestFixture.h"
+#include "views/UpDown.h"
+
+namespace lumivex::test {
+namespace {
+
+constexpr Uid kA = makeUid(0x7FF2, 0x00000A05);
+
+class ParamsLock : public ParamsFixture {
+  protected:
+    // A lockable fixture with the PIN 4711 (0x1267).
+    sim::Fixture& addLockable(std::uint8_t state, std::vector<std::string> states, Uid uid = kA) {
+        return addFixture(uid, [&](sim::FixtureDesign& d) {
+            d.lock = true;
+            d.lockState = state;
+            d.lockPin = 4711;
+            d.lockStates = std::move(states);
+        });
+    }
+    // Selects `uid` and reads its supported parameters, as the read-all does first.
+    void selectAndList(Uid uid) {
+        select(uid);
+        GetSupportedParameters(f(), uid);
+    }
+    void startAndList(Uid uid) {
+        startAndSelect(uid);
+        GetSupportedParameters(f(), uid);
+    }
+    UpDown* chooser() { return w<UpDown>("UpDown7"); }
+    QString label(const char* name) { return w<QLabel>(name)->text(); }
+    void setText(const char* edit, const QString& text) { w<QLineEdit>(edit)->setText(text); }
+};
+
+TEST_F(ParamsLock, LockReadShowsDescriptionsChooserRangeAndTheLockedMessage) {
+    struct Case {
+        const char* name;
+        std::uint8_t state;
+        std::vector<std::string> states;
+        int chooserMax;
+        std::size_t descriptionReads;
+        const char* shown;
+        bool lockedMessage;
+    };
+    std::vector<std::string> twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.push_back("State " + std::to_string(i));
+    const Case cases[] = {
+        // The second description is longer than 15 characters: only its first 15 are kept.
+        {"state 2 of 3",
+         2,
+         {"Local lock", "Remote lock: all settings", "Full"},
+         3,
+         3,
+         "2: Remote lock: al",
+         true},
+        {"state 1 of 3", 1, {"Local lock", "Remote", "Full"}, 3, 3, "1: Local lock", true},
+        {"0 of 12: nine descriptions", 0, twelve, 9, 9, "0: NO LOCK SET", false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        addLockable(cases[i].state, cases[i].states, kA + i);
+    start();
+    click("Button1");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        dialogs.messages.clear();
+        selectAndList(kA + i);
+        const std::size_t mark = packetMark();
+        click("Button24");
+        EXPECT_EQ(requests(kPidLockState, kGetCommand, mark).size(), 1u) << c.name;
+        EXPECT_EQ(requests(kPidLockStateDescription, kGetCommand, mark).size(), c.descriptionReads) << c.name;
+        EXPECT_EQ(chooser()->max(), c.chooserMax) << c.name;
+        EXPECT_EQ(chooser()->position(), c.state) << c.name;
+        EXPECT_EQ(text("Edit29"), c.shown) << c.name;
+        EXPECT_EQ(text("Edit23"), c.shown) << c.name;
+        EXPECT_EQ(text("Edit30"), "0000") << c.name << ": the default PIN";
+        EXPECT_EQ(dialogs.messages.contains("DEVICE LOCKED. PLEASE CHECK LOCK TAB"), c.lockedMessage)
+            << c.name;
+        for (const char* button : {"Button24", "Button25", "Button26"})
+            EXPECT_TRUE(w(button)->isEnabled()) << c.name << " " << button;
+    }
+    // The chooser shows the names read last.
+    chooser()->setPosition(0);
+    w<UpDown>("UpDown7")->click(UpDown::Button::Up);
+    EXPECT_EQ(text("Edit29"), "1: State 1");
+}
+
+TEST_F(ParamsLock, NoLockStatesLeaveEntryZeroEmptyAndAnUnsupportedLockStaysDisabled) {
+    addLockable(0, {});
+    add(std::make_unique<sim::SimResponder>(makeUid(0x7FF2, 0x00000A06)));
+    startAndList(kA);
+    click("Button24");
+    EXPECT_EQ(text("Edit29"), "");
+    EXPECT_TRUE(w("Button25")->isEnabled());
+
+    selectAndList(makeUid(0x7FF2, 0x00000A06));
+    const std::size_t mark = packetMark();
+    click("Button24");
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    for (const char* button : {"Button24", "Button25", "Button26"})
+        EXPECT_FALSE(w(button)->isEnabled()) << button;
+}
+
+TEST_F(ParamsLock, SetLockStateWithTheRightAndAWrongPin) {
+    auto& fixture = addLockable(0, {"Locked"});
+    startAndList(kA);
+    click("Button24");
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+
+    // A wrong PIN: NACK data out of range shown, the read-back shows the state unchanged.
+    setText("Edit30", "1234");
+    chooser()->setPosition(1);
+    std::size_t mark = packetMark();
+    click("Button25");
+    auto sets = requests(kPidLockState, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x04, 0xD2, 0x01})); // PIN 1234, state 1
+    EXPECT_EQ(label("Label65"), "6");
+    EXPECT_EQ(label("Label66"), "Data out of Range");
+    EXPECT_EQ(fixture.lockState, 0);
+    EXPECT_EQ(text("Edit29"), "0: NO LOCK SET");
+    EXPECT_EQ(requests(kPidLockState, kGetCommand, mark).size(), 1u) << "read back";
+
+    // The right PIN locks; the read-back brings the locked message.
+    setText("Edit30", "4711");
+    chooser()->setPosition(1);
+    mark = packetMark();
+    click("Button25");
+    sets = requests(kPidLockState, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x12, 0x67, 0x01})); // PIN 4711, state 1
+    EXPECT_EQ(label("Label65"), "");
+    EXPECT_EQ(label("Label66"), "");
+    EXPECT_EQ(fixture.lockState, 1);
+    EXPECT_EQ(text("Edit29"), "1: Locked");
+    EXPECT_EQ(text("Edit23"), "1: Locked");
+    EXPECT_EQ(dialogs.messages, QStringList{"DEVICE LOCKED. PLEASE CHECK LOCK TAB"});
+}
+
+TEST_F(ParamsLock, PinChangeWithTheRightAndAWrongCurrentPin) {
+    auto& fixture = addLockable(0, {"Locked"});
+    startAndList(kA);
+    click("Button24");
+
+    setText("Edit32", "4711");
+    setText("Edit33", "0815");
+    std::size_t mark = packetMark();
+    click("Button26");
+    auto sets = requests(kPidLockPin, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x03, 0x2F, 0x12, 0x67})); // new 815, current 4711
+    EXPECT_EQ(fixture.lockPin, 815);
+    EXPECT_EQ(label("Label66"), "");
+    EXPECT_EQ(requests(kPidLockState, kGetCommand, mark).size(), 1u) << "read back";
+
+    // The old PIN is no longer the current one.
+    setText("Edit33", "1111");
+    click("Button26");
+    EXPECT_EQ(fixture.lockPin, 815);
+    EXPECT_EQ(label("Label65"), "6");
+    EXPECT_EQ(label("Label66"), "Data out of Range");
+}
+
+TEST_F(ParamsLock, BadPinTextsSendNothing) {
+    struct Case {
+        const char* pin;
+        bool message; // the PIN message; otherwise the "not a number" log line
+    };
+    const Case cases[] = {
+        {"abc", false}, {"", false},  {" 1234", false}, {"12 34", false}, {"1234 ", false}, {"12a", false},
+        {"+12", false}, {"-", false}, {"10000", true},  {"-1", true},     {"01234", true},  {"99999", true},
+    };
+    addLockable(0, {"Locked"});
+    startAndList(kA);
+    click("Button24");
+    const QString pinMessage = "Please enter a valid PIN between 0000 and 9999";
+    for (const Case& c : cases) {
+        // The lock state's PIN, then each field of the PIN change.
+        for (const char* field : {"Edit30", "Edit32", "Edit33"}) {
+            setText("Edit30", "4711");
+            setText("Edit32", "4711");
+            setText("Edit33", "4711");
+            setText(field, QString::fromLatin1(c.pin));
+            dialogs.messages.clear();
+            const qsizetype logMark = log().size();
+            const std::size_t mark = packetMark();
+            click(std::string_view(field) == "Edit30" ? "Button25" : "Button26");
+            EXPECT_TRUE(requests(kPidLockState, kSetCommand, mark).empty()) << c.pin << " " << field;
+            EXPECT_TRUE(requests(kPidLockPin, kSetCommand, mark).empty()) << c.pin << " " << field;
+            EXPECT_EQ(dialogs.messages, c.message ? QStringList{pinMessage} : QStringList{})
+                << c.pin << field;
+            EXPECT_EQ(logSince(logMark).contains("   PIN is not a number: nothing sent"), !c.message)
+                << c.pin << " " << field;
+        }
+    }
+    // The edges of the range are sent.
+    setText("Edit30", "9999");
+    chooser()->setPosition(0);
+    std::size_t mark = packetMark();
+    click("Button25");
+    auto sets = requests(kPidLockState, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x27, 0x0F, 0x00}));
+    setText("Edit32", "4711");
+    setText("Edit33", "0");
+    mark = packetMark();
+    click("Button26");
+    sets = requests(kPidLockPin, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x00, 0x00, 0x12, 0x67}));
+}
+
+TEST_F(ParamsLock, NoPinInTheLogOrASavedLogFile) {
+    addLockable(0, {"Locked"});
+    startAndList(kA);
+    click("Button24");
+    setText("Edit30", "4711"); // 12 67
+    chooser()->setPosition(0);
+    const qsizetype logMark = log().size();
+    click("Button25");
+    setText("Edit32", "4711");
+    setText("Edit33", "2748"); // 0A BC
+    click("Button26");
+
+    const QStringList lines = logSince(logMark);
+    QStringList traces;
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.contains("12 67") || line.contains("0A BC") || line.contains("4711") ||
+                     line.contains("2748"))
+            << line.toStdString();
+        if (line.startsWith("Request: ") && line.contains(" 30 064")) traces << line;
+    }
+    ASSERT_EQ(traces.size(), 2);
+    // The rest of each trace stays as it was: command class, PID, PDL, the masked PIN, the state,
+    // and the checksum of the packet on the line.
+    const auto sets = requests(kPidLockState, kSetCommand);
+    const auto pins = requests(kPidLockPin, kSetCommand);
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(pins.size(), 1u);
+    auto checksum = [](const sim::Bytes& p) {
+        return QString::asprintf("%02X%02X", p[p.size() - 2], p[p.size() - 1]);
+    };
+    EXPECT_TRUE(traces[0].endsWith(" 30 0641 03 ** ** 00 " + checksum(sets[0]))) << traces[0].toStdString();
+    EXPECT_TRUE(traces[1].endsWith(" 30 0640 04 ** ** ** ** " + checksum(pins[0])))
+        << traces[1].toStdString();
+
+    // The saved log holds the same masked lines.
+    dialogs.saveNames.push_back(QString::fromStdString(workFile("trace.csv").string()));
+    click("Button13");
+    const std::string saved = readWorkFile("trace.csv");
+    ASSERT_NE(saved.find("** ** 00"), std::string::npos);
+    for (const char* secret : {"12 67", "0A BC", "4711", "2748"})
+        EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(ParamsLock, DefaultPinIsASetting) {
+    struct Case {
+        const char* value; // nullptr: no setting
+        const char* shown;
+    };
+    const Case cases[] = {
+        {nullptr, "0000"}, {"4321", "4321"}, {"0042", "0042"}, {"12345", "0000"},
+        {"12a4", "0000"},  {"42", "0000"},   {"", "0000"},
+    };
+    addLockable(0, {"Locked"});
+    startAndList(kA);
+    for (const Case& c : cases) {
+        if (c.value) f().settings.list.set(kDefaultLockPinKey, c.value);
+        click("Button24");
+        EXPECT_EQ(text("Edit30"), c.shown) << (c.value ? c.value : "none");
+    }
+}
+
+TEST_F(ParamsLock, ConfigAccessValuesTrackBarAndMessages) {
+    struct Case {
+        std::uint8_t value;
+        const char* shown;
+        bool autoLockedMessage;
+    };
+    const Case cases[] = {
+        {0, "System fully locked", true},
+        {17, "17 Minutes unlocked", false},
+        {250, "250 Minutes unlocked", false},
+        {255, "permanently unlocked", false},
+    };
+    auto& fixture = addLockable(0, {"Locked"});
+    auto timer = sim::addConfigAccess(fixture, clock, 240);
+    startAndList(kA);
+    for (const Case& c : cases) {
+        timer->set(c.value);
+        dialogs.messages.clear();
+        const qsizetype logMark = log().size();
+        click("Button27");
+        EXPECT_EQ(text("Edit34"), c.shown) << int(c.value);
+        EXPECT_EQ(w<QSlider>("TrackBar1")->value(), c.value);
+        EXPECT_EQ(label("Label62"), QString::number(c.value));
+        EXPECT_EQ(dialogs.messages.contains("DEVICE AUTO-LOCKED. PLEASE CHECK LOCK TAB"),
+                  c.autoLockedMessage);
+        EXPECT_EQ(operationLines(logMark), QStringList{"Getting actual personality label of Device " +
+                                                       QString::fromStdString(uidText(kA))});
+        for (const char* button : {"Button27", "Button28", "Button29"})
+            EXPECT_TRUE(w(button)->isEnabled()) << button;
+    }
+}
+
+TEST_F(ParamsLock, SetTimeLockAndSetPermanentWriteAndReadBack) {
+    auto& fixture = addLockable(0, {"Locked"});
+    auto timer = sim::addConfigAccess(fixture, clock, 240);
+    startAndList(kA);
+    click("Button27");
+
+    // "Set TimeLock" writes the track bar's position; the responder counts it down by minutes.
+    w<QSlider>("TrackBar1")->setValue(17);
+    std::size_t mark = packetMark();
+    click("Button28");
+    auto sets = requests(sim::kPidConfigAccess, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), sim::Bytes{17});
+    EXPECT_EQ(text("Edit34"), "17 Minutes unlocked");
+    clock.advance(3 * 60000);
+    click("Button27");
+    EXPECT_EQ(text("Edit34"), "14 Minutes unlocked");
+
+    // At 0 it locks fully.
+    w<QSlider>("TrackBar1")->setValue(0);
+    click("Button28");
+    EXPECT_EQ(text("Edit34"), "System fully locked");
+    EXPECT_TRUE(dialogs.messages.contains("DEVICE AUTO-LOCKED. PLEASE CHECK LOCK TAB"));
+
+    // "Set Permanent" writes 250, shown as minutes.
+    mark = packetMark();
+    click("Button29");
+    sets = requests(sim::kPidConfigAccess, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), sim::Bytes{250});
+    EXPECT_EQ(text("Edit34"), "250 Minutes unlocked");
+    EXPECT_EQ(timer->value(), 250);
+}
+
+} // namespace
+} // namespace lumivex::test
