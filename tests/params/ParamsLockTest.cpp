@@ -346,5 +346,30 @@ TEST_F(ParamsLock, SetTimeLockAndSetPermanentWriteAndReadBack) {
     EXPECT_EQ(timer->value(), 250);
 }
 
+TEST_F(ParamsLock, ReadAllReadsTheLockAfterTheStartupsAndDisablesTheAccessGet) {
+    constexpr Uid kLocked = makeUid(0x7FF2, 0x40000004);
+    auto& fixture = add(sim::makeLockedDevice(kLocked));
+    sim::addConfigAccess(fixture, clock, 30);
+    startAndSelect(kLocked);
+    const qsizetype mark = log().size();
+    click("Button2");
+    const QStringList lines = operationLines(mark);
+    const QString uid = QString::fromStdString(uidText(kLocked));
+    const qsizetype at = lines.indexOf("Getting lock state of Device " + uid);
+    ASSERT_GT(at, 0);
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_EQ(lines[at - 1], "Getting Startups of Device " + uid);
+    EXPECT_EQ(lines[at + 1], "Getting Language Capabilities of Device " + uid);
+    // "Locked: all settings" cut to 15 characters.
+    EXPECT_EQ(text("Edit23"), "1: Locked: all set");
+    EXPECT_EQ(text("Edit29"), "1: Locked: all set");
+    EXPECT_TRUE(dialogs.messages.contains("DEVICE LOCKED. PLEASE CHECK LOCK TAB"));
+    // The access GET waits for the next access read, which "Set Permanent" brings.
+    EXPECT_FALSE(w("Button27")->isEnabled());
+    click("Button29");
+    EXPECT_EQ(text("Edit34"), "250 Minutes unlocked");
+    EXPECT_TRUE(w("Button27")->isEnabled());
+}
+
 } // namespace
 } // namespace lumivex::test
