@@ -279,17 +279,6 @@ void connectBox(Form& f, const char* box, const char* other, std::optional<std::
         [&f, other, onBelowIfChecked](bool checked) { pairChanged(f, other, checked, onBelowIfChecked); });
 }
 
-void onClick(Form& f, const char* button, void (*handler)(Form&)) {
-    QObject::connect(f.w<QPushButton>(QString::fromLatin1(button)), &QPushButton::clicked, f.window,
-                     [&f, handler] { handler(f); });
-}
-
-template <class Fn>
-void onUpDown(Form& f, const char* name, Fn handler) {
-    QObject::connect(f.w<UpDown>(QString::fromLatin1(name)), &UpDown::clicked, f.window,
-                     [&f, handler] { handler(f); });
-}
-
 } // namespace
 
 std::uint16_t LevelToWire(std::uint16_t level, std::uint16_t resolutionBits) {
@@ -496,15 +485,15 @@ void Button23Click(Form& f) {
 }
 
 void ConnectDimmer(Form& f) {
-    onClick(f, "Button19", Button19Click);
-    onClick(f, "Button20", Button20Click);
-    onClick(f, "Button21", Button21Click);
-    onClick(f, "Button22", Button22Click);
-    onClick(f, "Button23", Button23Click);
-    onUpDown(f, "UpDown3", [](Form& g) { chooseSetting(g, kResponseTime); });
-    onUpDown(f, "UpDown4", [](Form& g) { chooseSetting(g, kCurve); });
-    onUpDown(f, "UpDown5", [](Form& g) { chooseSetting(g, kFrequency); });
-    onUpDown(f, "UpDown6", [](Form& g) {
+    OnClick(f, "Button19", Button19Click);
+    OnClick(f, "Button20", Button20Click);
+    OnClick(f, "Button21", Button21Click);
+    OnClick(f, "Button22", Button22Click);
+    OnClick(f, "Button23", Button23Click);
+    OnUpDown(f, "UpDown3", [](Form& g) { chooseSetting(g, kResponseTime); });
+    OnUpDown(f, "UpDown4", [](Form& g) { chooseSetting(g, kCurve); });
+    OnUpDown(f, "UpDown5", [](Form& g) { chooseSetting(g, kFrequency); });
+    OnUpDown(f, "UpDown6", [](Form& g) {
         const int position = g.w<UpDown>("UpDown6")->position();
         if (position >= 0 && std::size_t(position) < std::size(kModes))
             settings(g).minMaxMode = kModes[position].mode;

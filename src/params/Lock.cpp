@@ -73,11 +73,6 @@ std::optional<std::uint16_t> pinOf(Form& f, const char* edit) {
     return std::nullopt;
 }
 
-void onClick(Form& f, const char* button, void (*handler)(Form&)) {
-    QObject::connect(f.w<QAbstractButton>(QString::fromLatin1(button)), &QAbstractButton::clicked, f.window,
-                     [&f, handler] { handler(f); });
-}
-
 } // namespace
 
 PinText ParsePin(const QString& text) {
@@ -254,13 +249,13 @@ void TrackBar1Change(Form& f) {
 }
 
 void ConnectLock(Form& f) {
-    onClick(f, "Button24", Button24Click);
-    onClick(f, "Button25", Button25Click);
-    onClick(f, "Button26", Button26Click);
-    onClick(f, "Button27", Button27Click);
-    onClick(f, "Button28", Button28Click);
-    onClick(f, "Button29", Button29Click);
-    QObject::connect(f.w<UpDown>("UpDown7"), &UpDown::clicked, f.window, [&f] { UpDown7Click(f); });
+    OnClick(f, "Button24", Button24Click);
+    OnClick(f, "Button25", Button25Click);
+    OnClick(f, "Button26", Button26Click);
+    OnClick(f, "Button27", Button27Click);
+    OnClick(f, "Button28", Button28Click);
+    OnClick(f, "Button29", Button29Click);
+    OnUpDown(f, "UpDown7", UpDown7Click);
     QObject::connect(f.w<QSlider>("TrackBar1"), &QSlider::valueChanged, f.window,
                      [&f] { TrackBar1Change(f); });
 }

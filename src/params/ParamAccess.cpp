@@ -145,4 +145,14 @@ void Reveal(QWidget* control) {
     control->setVisible(true);
 }
 
+void OnClick(Form& f, const char* button, std::function<void(Form&)> handler) {
+    QObject::connect(f.w<QAbstractButton>(QString::fromLatin1(button)), &QAbstractButton::clicked, f.window,
+                     [&f, handler = std::move(handler)] { handler(f); });
+}
+
+void OnUpDown(Form& f, const char* upDown, std::function<void(Form&)> handler) {
+    QObject::connect(f.w<UpDown>(QString::fromLatin1(upDown)), &UpDown::clicked, f.window,
+                     [&f, handler = std::move(handler)] { handler(f); });
+}
+
 } // namespace lumivex

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -127,5 +128,10 @@ void SetFieldColor(QWidget* field, const QColor& color);
 QColor FieldColor(const QWidget* field);
 // Enables and shows a control.
 void Reveal(QWidget* control);
+
+// Runs `handler` when the user clicks the button `button`, or presses an arrow of the up-down
+// `upDown`.
+void OnClick(Form& f, const char* button, std::function<void(Form&)> handler);
+void OnUpDown(Form& f, const char* upDown, std::function<void(Form&)> handler);
 
 } // namespace lumivex

@@ -293,21 +293,15 @@ void Button52Click(Form& f) {
 
 void ConnectUserCurve(Form& f) {
     view(f)->setVisible(false);
-    const auto onClick = [&f](const char* name, void (*handler)(Form&)) {
-        QObject::connect(f.w<QPushButton>(QString::fromLatin1(name)), &QPushButton::clicked, f.window,
-                         [&f, handler] { handler(f); });
-    };
-    const auto onUpDown = [&f](const char* name, auto handler) {
-        QObject::connect(f.w<UpDown>(QString::fromLatin1(name)), &UpDown::clicked, f.window, handler);
-    };
-    onClick("Button38", Button38Click);
-    onClick("Button41", Button41Click);
-    onClick("Button51", Button51Click);
-    onClick("Button52", Button52Click);
-    onUpDown("UpDown47", [&f] { UpDown47Click(f); });
-    onUpDown("UpDown48", [&f] { UpDown48Click(f); });
+    OnClick(f, "Button38", Button38Click);
+    OnClick(f, "Button41", Button41Click);
+    OnClick(f, "Button51", Button51Click);
+    OnClick(f, "Button52", Button52Click);
+    OnUpDown(f, "UpDown47", UpDown47Click);
+    OnUpDown(f, "UpDown48", UpDown48Click);
     for (int k = 0; k < int(kPointCount); ++k)
-        onUpDown(qPrintable(QStringLiteral("UpDown%1").arg(30 + k)), [&f, k] { CurvePointClick(f, k); });
+        OnUpDown(f, qPrintable(QStringLiteral("UpDown%1").arg(30 + k)),
+                 [k](Form& g) { CurvePointClick(g, k); });
 }
 
 } // namespace lumivex
