@@ -51,9 +51,9 @@ TEST_F(AdvancedAccess, FieldsRangeAndButtonFollowTheDescription) {
     const Case cases[] = {
         // Unsigned bytes, three of them.
         {0x8123, "[0..255]", {"10", "20", "30"}, true, true},
-        // A bit field and a signed byte are shown as unsigned bytes.
+        // A bit field is shown as an unsigned byte, a signed byte with its sign (0xFE).
         {0x8101, "[0..255]", {"5"}, true, true},
-        {0x8103, "[-10..10]", {"254"}, true, true},
+        {0x8103, "[-10..10]", {"-2"}, true, true},
         // Data type 5 write-only with SIZE 4: two fields at MIN, no GET.
         {0x8104, "[0..540] °", {"0", "0"}, true, false},
         {0x8105, "[-100..100] s", {"5"}, true, true},
@@ -106,7 +106,7 @@ TEST_F(AdvancedAccess, SetClampsAndReadsBack) {
         // 300 above MAX 255 goes out as 255; PDL 3.
         {0x8123, {"300", "21", "-4"}, {0xFF, 0x15, 0x00}, {"255", "21", "0"}},
         // Signed byte: -20 below MIN -10 goes out as -10 (0xF6).
-        {0x8103, {"-20"}, {0xF6}, {"246"}},
+        {0x8103, {"-20"}, {0xF6}, {"-10"}},
         // Two write-only words; the read-back shows MIN again.
         {0x8104,
          {"90", "600"},

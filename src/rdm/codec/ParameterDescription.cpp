@@ -69,14 +69,17 @@ Bytes encode(const ParameterDescription& v) {
 
 ValueLayout valueLayout(std::uint8_t dataType) {
     if (dataType == kDataAscii) return ValueLayout::Text;
+    if (dataType == kDataSignedByte) return ValueLayout::SignedBytes8;
     if (dataType < kDataUnsignedWord) return ValueLayout::Bytes8;
-    if (dataType <= kDataSignedWord) return ValueLayout::Words16;
+    if (dataType == kDataSignedWord) return ValueLayout::SignedWords16;
+    if (dataType == kDataUnsignedWord) return ValueLayout::Words16;
     return ValueLayout::Values32;
 }
 
 std::size_t valueWidth(ValueLayout layout) {
     switch (layout) {
     case ValueLayout::Words16:
+    case ValueLayout::SignedWords16:
         return 2;
     case ValueLayout::Values32:
         return 4;
@@ -100,8 +103,14 @@ ParseResult<DescribedValues> DescribedValues::parse(ValueLayout layout, ByteSpan
         case ValueLayout::Words16:
             r.value.numbers.push_back(in.u16());
             break;
+        case ValueLayout::SignedWords16:
+            r.value.numbers.push_back(in.s16());
+            break;
         case ValueLayout::Values32:
             r.value.numbers.push_back(std::int32_t(in.u32()));
+            break;
+        case ValueLayout::SignedBytes8:
+            r.value.numbers.push_back(std::int8_t(in.u8()));
             break;
         default:
             r.value.numbers.push_back(in.u8());
@@ -118,6 +127,7 @@ Bytes encode(const DescribedValues& v) {
     for (std::int64_t n : v.numbers) {
         switch (v.layout) {
         case ValueLayout::Words16:
+        case ValueLayout::SignedWords16:
             out.u16(std::uint16_t(n));
             break;
         case ValueLayout::Values32:

@@ -69,9 +69,9 @@ Bytes encode(const ParameterDescription& v);
 
 // How the program lays out the values of a described parameter, by data type: ASCII is one
 // text; the other types below 5 are single bytes, 5 and 6 are 16-bit words, 7 and above are
-// 32-bit values. Bytes and words are unsigned, 32-bit values signed, whatever the data type says
-// about sign.
-enum class ValueLayout : std::uint8_t { Text, Bytes8, Words16, Values32 };
+// 32-bit values. The signed byte (4) and signed word (6) are read with their sign, the other
+// bytes and words without; 32-bit values are signed.
+enum class ValueLayout : std::uint8_t { Text, Bytes8, SignedBytes8, Words16, SignedWords16, Values32 };
 ValueLayout valueLayout(std::uint8_t dataType);
 // Bytes per value of a layout (a text: 1 per character).
 std::size_t valueWidth(ValueLayout layout);

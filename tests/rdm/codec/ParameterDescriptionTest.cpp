@@ -106,9 +106,9 @@ TEST(CodecDescribedValues, LayoutByDataType) {
         ValueLayout layout;
     };
     const Row rows[] = {
-        {0x00, ValueLayout::Bytes8},   {0x01, ValueLayout::Bytes8},   {0x02, ValueLayout::Text},
-        {0x03, ValueLayout::Bytes8},   {0x04, ValueLayout::Bytes8},   {0x05, ValueLayout::Words16},
-        {0x06, ValueLayout::Words16},  {0x07, ValueLayout::Values32}, {0x08, ValueLayout::Values32},
+        {0x00, ValueLayout::Bytes8},        {0x01, ValueLayout::Bytes8},       {0x02, ValueLayout::Text},
+        {0x03, ValueLayout::Bytes8},        {0x04, ValueLayout::SignedBytes8}, {0x05, ValueLayout::Words16},
+        {0x06, ValueLayout::SignedWords16}, {0x07, ValueLayout::Values32},     {0x08, ValueLayout::Values32},
         {0x80, ValueLayout::Values32},
     };
     for (const Row& row : rows)
@@ -127,6 +127,18 @@ TEST(CodecDescribedValues, Values) {
     const Row rows[] = {
         {"three bytes", ValueLayout::Bytes8, {0x00, 0x7F, 0xFF}, ParseOutcome::Ok, {0, 127, 255}, true},
         {"no value", ValueLayout::Bytes8, {}, ParseOutcome::Ok, {}, true},
+        {"signed bytes",
+         ValueLayout::SignedBytes8,
+         {0xFE, 0x7F, 0x80},
+         ParseOutcome::Ok,
+         {-2, 127, -128},
+         true},
+        {"signed words",
+         ValueLayout::SignedWords16,
+         {0xFF, 0xF6, 0x7F, 0xFF},
+         ParseOutcome::Ok,
+         {-10, 32767},
+         true},
         {"two words",
          ValueLayout::Words16,
          {0x12, 0x34,  // 0x1234
