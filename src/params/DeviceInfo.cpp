@@ -253,7 +253,7 @@ void GetDeviceInfo(Form& f, Uid uid) {
     f.params.CurrentPersonality = 1;
     upDown(f, "UpDown2")->setMax(2);
     upDown(f, "UpDown2")->setPosition(0);
-    f.params.HoldModeChoice = 0;
+    f.params.Hold.HoldModeChoice = 0;
     for (const char* name : {"Edit3", "Edit53", "Edit4"})
         edit(f, name)->setText(QStringLiteral("unknown"));
 

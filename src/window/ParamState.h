@@ -56,6 +56,22 @@ struct LockValues {
     std::uint16_t ConfigAccessValue = 0;
 };
 
+// The hold and power values (Config and Special tabs).
+struct HoldValues {
+    // The DMX hold mode last read or chosen with UpDown2; DEVICE_INFO resets it. The hold-mode
+    // SET writes this value, so a mode read (3 included) is written back as shown.
+    std::uint16_t HoldModeChoice = 0;
+    // The master hold mode last read or chosen with UpDown27; its SET writes this value.
+    std::uint16_t MasterHoldModeChoice = 0;
+    // The hold level last read or set with ScrollBar28.
+    std::uint16_t HoldLevel = 255;
+    // The POWER_STATE byte last read.
+    std::uint16_t PowerStateValue = 255;
+    // True while Edit72 shows an undefined power state read from the responder and the chooser
+    // was not moved since: the power SET then sends nothing.
+    bool PowerStateUndefinedShown = false;
+};
+
 struct ParamState {
     // PIDs the responder last read supports; 0 marks an empty entry.
     std::array<std::uint16_t, kSupportedPidListSize> SupportedPidList{};
@@ -74,8 +90,6 @@ struct ParamState {
     // The start address DEVICE_INFO reported (1 when the responder has none); it places the
     // DMX-Tx fader window.
     std::uint32_t DeviceStartAddress = 1;
-    // The hold-mode chooser's value; DEVICE_INFO resets it.
-    std::uint16_t HoldModeChoice = 0;
 
     // Languages of the last LANGUAGE_CAPABILITIES answer: codes (first letter in the high byte)
     // and their names. Entries beyond the answer keep earlier values.
@@ -97,6 +111,7 @@ struct ParamState {
     DimmerSettings Dimmer;
     UserCurveState Curve;
     LockValues Lock;
+    HoldValues Hold;
 };
 
 } // namespace lumivex
