@@ -56,6 +56,32 @@ struct LockValues {
     std::uint16_t ConfigAccessValue = 0;
 };
 
+// The Relays tab's values (at most six relays are shown and written).
+struct RelayValues {
+    // The relay count the last acknowledged polarity, slot or monostable GET reported (its PDL).
+    std::uint16_t RelayCount = 0;
+    // Per relay: the polarity byte as last read or chosen (0 inverted, else normal).
+    std::array<std::uint8_t, 6> RelayPolarityBytes{};
+    // Per relay: the monostable time code as last read or written.
+    std::array<std::uint8_t, 6> RelayMonostableCodes{};
+    // Set once a polarity read has shown the polarity row; the polarity up-downs act only then.
+    bool PolarityRowShown = false;
+    // Per relay: the slot last read was one the pack has (1 to its relay count), or the user
+    // has chosen one since; only such slots are written back.
+    std::array<bool, 6> SlotKnown{};
+};
+
+// The Special tab's values.
+struct SpecialValues {
+    // DALI decades as last read or written.
+    std::uint16_t DaliDecadesValue = 2;
+    // DALI repeat: 255 on, 0 off.
+    std::uint16_t DaliRepeatValue = 0;
+    // The user has edited the manufacturer serial since it was last read or written; the
+    // one-time serial is written only then.
+    bool SerialEdited = false;
+};
+
 // The hold and power values (Config and Special tabs).
 struct HoldValues {
     // The DMX hold mode last read or chosen with UpDown2; DEVICE_INFO resets it. The hold-mode
@@ -112,6 +138,8 @@ struct ParamState {
     UserCurveState Curve;
     LockValues Lock;
     HoldValues Hold;
+    RelayValues Relays;
+    SpecialValues Special;
 };
 
 } // namespace lumivex
