@@ -8,6 +8,7 @@
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
+#include "params/Hold.h"
 #include "params/Lock.h"
 #include "params/ParamAccess.h"
 #include "params/ReadAll.h"
@@ -47,6 +48,7 @@ void ConnectParams(Form& f) {
     OnUpDown(f, "UpDown1", UpDown1Click);
     OnUpDown(f, "UpDown41", UpDown41Click);
     ConnectDimmer(f);
+    ConnectHold(f);
     ConnectLock(f);
     ConnectSensors(f);
     ConnectUserCurve(f);

@@ -16,6 +16,7 @@
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
+#include "params/Hold.h"
 #include "params/Lock.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
@@ -102,17 +103,25 @@ constexpr ReadStep kStandardBlock[] = {
     {GetProductUrl, kKeep},             // 23
     {GetSerialNumber, 25},              // 24
     {GetCommsStatus, kKeep},            // 25
+    {GetPowerState, kKeep},             // 26
 };
 
 // Steps for responders of the extended manufacturers (and every responder after one of them,
 // until the next discovery).
 constexpr ReadStep kExtendedBlock[] = {
+    {GetDmxHoldMode, kKeep},       // 27
+    {GetMasterHoldMode, kKeep},    // 28
+    {GetHoldLevel, 30},            // 29
     {GetMinMaxMode, kKeep},        // 31
     {clearNackLabels, kKeep},      // 32
     {clearReReadBox, kKeep},       // 41
     {readUserCurve, 50},           // 46
     {showSpecialTabDevice, kKeep}, // 48
     {resetMuteTarget, 55},         // 49
+    {GetDisplayInvert, kKeep},     // 50
+    {GetPanInvert, kKeep},         // 51
+    {GetTiltInvert, kKeep},        // 52
+    {GetPanTiltSwap, kKeep},       // 53
 };
 
 // The bar cannot go beyond its maximum: such positions show it full.

@@ -252,6 +252,10 @@ TEST_F(ParamsReadAll, FullReadAllRequestsEachParameterOnceInOrder) {
         0x00D1, // product URL
         0x00D3, // serial number
         0x0015, // COMMS_STATUS
+        0x0500, // DISPLAY_INVERT
+        0x0600, // PAN_INVERT
+        0x0601, // TILT_INVERT
+        0x0602, // PAN_TILT_SWAP
     };
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
         const char* name = kind == sim::DeviceKind::ProWidget ? "Pro widget" : "direct link";
