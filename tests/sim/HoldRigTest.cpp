@@ -19,21 +19,22 @@ TEST(HoldRig, SetStoresValuesOfTheTableAndRefusesTheRest) {
         std::uint16_t nackReason; // 1 format error, 6 data out of range
     };
     const Case cases[] = {
-        {0x80F1, {0x03}, SimReply::Ack, 0},                                            // emergency scene
-        {0x80F1, {0x04}, SimReply::Nack, 6},                                           // no such hold mode
-        {0x8081, {0x00}, SimReply::Ack, 0},                                            //
-        {0x80F2, {0x02}, SimReply::Ack, 0},                                            //
-        {0x8082, {0xFF}, SimReply::Nack, 6},                                           //
-        {0x80FA, {0xFF}, SimReply::Ack, 0},                                            // any level
-        {0x80FA, {0x10, 0x00}, SimReply::Nack, 1}, {0x1010, {0xFF}, SimReply::Ack, 0}, // normal
-        {0x1010, {0x02}, SimReply::Ack, 0},                                            // standby
-        {0x1010, {0x03}, SimReply::Nack, 6},                                           // not a power state
-        {0x1010, {}, SimReply::Nack, 1},                                               //
-        {0x0500, {0x02}, SimReply::Ack, 0},                                            // display auto
-        {0x0500, {0x03}, SimReply::Nack, 6},                                           //
-        {0x0600, {0x01}, SimReply::Ack, 0},                                            //
-        {0x0601, {0x02}, SimReply::Nack, 6},                                           //
-        {0x0602, {0x01}, SimReply::Ack, 0},                                            //
+        {0x80F1, {0x03}, SimReply::Ack, 0},        // emergency scene
+        {0x80F1, {0x04}, SimReply::Nack, 6},       // no such hold mode
+        {0x8081, {0x00}, SimReply::Ack, 0},        // all off
+        {0x80F2, {0x02}, SimReply::Ack, 0},        // hold last valid
+        {0x8082, {0xFF}, SimReply::Nack, 6},       // no such hold mode
+        {0x80FA, {0xFF}, SimReply::Ack, 0},        // any level
+        {0x80FA, {0x10, 0x00}, SimReply::Nack, 1}, // two bytes
+        {0x1010, {0xFF}, SimReply::Ack, 0},        // normal
+        {0x1010, {0x02}, SimReply::Ack, 0},        // standby
+        {0x1010, {0x03}, SimReply::Nack, 6},       // not a power state
+        {0x1010, {}, SimReply::Nack, 1},           // no byte
+        {0x0500, {0x02}, SimReply::Ack, 0},        // display auto
+        {0x0500, {0x03}, SimReply::Nack, 6},       // no such display mode
+        {0x0600, {0x01}, SimReply::Ack, 0},        // pan inverted
+        {0x0601, {0x02}, SimReply::Nack, 6},       // tilt: 0 or 1 only
+        {0x0602, {0x01}, SimReply::Ack, 0},        // pan/tilt swapped
     };
     for (const Case& c : cases) {
         SimResponder r(makeUid(0x7FF0, 1));
