@@ -84,7 +84,10 @@ FtStatus LibFtdiPort::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
 
 FtStatus LibFtdiPort::SetBaudRate(std::uint32_t baud) {
     FTDI_REQUIRE_OPEN();
-    return ftdi_set_baudrate(ctx_, int(baud)) == 0 ? FtStatus::Ok : FtStatus::InvalidBaudRate;
+    // libftdi: -1 for a rate the chip cannot make, -2 and -3 when the request does not reach it.
+    const int rc = ftdi_set_baudrate(ctx_, int(baud));
+    if (rc == 0) return FtStatus::Ok;
+    return rc == -1 ? FtStatus::InvalidBaudRate : FtStatus::IoError;
 }
 
 FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,

@@ -1,5 +1,5 @@
-// The libftdi port: calls without an open device, and the line set-up on a real chip when one is
-// attached (skipped, visibly, on machines without one).
+// The libftdi port: calls without an open device and the chunked write. The port on a chip (the
+// line set-up, reads, writes, a chip that vanishes) is tested on an emulated FT232R in tests/ftdi.
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -52,21 +52,6 @@ TEST(LibFtdiPort, WriteGoesOnUntilAllIsTakenAndReportsAStall) {
         EXPECT_EQ(written, c.written) << c.name;
         EXPECT_EQ(call, c.takes.size()) << c.name;
     }
-}
-
-TEST(LibFtdiPort, SetsUpARealChipForDmx) {
-    LibFtdiPort port;
-    if (port.Open(0) != FtStatus::Ok) GTEST_SKIP() << "no FTDI device attached";
-    EXPECT_EQ(port.ResetDevice(), FtStatus::Ok);
-    EXPECT_EQ(port.Purge(FtPurge::Rx), FtStatus::Ok);
-    EXPECT_EQ(port.Purge(FtPurge::Tx), FtStatus::Ok);
-    EXPECT_EQ(port.SetTimeouts(50, 50), FtStatus::Ok);
-    EXPECT_EQ(port.SetBaudRate(250000), FtStatus::Ok);
-    EXPECT_EQ(port.SetDataCharacteristics(kFtBits8, kFtStopBits2, kFtParityNone), FtStatus::Ok);
-    EXPECT_EQ(port.SetFlowControl(kFtFlowNone, 0, 0), FtStatus::Ok);
-    EXPECT_EQ(port.SetBreakOn(), FtStatus::Ok);
-    EXPECT_EQ(port.SetBreakOff(), FtStatus::Ok);
-    EXPECT_EQ(port.Close(), FtStatus::Ok);
 }
 
 } // namespace
