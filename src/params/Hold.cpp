@@ -63,6 +63,12 @@ constexpr std::uint8_t kDisplayAuto = 2;
 constexpr int kDmxHoldWaitMs = 50;
 constexpr int kMasterHoldWaitMs = 100;
 
+// A name in a narrow field: its start is shown.
+void showName(QLineEdit* edit, const QString& name) {
+    edit->setText(name);
+    edit->setCursorPosition(0);
+}
+
 void enable(Form& f, const char* name) {
     f.w<QWidget>(QString::fromLatin1(name))->setEnabled(true);
 }
@@ -110,7 +116,7 @@ void readHoldMode(Form& f, Uid uid, const ParamOp& op, const HoldModeView& view,
     choice = *mode;
     if (*mode > kMaxHoldMode) f.log.addLine("   hold mode " + std::to_string(*mode) + " is not a known mode");
     auto* edit = f.w<QLineEdit>(view.edit);
-    edit->setText(HoldModeName(*mode));
+    showName(edit, HoldModeName(*mode));
     edit->setEnabled(true);
     f.w<QLabel>(view.caption)->setText(QString::fromLatin1(caption));
     auto* chooser = f.w<UpDown>(view.chooser);
@@ -212,7 +218,7 @@ void GetHoldLevel(Form& f, Uid uid) {
     Reveal(f.w<QAbstractButton>("Button45"));
     auto* shown = f.w<QLabel>("Label120");
     shown->setText(QString::number(*level));
-    shown->setVisible(true);
+    Reveal(shown);
 }
 
 void GetPowerState(Form& f, Uid uid) {
@@ -326,13 +332,13 @@ void SetPowerState(Form& f, Uid uid) {
 void UpDown2Click(Form& f) {
     const int position = f.w<UpDown>("UpDown2")->position();
     f.params.Hold.HoldModeChoice = std::uint16_t(position);
-    f.w<QLineEdit>("Edit18")->setText(HoldModeName(position));
+    showName(f.w<QLineEdit>("Edit18"), HoldModeName(position));
 }
 
 void UpDown27Click(Form& f) {
     const int position = f.w<UpDown>("UpDown27")->position();
     f.params.Hold.MasterHoldModeChoice = std::uint16_t(position);
-    f.w<QLineEdit>("Edit55")->setText(HoldModeName(position));
+    showName(f.w<QLineEdit>("Edit55"), HoldModeName(position));
 }
 
 void UpDown44Click(Form& f) {

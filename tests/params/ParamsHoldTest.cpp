@@ -241,6 +241,7 @@ TEST_F(ParamsHold, HoldLevelBarAndItsSet) {
     for (QWidget* c : {static_cast<QWidget*>(bar), w("Label108"), w("Label120"), static_cast<QWidget*>(set)})
         EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
     EXPECT_TRUE(set->isEnabled());
+    EXPECT_TRUE(w("Label120")->isEnabled());
 
     bar->setValue(200);
     EXPECT_EQ(f().params.Hold.HoldLevel, 55);
