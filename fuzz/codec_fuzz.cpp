@@ -6,8 +6,10 @@
 #include "rdm/codec/Dimmer.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Lock.h"
+#include "rdm/codec/Relays.h"
 #include "rdm/codec/Sensors.h"
 #include "rdm/codec/Setup.h"
+#include "rdm/codec/Special.h"
 #include "rdm/codec/Status.h"
 
 namespace {
@@ -55,6 +57,10 @@ constexpr Parse kCodecs[] = {
     roundTrip<SettingDescription>,
     roundTrip<FrequencyDescription>,
     roundTrip<UserCurve>,
+    roundTrip<RelayTable>,
+    roundTrip<RelaySet>,
+    roundTrip<DiagnosticRequest>,
+    roundTrip<DiagnosticBlock>,
 };
 
 } // namespace

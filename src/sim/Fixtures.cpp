@@ -10,6 +10,7 @@
 #include "rdm/codec/Sensors.h"
 #include "rdm/codec/Setup.h"
 #include "rdm/codec/Status.h"
+#include "sim/RelayRig.h"
 
 namespace lumivex::sim {
 namespace {
@@ -647,7 +648,11 @@ std::unique_ptr<Fixture> makeRelayPack(Uid uid) {
     s.serialNumber = "RP6-000202";
     s.identifyMode = false;
     s.reset = FixtureDesign::Reset::None;
-    return std::make_unique<Fixture>(uid, std::move(s));
+    auto f = std::make_unique<Fixture>(uid, std::move(s));
+    // Six relays with both time bases, and the maker's DALI, 16-bit and diagnostic parameters.
+    addRelayPack(*f);
+    addSpecialParameters(*f);
+    return f;
 }
 
 std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
