@@ -393,6 +393,8 @@ void GetSerialNumber(Form& f, Uid uid) {
     QLineEdit* field = edit(f, "Edit70");
     Reveal(field);
     field->setText(*serial);
+    // What was read is not the user's edit: the one-time serial is not written back as it is.
+    f.params.Special.SerialEdited = false;
     ShowSpecialButtons(f);
 }
 

@@ -12,7 +12,9 @@
 #include "params/Lock.h"
 #include "params/ParamAccess.h"
 #include "params/ReadAll.h"
+#include "params/Relays.h"
 #include "params/Sensors.h"
+#include "params/Special.h"
 #include "params/Status.h"
 #include "params/UserCurve.h"
 #include "views/UpDown.h"
@@ -50,7 +52,9 @@ void ConnectParams(Form& f) {
     ConnectDimmer(f);
     ConnectHold(f);
     ConnectLock(f);
+    ConnectRelays(f);
     ConnectSensors(f);
+    ConnectSpecial(f);
     ConnectUserCurve(f);
     // Special tab.
     OnClick(f, "Button42", Button42Click);

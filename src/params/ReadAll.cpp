@@ -19,6 +19,8 @@
 #include "params/Hold.h"
 #include "params/Lock.h"
 #include "params/ParamAccess.h"
+#include "params/Relays.h"
+#include "params/Special.h"
 #include "params/Status.h"
 #include "params/UserCurve.h"
 #include "views/Indicator.h"
@@ -114,8 +116,20 @@ constexpr ReadStep kExtendedBlock[] = {
     {GetHoldLevel, 30},            // 29
     {GetMinMaxMode, kKeep},        // 31
     {clearNackLabels, kKeep},      // 32
+    {GetInternalPatching, kKeep},  // 34
+    {GetMonostableTime, kKeep},    // 35
+    {GetFastMode, kKeep},          // 36
+    {GetExclusiveMode, 40},        // 37
+    {GetFullPidList, kKeep},       // 38
+    {GetSubdeviceMode, kKeep},     // 39
+    {GetDiagnosticData, kKeep},    // 40
     {clearReReadBox, kKeep},       // 41
+    {GetDaliDecades, kKeep},       // 42
+    {GetDaliRepeat, 45},           // 43
+    {Get16BitMode, kKeep},         // 44
+    {Get16BitReceiveMode, kKeep},  // 45
     {readUserCurve, 50},           // 46
+    {GetTriggerPolarity, kKeep},   // 47
     {showSpecialTabDevice, kKeep}, // 48
     {resetMuteTarget, 55},         // 49
     {GetDisplayInvert, kKeep},     // 50

@@ -1,25 +1,325 @@
 // The Special tab's manufacturer parameters and its GET and SET buttons.
 #include "params/Special.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "params/DeviceInfo.h"
+#include "params/Hold.h"
+#include "params/ParamAccess.h"
+#include "rdm/codec/Setup.h"
+#include "rdm/codec/Special.h"
+#include "views/UpDown.h"
+#include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/Text.h"
 
 namespace lumivex {
+namespace {
 
-void GetFullPidList(Form&, Uid) {}
-void GetSubdeviceMode(Form&, Uid) {}
-void Get16BitMode(Form&, Uid) {}
-void Get16BitReceiveMode(Form&, Uid) {}
-void GetDaliDecades(Form&, Uid) {}
-void GetDaliRepeat(Form&, Uid) {}
-void GetDiagnosticData(Form&, Uid) {}
-void SetFullPidList(Form&, Uid, std::uint16_t) {}
-void SetSubdeviceMode(Form&, Uid, std::uint16_t) {}
-void Set16BitMode(Form&, Uid, std::uint16_t) {}
-void Set16BitReceiveMode(Form&, Uid, std::uint16_t) {}
-void SetDaliDecades(Form&, Uid, std::uint16_t) {}
-void SetDaliRepeat(Form&, Uid, std::uint16_t) {}
-void Button32Click(Form&) {}
-void Button33Click(Form&) {}
-void ConnectSpecial(Form&) {}
+using namespace codec;
+
+constexpr ParamOp kGetFullPidList{kPidFullPidList, true, "Getting Full PID List of Device "};
+constexpr ParamOp kSetFullPidList{kPidFullPidList, true, "Setting Full PID List of Device "};
+constexpr ParamOp kGetSubdevice{kPidSubdeviceMode, true, "Getting Subdevice Mode of Device "};
+constexpr ParamOp kSetSubdevice{kPidSubdeviceMode, true, "Setting SubDevice Enable of Device "};
+constexpr ParamOp kGet16Bit{kPid16BitMode, true, "Getting 16 Bit Mode "};
+constexpr ParamOp kSet16Bit{kPid16BitMode, true, "Setting 16Bit Mode "};
+constexpr ParamOp kGet16BitReceive{kPid16BitReceiveMode, true, "Getting 16 Bit receive Mode "};
+constexpr ParamOp kSet16BitReceive{kPid16BitReceiveMode, true, "Setting 16Bit Receive Mode "};
+constexpr ParamOp kGetDaliDecades{kPidDaliDecades, true, "Getting DALI Decades of Device "};
+constexpr ParamOp kSetDaliDecades{kPidDaliDecades, true, "Setting DALI Decades of Device "};
+constexpr ParamOp kGetDaliRepeat{kPidDaliRepeat, true, "Getting DALI Repeat Mode of Device "};
+constexpr ParamOp kSetDaliRepeat{kPidDaliRepeat, true, "Setting DALI Repeat Mode of Device "};
+constexpr ParamOp kGetDiagnostic{kPidDiagnosticData, true, "Getting RDM Diagnostic Data of Device "};
+
+constexpr std::uint8_t kOn = 255;
+constexpr std::uint8_t kOff = 0;
+constexpr std::uint8_t kOnBit = 0x80;
+// The pause after each step of the SET button.
+constexpr int kStepPauseMs = 50;
+// The longest manufacturer serial the responder takes.
+constexpr std::size_t kSerialLimit = 20;
+// DISPLAY_INVERT values.
+constexpr std::uint16_t kDisplayOff = 0;
+constexpr std::uint16_t kDisplayOn = 1;
+constexpr std::uint16_t kDisplayAuto = 2;
+
+QString qs(const char* name) {
+    return QString::fromLatin1(name);
+}
+QCheckBox* box(Form& f, const char* name) {
+    return f.w<QCheckBox>(qs(name));
+}
+QLineEdit* edit(Form& f, const char* name) {
+    return f.w<QLineEdit>(qs(name));
+}
+bool enabled(Form& f, const char* name) {
+    return f.w<QWidget>(qs(name))->isEnabled();
+}
+std::uint8_t onOff(Form& f, const char* name) {
+    return box(f, name)->isChecked() ? kOn : kOff;
+}
+
+void enableSet(Form& f) {
+    f.w<QPushButton>("Button33")->setEnabled(true);
+}
+
+// A switch read: the box revealed with its caption and ticked when `on` says so.
+void readSwitch(Form& f, Uid uid, const ParamOp& op, const char* name, const char* caption,
+                bool (*on)(std::uint8_t)) {
+    const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, op));
+    if (!answer) return;
+    QCheckBox* shown = box(f, name);
+    Reveal(shown);
+    shown->setText(qs(caption));
+    ShowSpecialButtons(f);
+    shown->setChecked(on(answer->value));
+}
+
+bool bit7(std::uint8_t v) {
+    return (v & kOnBit) != 0;
+}
+bool exactlyOn(std::uint8_t v) {
+    return v == kOn;
+}
+
+void setByte(Form& f, Uid uid, const ParamOp& op, std::uint16_t value) {
+    ParamAccess(f, uid, kSetCommand, op, {std::uint8_t(value & 0xFF)});
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The one-time manufacturer serial: written only when the user edited it since it was last read
+// or written, and only a text of 1 to 20 characters.
+void writeSerial(Form& f, Uid uid) {
+    auto& special = f.params.Special;
+    if (!special.SerialEdited) {
+        f.log.addLine("   manufacturer serial unchanged: not written (a one-time setting)");
+        return;
+    }
+    const std::string serial = toCp1252(edit(f, "Edit70")->text());
+    if (serial.empty()) {
+        f.log.addLine("   manufacturer serial is empty: not written");
+        return;
+    }
+    if (serial.size() > kSerialLimit) {
+        f.log.addLine("   manufacturer serial has " + std::to_string(serial.size()) +
+                      " characters, at most 20 fit: not written");
+        return;
+    }
+    SetSerialNumber(f, uid);
+    special.SerialEdited = false;
+}
+
+// LANGUAGE with the chooser's language, unless its code is not two letters.
+void writeLanguage(Form& f, Uid uid) {
+    const auto& codes = f.params.LanguageCodes;
+    const int position = std::clamp(f.w<UpDown>("UpDown45")->position(), 0, int(codes.size()) - 1);
+    const std::uint16_t code = codes[std::size_t(position)];
+    if (!isLetter(char(code >> 8)) || !isLetter(char(code & 0xFF))) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X", unsigned(code));
+        f.log.addLine(std::string("   language code 0x") + text + " is not two letters: not written");
+        return;
+    }
+    SetLanguage(f, uid);
+}
+
+QString hexBytes(const std::vector<std::uint8_t>& bytes) {
+    QString text;
+    for (std::uint8_t b : bytes)
+        text += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return text;
+}
+
+} // namespace
+
+void GetFullPidList(Form& f, Uid uid) {
+    readSwitch(f, uid, kGetFullPidList, "CheckBox19", "Full PID Command List", bit7);
+}
+
+void GetSubdeviceMode(Form& f, Uid uid) {
+    readSwitch(f, uid, kGetSubdevice, "CheckBox20", "SubDevices Enabled", bit7);
+}
+
+void Get16BitMode(Form& f, Uid uid) {
+    readSwitch(f, uid, kGet16Bit, "CheckBox23", "80E2: 16Bit_Mode", exactlyOn);
+}
+
+void Get16BitReceiveMode(Form& f, Uid uid) {
+    readSwitch(f, uid, kGet16BitReceive, "CheckBox23", "80E3: 16Bit_Receive_Mode", exactlyOn);
+}
+
+void GetDaliDecades(Form& f, Uid uid) {
+    QLineEdit* field = edit(f, "Edit56");
+    field->setText(QStringLiteral(" n/a"));
+    const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, kGetDaliDecades));
+    if (!answer) return;
+    f.params.Special.DaliDecadesValue = answer->value;
+    auto* chooser = f.w<UpDown>("UpDown28");
+    chooser->setPosition(answer->value);
+    if (chooser->position() != answer->value)
+        f.log.addLine("   DALI decades " + std::to_string(answer->value) + " is not one of " +
+                      std::to_string(chooser->min()) + " to " + std::to_string(chooser->max()) +
+                      ": shown as " + std::to_string(chooser->position()));
+    field->setText(QString::number(chooser->position()));
+    f.w<QLabel>("Label113")->setText(QStringLiteral("DALI Decades"));
+    Reveal(field);
+    chooser->setEnabled(true);
+    ShowSpecialButtons(f);
+}
+
+void GetDaliRepeat(Form& f, Uid uid) {
+    const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, kGetDaliRepeat));
+    if (!answer) return;
+    QCheckBox* repeat = box(f, "CheckBox24");
+    Reveal(repeat);
+    repeat->setText(QStringLiteral("DALI REPEAT"));
+    ShowSpecialButtons(f);
+    // Bit 7 counts, as with the other switches the program writes as 255 or 0.
+    repeat->setChecked(bit7(answer->value));
+    f.params.Special.DaliRepeatValue = repeat->isChecked() ? kOn : kOff;
+}
+
+void GetDiagnosticData(Form& f, Uid uid) {
+    QLineEdit* data = edit(f, "Edit106");
+    auto* label = f.w<QLabel>("Label106");
+    auto* chooser = f.w<UpDown>("UpDown26");
+    data->clear();
+    label->clear();
+    data->setVisible(false);
+    edit(f, "Edit105")->setVisible(false);
+    chooser->setVisible(false);
+    if (!ParamBegin(f, uid, kGetDiagnostic)) return;
+    const int block = chooser->position();
+    if (block < DiagnosticRequest::kFirstBlock || block > DiagnosticRequest::kLastBlock) {
+        f.log.addLine("   data block " + std::to_string(block) + " is not one of 1 to 10: nothing sent");
+        return;
+    }
+    const Bytes request = encode(DiagnosticRequest{std::uint8_t(block)});
+    const ParamReply reply =
+        ParamExchange(f, uid, kGetCommand, kPidDiagnosticData, request.data(), request.size());
+    if (reply.ack() && reply.data.empty()) {
+        f.log.addLine("   diagnostic data block " + std::to_string(block) + " is empty");
+        return;
+    }
+    const auto answer = Decode<DiagnosticBlock>(f, reply);
+    if (!answer) return;
+    if (reply.data.size() > DiagnosticBlock::kMaxSize)
+        f.log.addLine("   diagnostic data block " + std::to_string(block) + " has " +
+                      std::to_string(reply.data.size()) + " bytes: the first 32 are shown");
+    data->setText(hexBytes(answer->data));
+    data->setVisible(true);
+    label->setText(QStringLiteral("RDM Diagnostic Data"));
+    edit(f, "Edit105")->setVisible(true);
+    chooser->setVisible(true);
+    f.w<QPushButton>("Button32")->setVisible(true);
+    edit(f, "Edit105")->setText(QString::number(block));
+}
+
+void SetFullPidList(Form& f, Uid uid, std::uint16_t value) {
+    setByte(f, uid, kSetFullPidList, value);
+}
+
+void SetSubdeviceMode(Form& f, Uid uid, std::uint16_t value) {
+    setByte(f, uid, kSetSubdevice, value);
+}
+
+void Set16BitMode(Form& f, Uid uid, std::uint16_t value) {
+    setByte(f, uid, kSet16Bit, value);
+}
+
+void Set16BitReceiveMode(Form& f, Uid uid, std::uint16_t value) {
+    setByte(f, uid, kSet16BitReceive, value);
+}
+
+void SetDaliDecades(Form& f, Uid uid, std::uint16_t value) {
+    f.params.Special.DaliDecadesValue = value;
+    setByte(f, uid, kSetDaliDecades, value);
+}
+
+void SetDaliRepeat(Form& f, Uid uid, std::uint16_t value) {
+    f.params.Special.DaliRepeatValue = value;
+    setByte(f, uid, kSetDaliRepeat, value);
+}
+
+void Button32Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    GetDeviceInfo(f, uid);
+    GetFullPidList(f, uid);
+    GetSubdeviceMode(f, uid);
+    GetDiagnosticData(f, uid);
+    GetDaliDecades(f, uid);
+    GetDaliRepeat(f, uid);
+    Get16BitMode(f, uid);
+    Get16BitReceiveMode(f, uid);
+    GetPowerState(f, uid);
+    GetLanguage(f, uid);
+    GetDisplayInvert(f, uid);
+    GetPanInvert(f, uid);
+    GetTiltInvert(f, uid);
+    GetPanTiltSwap(f, uid);
+}
+
+void Button33Click(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    // Each step runs only while its control is enabled (a read enabled it), then pauses.
+    auto step = [&f](const char* control, auto&& write) {
+        if (!enabled(f, control)) return;
+        write();
+        f.clock.wait(kStepPauseMs);
+    };
+    step("CheckBox19", [&] { SetFullPidList(f, uid, onOff(f, "CheckBox19")); });
+    step("CheckBox20", [&] { SetSubdeviceMode(f, uid, onOff(f, "CheckBox20")); });
+    step("CheckBox23", [&] {
+        Set16BitMode(f, uid, onOff(f, "CheckBox23"));
+        Set16BitReceiveMode(f, uid, onOff(f, "CheckBox23"));
+    });
+    step("CheckBox24", [&] { SetDaliRepeat(f, uid, onOff(f, "CheckBox24")); });
+    step("Edit56", [&] { SetDaliDecades(f, uid, std::uint16_t(f.w<UpDown>("UpDown28")->position())); });
+    step("Edit70", [&] { writeSerial(f, uid); });
+    step("Edit72", [&] { SetPowerState(f, uid); });
+    step("Edit73", [&] { writeLanguage(f, uid); });
+    step("CheckBox26", [&] {
+        const std::uint16_t value = box(f, "CheckBox27")->isChecked()   ? kDisplayAuto
+                                    : box(f, "CheckBox26")->isChecked() ? kDisplayOn
+                                                                        : kDisplayOff;
+        SetDisplayInvert(f, uid, value);
+    });
+    step("CheckBox30", [&] { SetPanInvert(f, uid, box(f, "CheckBox30")->isChecked() ? 1 : 0); });
+    step("CheckBox31", [&] { SetTiltInvert(f, uid, box(f, "CheckBox31")->isChecked() ? 1 : 0); });
+    step("CheckBox32", [&] { SetPanTiltSwap(f, uid, box(f, "CheckBox32")->isChecked() ? 1 : 0); });
+}
+
+void ConnectSpecial(Form& f) {
+    OnClick(f, "Button32", Button32Click);
+    OnClick(f, "Button33", Button33Click);
+    for (const char* name :
+         {"CheckBox19", "CheckBox20", "CheckBox23", "CheckBox24", "CheckBox28", "CheckBox29", "CheckBox33"})
+        OnClick(f, name, enableSet);
+    OnUpDown(f, "UpDown26", [](Form& form) {
+        edit(form, "Edit105")->setText(QString::number(form.w<UpDown>("UpDown26")->position()));
+    });
+    OnUpDown(f, "UpDown28", [](Form& form) {
+        edit(form, "Edit56")->setText(QString::number(form.w<UpDown>("UpDown28")->position()));
+        enableSet(form);
+    });
+    // Only the user's typing counts as an edit; a read that fills the field does not.
+    QObject::connect(edit(f, "Edit70"), &QLineEdit::textEdited, f.window, [&f] {
+        f.params.Special.SerialEdited = true;
+        enableSet(f);
+    });
+}
 
 } // namespace lumivex
