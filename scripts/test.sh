@@ -9,6 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 scripts/format.sh --check
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j2
+scripts/package-test.sh
 # A short fuzzing run of every decoder of outside bytes (longer runs: scripts/fuzz.sh SECONDS).
 scripts/fuzz.sh 10
 scripts/build.sh --sanitize

@@ -1,0 +1,46 @@
+# What `cmake --install` puts where, and the Debian package built from it with `cpack -G DEB`.
+# The package's version is the project's (project(... VERSION ...)): CPack takes it from there.
+include(GNUInstallDirs)
+
+set(LUMIVEX_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+install(TARGETS lumivex lumivex-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The desktop menu's entry and the program's icon (drawn as SVG; the PNGs are renderings of it,
+# made by packaging/render-icons.sh).
+install(FILES ${LUMIVEX_PACKAGING_DIR}/lumivex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${LUMIVEX_PACKAGING_DIR}/icons/lumivex.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 48 128 256)
+    install(FILES ${LUMIVEX_PACKAGING_DIR}/icons/lumivex-${size}.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME lumivex.png)
+endforeach()
+
+# The logged-in user's access to the FTDI interfaces. udev reads lib/udev/rules.d under /usr and
+# /usr/local; the folder is not the library folder (lib/<triplet>), so it is written out.
+install(FILES ${LUMIVEX_PACKAGING_DIR}/60-lumivex-ftdi.rules DESTINATION lib/udev/rules.d)
+
+set(CPACK_PACKAGE_NAME lumivex)
+set(CPACK_PACKAGE_VENDOR "LUMIVEX")
+set(CPACK_PACKAGE_CONTACT "LUMIVEX developers <maintainers@lumivex.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configures DMX512 fixtures over RDM through a USB-DMX interface")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "LUMIVEX discovers the RDM responders on a DMX512 line and reads and sets\n"
+    "their parameters (ANSI E1.20 and E1.37-1), through an ENTTEC-style Pro widget\n"
+    "or a bare FTDI chip. lumivex --demo and lumivex-demo show the program on a\n"
+    "virtual rig of simulated fixtures.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The run-time libraries of Debian 12 (Qt 6 base: libqt6widgets6, libqt6network6, libqt6gui6,
+# libqt6core6; libftdi1-2; the C and C++ run-times) with the versions the programs need, as
+# dpkg-shlibdeps reads them from the programs; scripts/package-test.sh checks the list.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# postinst and postrm reload the udev rules, so a re-plugged interface gets the new access.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${LUMIVEX_PACKAGING_DIR}/debian/postinst ${LUMIVEX_PACKAGING_DIR}/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

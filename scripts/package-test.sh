@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the Debian package from an already built tree (default build/; nothing is rebuilt),
+# checks its files and control fields, unpacks it into a temporary root with dpkg -x, and starts
+# the installed programs: --version, a wrong option, the desktop entry's command line, and the
+# virtual rig offscreen for a few seconds. Cleans up after itself.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "package test: $*" >&2
+    exit 1
+}
+
+echo "== package: cpack -G DEB from $build/"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+    { cat "$tmp/cpack.log"; fail "cpack failed"; }
+debs=("$tmp"/out/lumivex_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one lumivex_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "   $(basename "$deb")"
+
+# The files the package installs, nothing more, nothing less (folders aside).
+dpkg-deb -c "$deb" >"$tmp/contents"
+awk '$1 !~ /^d/ {print $1, $2, $6}' "$tmp/contents" | sort >"$tmp/files"
+cat >"$tmp/expected" <<'EOF'
+-rw-r--r-- root/root ./usr/lib/udev/rules.d/60-lumivex-ftdi.rules
+-rw-r--r-- root/root ./usr/share/applications/lumivex.desktop
+-rw-r--r-- root/root ./usr/share/icons/hicolor/128x128/apps/lumivex.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/lumivex.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/lumivex.png
+-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/lumivex.svg
+-rwxr-xr-x root/root ./usr/bin/lumivex
+-rwxr-xr-x root/root ./usr/bin/lumivex-demo
+EOF
+sort -o "$tmp/expected" "$tmp/expected"
+diff -u "$tmp/expected" "$tmp/files" || fail "the package's files differ from the list above (- expected, + found)"
+
+# Control fields: the version is the program's, the run-time libraries of Debian 12 are declared.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 libftdi1-2 libc6 libstdc++6; do
+    case ", $depends," in
+    *", $lib,"* | *", $lib ("*) ;;
+    *) fail "Depends lacks $lib: $depends" ;;
+    esac
+done
+dpkg-deb -e "$deb" "$tmp/control"
+[ -x "$tmp/control/postinst" ] || fail "no executable postinst"
+grep -q 'udevadm control --reload-rules' "$tmp/control/postinst" || fail "postinst does not reload the udev rules"
+sh -n "$tmp/control/postinst" || fail "postinst is no valid shell script"
+
+dpkg -x "$deb" "$tmp/root"
+bin=$tmp/root/usr/bin
+grep -q 'TAG+="uaccess"' "$tmp/root/usr/lib/udev/rules.d/60-lumivex-ftdi.rules" || fail "the udev rule gives no seat access"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$tmp/root/usr/share/applications/lumivex.desktop" || fail "desktop entry not valid"
+fi
+
+echo "== installed lumivex --version"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$("$bin/lumivex" --version)" = "lumivex $version" ] || fail "lumivex --version is not 'lumivex $version'"
+[ "$("$bin/lumivex-demo" --version)" = "lumivex-demo $version" ] || fail "lumivex-demo --version is not '$version'"
+echo "   lumivex $version"
+
+echo "== installed lumivex with a wrong option"
+rc=0
+"$bin/lumivex" --no-such-option >/dev/null 2>"$tmp/wrong.err" || rc=$?
+[ "$rc" -eq 2 ] || fail "exit code $rc for an unknown option, expected 2"
+grep -q "unknown option '--no-such-option'" "$tmp/wrong.err" || fail "no clear message for an unknown option"
+
+# The desktop entry's command line, started as the desktop starts it (GLib's launcher), with a
+# stand-in lumivex that writes down its arguments: the files go to the user's data folder.
+if command -v gio >/dev/null; then
+    echo "== desktop entry's command line"
+    mkdir -p "$tmp/fake" "$tmp/home dir"
+    cat >"$tmp/fake/lumivex" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" >"$ARGS_OUT.part" && mv "$ARGS_OUT.part" "$ARGS_OUT"
+EOF
+    chmod +x "$tmp/fake/lumivex"
+    env -i PATH="$tmp/fake:/usr/bin:/bin" HOME="$tmp/home dir" ARGS_OUT="$tmp/args" \
+        gio launch "$tmp/root/usr/share/applications/lumivex.desktop"
+    for _ in $(seq 50); do [ -f "$tmp/args" ] && break; sleep 0.1; done
+    printf -- '--workdir\n%s\n' "$tmp/home dir/.local/share/lumivex" >"$tmp/args.expected"
+    diff -u "$tmp/args.expected" "$tmp/args" || fail "the desktop entry starts lumivex with other arguments"
+fi
+
+echo "== installed lumivex --demo, offscreen, 5 s"
+rc=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$bin/lumivex" --demo --workdir "$tmp/work/lumivex" \
+    >"$tmp/demo.out" 2>&1 || rc=$?
+# 124: still running when the time was up, as it should be.
+[ "$rc" -eq 124 ] || { cat "$tmp/demo.out"; fail "lumivex --demo ended by itself with exit code $rc"; }
+# The start-up writes the settings file into the folder of --workdir, which it created.
+[ -f "$tmp/work/lumivex/config.lvx" ] || fail "no config.lvx in the folder of --workdir"
+echo "   ran until stopped; config.lvx written to the folder of --workdir"
+echo "package test passed"

@@ -1,0 +1,118 @@
+// The start of both programs: command line, folder of the program's files, interface and window.
+#include "app/mainProgram.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/HttpClient.h"
+#include "app/QtClock.h"
+#include "app/TForm1.h"
+#include "link/LibFtdiPort.h"
+#include "sim/Fixtures.h"
+#include "sim/ManufacturerPids.h"
+#include "sim/PatchRig.h"
+#include "sim/SensorRig.h"
+#include "sim/SimDevice.h"
+#include "sim/SimDmx.h"
+
+namespace lumivex {
+
+namespace {
+
+// The virtual rig: a Pro widget with a few fixtures, a sensor box and a DMX source the widget hears
+// once asked to; with the patch rig, eight more responders with overlapping footprints.
+struct DemoRig {
+    sim::SimDevice device;
+    sim::DmxInputFeed dmxSource;
+
+    DemoRig(Clock& clock, bool patchRig) : device(clock, sim::DeviceKind::ProWidget) {
+        sim::addDemoRig(device.line);
+        // The moving head and the fog machine describe their makers' own parameters (both use 0x8123).
+        sim::describeDemoRig(device.line);
+        device.line.add(sim::makeSensorBox());
+        device.inputFeed = &dmxSource;
+        if (patchRig) sim::addPatchRig(device.line);
+    }
+};
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+// Answers --help and --version; true when it did.
+bool answered(const CommandLine& line, ProgramKind kind) {
+    if (line.action == CommandLine::Action::Help) {
+        std::fputs(UsageText(kind).c_str(), stdout);
+        return true;
+    }
+    if (line.action == CommandLine::Action::Version) {
+        std::fputs(VersionText(kind).c_str(), stdout);
+        return true;
+    }
+    return false;
+}
+
+int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir) {
+    QtDialogs dialogs(nullptr);
+    QtHttpClient http;
+    TForm1 window(port, clock, dialogs, http, workDir);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv, ProgramKind kind) {
+    // --help, --version and an option nobody knows are answered before the window system is
+    // touched, so they work without a display; the toolkit's own options are read by the toolkit.
+    const CommandLine early = ParseCommandLine(arguments(argc, argv), kind);
+    if (answered(early, kind)) return 0;
+    if (early.action == CommandLine::Action::Fail && !early.toolkitOption) {
+        std::fputs(early.error.c_str(), stderr);
+        return kExitUsage;
+    }
+
+    QApplication app(argc, argv); // takes the toolkit's own options (-platform, -style, ...) out of argv
+    QApplication::setApplicationName("LUMIVEX_APP");
+    const CommandLine line = ParseCommandLine(arguments(argc, argv), kind);
+    if (answered(line, kind)) return 0;
+    if (line.action == CommandLine::Action::Fail) {
+        std::fputs(line.error.c_str(), stderr);
+        return kExitUsage;
+    }
+
+    std::filesystem::path workDir;
+    if (!line.workDir.empty()) {
+        std::error_code ec;
+        workDir = std::filesystem::absolute(line.workDir, ec);
+        if (ec) workDir = line.workDir;
+        const std::string problem = PrepareWorkDir(workDir, kind);
+        if (!problem.empty()) {
+            std::fputs(problem.c_str(), stderr);
+            return kExitNoWorkDir;
+        }
+    } else if (line.demo) {
+        // The demo keeps its files (settings, device names, configurations) in a folder of its own.
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/demo";
+        QDir().mkpath(dir);
+        workDir = std::filesystem::path(dir.toStdString());
+    } else {
+        workDir = std::filesystem::current_path();
+    }
+
+    QtClock clock;
+    if (line.demo) {
+        DemoRig rig(clock, line.patchRig);
+        return runWindow(rig.device, clock, workDir);
+    }
+    LibFtdiPort port;
+    return runWindow(port, clock, workDir);
+}
+
+} // namespace lumivex
