@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +60,19 @@ bool answered(const CommandLine& line, ProgramKind kind) {
     return false;
 }
 
+// The program's icon from the desktop's icon theme, else from the share folder beside bin/.
+QIcon installedIcon() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("lumivex"));
+    if (icon.isNull()) {
+        const QString share = QApplication::applicationDirPath() + "/../share/icons/hicolor/";
+        for (const char* size : {"48x48", "128x128", "256x256"}) {
+            const QString file = share + size + "/apps/lumivex.png";
+            if (QFileInfo::exists(file)) icon.addFile(file);
+        }
+    }
+    return icon;
+}
+
 int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir) {
     QtDialogs dialogs(nullptr);
     QtHttpClient http;
@@ -80,6 +95,10 @@ int RunProgram(int argc, char** argv, ProgramKind kind) {
 
     QApplication app(argc, argv); // takes the toolkit's own options (-platform, -style, ...) out of argv
     QApplication::setApplicationName("LUMIVEX_APP");
+    // The desktop entry and the icon the package installs (share/applications/lumivex.desktop,
+    // share/icons/hicolor/.../lumivex.png beside bin/); run from its build folder it shows none.
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumivex"));
+    QApplication::setWindowIcon(installedIcon());
     const CommandLine line = ParseCommandLine(arguments(argc, argv), kind);
     if (answered(line, kind)) return 0;
     if (line.action == CommandLine::Action::Fail) {
