@@ -167,10 +167,11 @@ void GetDaliDecades(Form& f, Uid uid) {
     f.params.Special.DaliDecadesValue = answer->value;
     auto* chooser = f.w<UpDown>("UpDown28");
     chooser->setPosition(answer->value);
-    if (chooser->position() != answer->value)
+    f.params.Special.DaliDecadesKnown = chooser->position() == answer->value;
+    if (!f.params.Special.DaliDecadesKnown)
         f.log.addLine("   DALI decades " + std::to_string(answer->value) + " is not one of " +
                       std::to_string(chooser->min()) + " to " + std::to_string(chooser->max()) +
-                      ": shown as " + std::to_string(chooser->position()));
+                      ": shown as " + std::to_string(chooser->position()) + ", written only when chosen");
     field->setText(QString::number(chooser->position()));
     f.w<QLabel>("Label113")->setText(QStringLiteral("DALI Decades"));
     Reveal(field);
@@ -287,7 +288,13 @@ void Button33Click(Form& f) {
         Set16BitReceiveMode(f, uid, onOff(f, "CheckBox23"));
     });
     step("CheckBox24", [&] { SetDaliRepeat(f, uid, onOff(f, "CheckBox24")); });
-    step("Edit56", [&] { SetDaliDecades(f, uid, std::uint16_t(f.w<UpDown>("UpDown28")->position())); });
+    step("Edit56", [&] {
+        if (!f.params.Special.DaliDecadesKnown) {
+            f.log.addLine("   DALI decades left as the responder has them");
+            return;
+        }
+        SetDaliDecades(f, uid, std::uint16_t(f.w<UpDown>("UpDown28")->position()));
+    });
     step("Edit70", [&] { writeSerial(f, uid); });
     step("Edit72", [&] { SetPowerState(f, uid); });
     step("Edit73", [&] { writeLanguage(f, uid); });
@@ -313,6 +320,7 @@ void ConnectSpecial(Form& f) {
     });
     OnUpDown(f, "UpDown28", [](Form& form) {
         edit(form, "Edit56")->setText(QString::number(form.w<UpDown>("UpDown28")->position()));
+        form.params.Special.DaliDecadesKnown = true;
         enableSet(form);
     });
     // Only the user's typing counts as an edit; a read that fills the field does not.

@@ -77,6 +77,9 @@ struct SpecialValues {
     std::uint16_t DaliDecadesValue = 2;
     // DALI repeat: 255 on, 0 off.
     std::uint16_t DaliRepeatValue = 0;
+    // The DALI decades last read were one the chooser shows (1 to 3), or the user has chosen
+    // one since; only then does SET write the chooser's value.
+    bool DaliDecadesKnown = false;
     // The user has edited the manufacturer serial since it was last read or written; the
     // one-time serial is written only then.
     bool SerialEdited = false;

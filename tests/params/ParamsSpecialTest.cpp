@@ -142,6 +142,44 @@ TEST_F(ParamsSpecial, SwitchBytes) {
     }
 }
 
+// DALI decades outside the chooser's 1 to 3 are shown at its nearest end and left on the
+// responder unless the user chooses a value.
+TEST_F(ParamsSpecial, DaliDecadesOutsideTheChooser) {
+    struct Case {
+        std::uint8_t read;
+        const char* shown;
+        bool written; // SET without touching the chooser
+    };
+    const Case cases[] = {{1, "1", true}, {3, "3", true}, {0, "1", false}, {7, "3", false}};
+    addDevice();
+    startAndSelect(kPack);
+    click("Button2");
+    for (const Case& c : cases) {
+        special->daliDecades = c.read;
+        const qsizetype logMark = log().size();
+        click("Button32");
+        EXPECT_EQ(text("Edit56"), c.shown) << int(c.read);
+        EXPECT_EQ(f().params.Special.DaliDecadesValue, c.read) << int(c.read);
+        std::size_t mark = packetMark();
+        click("Button33");
+        const auto sets = requests(kDaliDecades, kSetCommand, mark);
+        ASSERT_EQ(sets.size(), c.written ? 1u : 0u) << int(c.read);
+        if (c.written) {
+            EXPECT_EQ(dataOf(sets[0]), sim::Bytes{c.read});
+        } else {
+            EXPECT_TRUE(logSince(logMark).contains("   DALI decades left as the responder has them"))
+                << int(c.read);
+            EXPECT_EQ(special->daliDecades, c.read);
+            // Chosen by the user, the value is written.
+            w<UpDown>("UpDown28")->click(UpDown::Down);
+            mark = packetMark();
+            click("Button33");
+            ASSERT_EQ(requests(kDaliDecades, kSetCommand, mark).size(), 1u) << int(c.read);
+            EXPECT_EQ(special->daliDecades, c.read == 0 ? 1 : 2);
+        }
+    }
+}
+
 TEST_F(ParamsSpecial, DiagnosticBlocks) {
     sim::SpecialParameters values = sim::demoSpecialParameters();
     sim::Bytes forty;
