@@ -12,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "dmx/DmxTransmit.h"
+#include "files/DeviceConfig.h"
 #include "params/Params.h"
 #include "patch/Patch.h"
 #include "pid/AdvancedAccess.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectPid(*form_);
     ConnectDmxTransmit(*form_);
     ConnectPatch(*form_);
+    ConnectDeviceConfig(*form_);
     FormCreate();
 }
 

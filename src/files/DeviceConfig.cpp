@@ -1,0 +1,950 @@
+// Device configuration files: the key table and the save, load and button handlers over it.
+#include "files/DeviceConfig.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/KeyValueList.h"
+#include "params/Addressing.h"
+#include "params/DeviceInfo.h"
+#include "params/Dimmer.h"
+#include "params/Hold.h"
+#include "params/ParamAccess.h"
+#include "params/Relays.h"
+#include "params/Special.h"
+#include "rdm/codec/Dimmer.h"
+#include "rdm/codec/Identity.h"
+#include "views/Indicator.h"
+#include "views/UpDown.h"
+#include "window/DescriptionStep.h"
+#include "window/DeviceSelection.h"
+#include "window/Form.h"
+#include "window/Text.h"
+
+namespace lumivex {
+namespace {
+
+// ProgressBar2 during a save: 1 to 25 for the re-reads, 26 to 31 for the groups of keys.
+constexpr int kProgressMax = 31;
+constexpr int kKeep = -1;
+
+// Manufacturer parameters the file covers (the hold PIDs come with their operations).
+constexpr std::uint16_t kPidTriggerPolarity = 0xC0E0;
+constexpr std::uint16_t kPidInternalPatching = 0xC0C0;
+constexpr std::uint16_t kPidMonostableTime = 0xC0F0;
+constexpr std::uint16_t kPidFastMode = 0xC0F2;
+constexpr std::uint16_t kPidExclusiveMode = 0xC0F1;
+constexpr std::uint16_t kPidFullPidList = 0x8008;
+constexpr std::uint16_t kPidSubdeviceMode = 0xFF0F;
+constexpr std::uint16_t kPid16BitMode = 0x80E2;
+constexpr std::uint16_t kPid16BitReceiveMode = 0x80E3;
+constexpr std::uint16_t kPidDaliDecades = 0xA001;
+constexpr std::uint16_t kPidDaliRepeat = 0xA002;
+
+// The save of every listed responder reads each one's address and personality itself.
+constexpr ParamOp kGetDeviceInfo{kPidDeviceInfo, false, "Getting Device Info of Device "};
+
+constexpr long long kByteMax = 255;
+constexpr long long kWordMax = 65535;
+constexpr int kFirstAddress = 1, kLastAddress = 512;
+// A file without RESOLUTION_BITS holds its levels at full scale.
+constexpr long long kFullScaleBits = 16;
+
+// Manufacturer switches are saved as 255 (on) or 0 (off), the E1.20 display options as 1 or 0.
+constexpr long long kOn = 255;
+
+// The load applies the keys group by group, each followed by its re-reads.
+enum class Group { None, Address, Dimmer, Mode, Display };
+
+// Where the save takes the start address and personality from: the Config tab (nothing here), or,
+// in a save of every listed responder, the responder's own DEVICE_INFO (nothing when it did not
+// answer, so no other responder's values are written in its place).
+struct AddressSource {
+    bool own = false;
+    std::optional<codec::DeviceInfo> info;
+};
+
+using Reader = std::optional<std::string> (*)(Form&, Uid, const AddressSource&);
+using Applier = void (*)(Form&, Uid, long long);
+
+// One key of the file. The save writes it when its condition holds (`pids` empty: always; else
+// when any of them is supported); `read` gives the value (nothing: the key is left out). The load
+// applies it with `apply` (none: not read back) when the condition holds and the file holds a
+// whole number from `lowest` to `highest`. `fallback` is the value of a key the load consults
+// without applying it, when the file lacks the key.
+struct ConfigRow {
+    const char* key;
+    std::array<std::uint16_t, 3> pids;
+    Reader read;
+    Group group;
+    Applier apply;
+    long long lowest, highest;
+    std::optional<long long> fallback;
+    int progressAfter;
+};
+
+std::string number(long long value) {
+    return std::to_string(value);
+}
+
+// A control's text as file bytes: one line, whatever the responder put into it.
+std::string oneLine(const QString& text) {
+    std::string bytes = toCp1252(text);
+    std::replace(bytes.begin(), bytes.end(), '\r', ' ');
+    std::replace(bytes.begin(), bytes.end(), '\n', ' ');
+    return bytes;
+}
+
+std::string editText(Form& f, const char* edit) {
+    return oneLine(f.w<QLineEdit>(QString::fromLatin1(edit))->text());
+}
+
+std::optional<std::string> checkBoxValue(Form& f, const char* box, long long on) {
+    return number(f.w<QCheckBox>(QString::fromLatin1(box))->isChecked() ? on : 0);
+}
+
+// The DMX address field: a whole number from 1 to 512 is written; another whole number is
+// refused with a message; any other text writes nothing.
+std::optional<std::string> readStartAddress(Form& f, Uid, const AddressSource& source) {
+    if (source.own) {
+        if (!source.info || source.info->startAddress < kFirstAddress ||
+            source.info->startAddress > kLastAddress)
+            return std::nullopt;
+        return number(source.info->startAddress);
+    }
+    const auto address = parseInteger(editText(f, "Edit3"));
+    if (!address) return std::nullopt;
+    if (*address < kFirstAddress || *address > kLastAddress) {
+        f.dialogs.message(
+            QStringLiteral("No valid address entered. \n Please enter a DMX Address between 1 and 512"));
+        return std::nullopt;
+    }
+    return number(*address);
+}
+
+bool anySupported(const Form& f, std::initializer_list<std::uint16_t> pids) {
+    return std::any_of(pids.begin(), pids.end(), [&f](std::uint16_t pid) { return IsPidSupported(f, pid); });
+}
+
+// The relays the file speaks of: none when the responder has no relay parameters, so a count
+// left from another responder is not saved with this one.
+std::optional<std::string> readRelayCount(Form& f, Uid, const AddressSource&) {
+    if (!anySupported(f, {kPidTriggerPolarity, kPidInternalPatching, kPidMonostableTime})) return number(0);
+    return number(f.params.Relays.RelayCount);
+}
+
+std::optional<std::string> readPersonality(Form& f, Uid, const AddressSource& source) {
+    if (!source.own) return number(f.params.CurrentPersonality);
+    if (!source.info || source.info->personality == 0) return std::nullopt;
+    return number(source.info->personality);
+}
+
+DimmerSettings& dimmer(Form& f) {
+    return f.params.Dimmer;
+}
+
+const ConfigRow kRows[] = {
+    {"DEVICE_UID",
+     {},
+     [](Form&, Uid uid, const AddressSource&) -> std::optional<std::string> { return uidText(uid); },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"MANUFACTURER",
+     {},
+     [](Form& f, Uid uid, const AddressSource&) -> std::optional<std::string> {
+         GetManufacturerLabel(f, uid);
+         return editText(f, "Edit1");
+     },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"DEVICETYPE",
+     {},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> { return editText(f, "Edit16"); },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"FIRMWARE",
+     {},
+     [](Form& f, Uid uid, const AddressSource&) -> std::optional<std::string> {
+         GetSoftwareVersionLabel(f, uid);
+         return editText(f, "Edit9");
+     },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"DEVICELABEL",
+     {},
+     [](Form& f, Uid uid, const AddressSource&) -> std::optional<std::string> {
+         GetDeviceLabel(f, uid);
+         return editText(f, "Edit20");
+     },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"STARTADR",
+     {},
+     readStartAddress,
+     Group::Address,
+     [](Form& f, Uid uid, long long v) { SetDmxStartAddressValue(f, uid, int(v)); },
+     kFirstAddress,
+     kLastAddress,
+     {},
+     kKeep},
+    {"PERSONALITY",
+     {},
+     readPersonality,
+     Group::Address,
+     [](Form& f, Uid uid, long long v) { SetDmxPersonality(f, uid, int(v)); },
+     1,
+     kByteMax,
+     {},
+     kKeep},
+    // The levels' range depends on RESOLUTION_BITS; applyLevel checks it.
+    {"MINLEVEL",
+     {kPidMinimumLevel},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).minLevel);
+     },
+     Group::Dimmer,
+     nullptr,
+     0,
+     kWordMax,
+     {},
+     kKeep},
+    {"MAXLEVEL",
+     {kPidMaximumLevel},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).maxLevel);
+     },
+     Group::Dimmer,
+     nullptr,
+     0,
+     kWordMax,
+     {},
+     kKeep},
+    {"MINMAXMODE",
+     {codec::kPidMinMaxMode},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(std::uint8_t(dimmer(f).minMaxMode));
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) { SetMinMaxMode(f, uid, int(v)); },
+     0,
+     kByteMax,
+     {},
+     26},
+    // The scale of MINLEVEL and MAXLEVEL. Written with either level too, so that the levels of a
+    // responder without DIMMER_INFO keep their scale.
+    {"RESOLUTION_BITS",
+     {kPidDimmerInfo, kPidMinimumLevel, kPidMaximumLevel},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).resolutionBits);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid, long long v) { dimmer(f).resolutionBits = std::uint16_t(v); },
+     1,
+     16,
+     kFullScaleBits,
+     kKeep},
+    {"OUTRESPONSE",
+     {kPidOutputResponseTime},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).responseTimeSetting);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) { SetOutputResponseTime(f, uid, int(v)); },
+     1,
+     kByteMax,
+     {},
+     kKeep},
+    {"OUTPUTCURVE",
+     {kPidCurve},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).curveSetting);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) { SetCurve(f, uid, int(v)); },
+     1,
+     kByteMax,
+     {},
+     kKeep},
+    {"FREQUENCY",
+     {kPidModulationFrequency},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(dimmer(f).frequencySetting);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) { SetModulationFrequency(f, uid, int(v)); },
+     1,
+     kByteMax,
+     {},
+     kKeep},
+    {"IDENTMODE",
+     {kPidIdentifyMode},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.IdentifyModeValue);
+     },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetIdentifyMode(f, uid, std::uint8_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"IDENTIFY",
+     {kPidIdentifyDevice},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.IdentifyActive != 0 ? 1 : 0);
+     },
+     Group::None,
+     nullptr,
+     0,
+     0,
+     {},
+     kKeep},
+    {"HOLD_MODE",
+     {kPidDmxHoldMode, kPidDmxIn1HoldMode},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.Hold.HoldModeChoice);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) {
+         SetDmxHoldMode(f, uid, std::uint16_t(v));
+         SetDmxIn1HoldMode(f, uid, std::uint16_t(v));
+     },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"HOLD2_MODE",
+     {kPidMasterHoldMode, kPidDmxIn2HoldMode},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.Hold.MasterHoldModeChoice);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) {
+         SetMasterHoldMode(f, uid, std::uint16_t(v));
+         SetDmxIn2HoldMode(f, uid, std::uint16_t(v));
+     },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"HOLD_LEVEL",
+     {kPidHoldLevel},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.Hold.HoldLevel);
+     },
+     Group::Dimmer,
+     [](Form& f, Uid uid, long long v) { SetHoldLevel(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     27},
+    {"FAST_MODE",
+     {kPidFastMode},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox17", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetFastMode(f, uid, std::uint8_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"EXCLUSIVE_MODE",
+     {kPidExclusiveMode},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox18", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetExclusiveMode(f, uid, std::uint8_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"FULL_LIST",
+     {kPidFullPidList},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox19", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetFullPidList(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"SUBDEVICE_ENABLED",
+     {kPidSubdeviceMode},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox20", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetSubdeviceMode(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"DALI_DECADES",
+     {kPidDaliDecades},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.Special.DaliDecadesValue);
+     },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetDaliDecades(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"DALI_REPEAT",
+     {kPidDaliRepeat},
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         return number(f.params.Special.DaliRepeatValue);
+     },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { SetDaliRepeat(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"DISPLAY_INVERT",
+     {kPidDisplayInvert},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox26", 1); },
+     Group::Display,
+     [](Form& f, Uid uid, long long v) { SetDisplayInvert(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"PAN_INVERT",
+     {kPidPanInvert},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox30", 1); },
+     Group::Display,
+     [](Form& f, Uid uid, long long v) { SetPanInvert(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"TILT_INVERT",
+     {kPidTiltInvert},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox31", 1); },
+     Group::Display,
+     [](Form& f, Uid uid, long long v) { SetTiltInvert(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"PAN_TILT_SWAP",
+     {kPidPanTiltSwap},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox32", 1); },
+     Group::Display,
+     [](Form& f, Uid uid, long long v) { SetPanTiltSwap(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"16BIT_MODE",
+     {kPid16BitMode},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { Set16BitMode(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     kKeep},
+    {"16BIT_RECEIVEMODE",
+     {kPid16BitReceiveMode},
+     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
+     Group::Mode,
+     [](Form& f, Uid uid, long long v) { Set16BitReceiveMode(f, uid, std::uint16_t(v)); },
+     0,
+     kByteMax,
+     {},
+     28},
+    // The number of relays whose keys follow; the load applies as many as it says (at most six).
+    {"MPCOUNT", {}, readRelayCount, Group::None, nullptr, 0, kByteMax, 0, kKeep},
+};
+
+// The per-relay keys: prefix + two-digit relay number. The save writes them for relays 1 to
+// RelayCount (at most six) kind by kind; the load sends the three kinds relay by relay.
+struct RelayRow {
+    const char* prefix;
+    std::uint16_t pid;
+    std::uint8_t (*read)(Form&, int relay);
+    void (*apply)(Form&, Uid, int relay, std::uint8_t);
+    // Run once more by the save just before the keys of this kind (none: nothing).
+    void (*reread)(Form&, Uid);
+    int progressAfter;
+};
+
+// The trigger-slot choosers of relays 1 to 6.
+constexpr const char* kSlotChoosers[kMaxRelays] = {"UpDown9",  "UpDown11", "UpDown13",
+                                                   "UpDown15", "UpDown17", "UpDown19"};
+
+const RelayRow kRelayRows[] = {
+    {"TRIGGERPOLARITY_", kPidTriggerPolarity,
+     [](Form& f, int relay) { return f.params.Relays.RelayPolarityBytes[std::size_t(relay - 1)]; },
+     SetTriggerPolarity, nullptr, 29},
+    {"PATCH_", kPidInternalPatching,
+     [](Form& f, int relay) {
+         return std::uint8_t(f.w<UpDown>(QString::fromLatin1(kSlotChoosers[relay - 1]))->position());
+     },
+     SetInternalPatching, GetInternalPatching, 30},
+    {"MONOTIME_", kPidMonostableTime,
+     [](Form& f, int relay) { return f.params.Relays.RelayMonostableCodes[std::size_t(relay - 1)]; },
+     SetMonostableTime, GetMonostableTime, 31},
+};
+
+std::string relayKey(const RelayRow& row, int relay) {
+    return row.prefix + std::string(relay < 10 ? "0" : "") + std::to_string(relay);
+}
+
+// Both hold modes: the master hold mode too, so that no value read from another responder is
+// saved with this one.
+void readHoldModes(Form& f, Uid uid) {
+    GetDmxHoldMode(f, uid);
+    GetMasterHoldMode(f, uid);
+}
+
+// The save's re-reads, in order; the bar shows 1 to 25 as they are done.
+constexpr void (*kSaveReads[])(Form&, Uid) = {
+    GetDimmerInfo,     GetMinimumLevel,        GetMaximumLevel,    GetOutputResponseTime,
+    GetCurve,          GetModulationFrequency, GetMinMaxMode,      readHoldModes,
+    GetHoldLevel,      GetIdentifyMode,        GetFastMode,        GetExclusiveMode,
+    GetFullPidList,    GetSubdeviceMode,       GetDaliDecades,     GetDaliRepeat,
+    Get16BitMode,      Get16BitReceiveMode,    GetDisplayInvert,   GetPanInvert,
+    GetTiltInvert,     GetPanTiltSwap,         GetTriggerPolarity, GetInternalPatching,
+    GetMonostableTime,
+};
+
+// The load's re-reads after each group.
+struct GroupReads {
+    Group group;
+    std::vector<void (*)(Form&, Uid)> reads;
+};
+const GroupReads kLoadGroups[] = {
+    {Group::Address, {GetDeviceInfo}},
+    {Group::Dimmer,
+     {GetDimmerInfo, GetMinimumLevel, GetMaximumLevel, GetOutputResponseTime, GetCurve,
+      GetModulationFrequency, GetMinMaxMode, GetDmxHoldMode, GetMasterHoldMode, GetHoldLevel}},
+    {Group::Mode,
+     {GetIdentifyMode, GetFastMode, GetExclusiveMode, GetFullPidList, GetSubdeviceMode, GetDaliDecades,
+      GetDaliRepeat, Get16BitMode, Get16BitReceiveMode}},
+    {Group::Display, {GetDisplayInvert, GetPanInvert, GetTiltInvert, GetPanTiltSwap}},
+};
+
+bool conditionHolds(const Form& f, const ConfigRow& row) {
+    if (std::all_of(row.pids.begin(), row.pids.end(), [](std::uint16_t pid) { return pid == 0; }))
+        return true;
+    return std::any_of(row.pids.begin(), row.pids.end(),
+                       [&f](std::uint16_t pid) { return pid != 0 && IsPidSupported(f, pid); });
+}
+
+const ConfigRow& rowOf(std::string_view key) {
+    for (const ConfigRow& row : kRows) {
+        if (sameKey(row.key, key)) return row;
+    }
+    std::abort(); // a key of this file's own table
+}
+
+void setProgress(Form& f, int position) {
+    f.w<QProgressBar>("ProgressBar2")->setValue(position);
+}
+
+void startProgress(Form& f) {
+    auto* bar = f.w<QProgressBar>("ProgressBar2");
+    bar->setMaximum(kProgressMax);
+    bar->setValue(0);
+}
+
+Indicator* indicator(Form& f, const char* name) {
+    return f.w<Indicator>(QString::fromLatin1(name));
+}
+
+QString uidQText(Uid uid) {
+    return QString::fromStdString(uidText(uid));
+}
+
+bool isListed(const Form& f, Uid uid) {
+    for (int i = 0; i < f.devices.DeviceCount; ++i) {
+        if (f.devices.DeviceList[std::size_t(i)] == uid) return true;
+    }
+    return false;
+}
+
+// Reads the file's value of `key` for the load: nothing for a missing key (noted in `missing`)
+// and for a value that is not a whole number in range (logged).
+class FileValues {
+  public:
+    FileValues(Form& f, const KeyValueList& list) : f_(f), list_(list) {}
+
+    std::optional<long long> get(const std::string& key, long long lowest, long long highest) {
+        const auto text = list_.value(key);
+        if (!text) {
+            missing_.push_back(key);
+            return std::nullopt;
+        }
+        const auto value = parseInteger(*text);
+        if (!value || *value < lowest || *value > highest) {
+            f_.log.addLine("   " + key + "=" + *text + " is not a whole number from " +
+                           std::to_string(lowest) + " to " + std::to_string(highest) + ": not sent");
+            return std::nullopt;
+        }
+        return value;
+    }
+    const std::vector<std::string>& missing() const { return missing_; }
+
+  private:
+    Form& f_;
+    const KeyValueList& list_;
+    std::vector<std::string> missing_;
+};
+
+// MINLEVEL and MAXLEVEL: levels at the file's resolution, sent as 16-bit levels with the low
+// bits 0 (as the level a responder of that resolution reports).
+void applyLevels(Form& f, Uid uid, const KeyValueList& list, FileValues& values) {
+    const ConfigRow& bitsRow = rowOf("RESOLUTION_BITS");
+    long long bits = *bitsRow.fallback;
+    if (auto text = list.value(bitsRow.key)) {
+        const auto value = parseInteger(*text);
+        if (!value || *value < bitsRow.lowest || *value > bitsRow.highest)
+            bits = 0;
+        else
+            bits = *value;
+    }
+    struct Level {
+        const char* key;
+        void (*set)(Form&, Uid, std::uint16_t);
+    };
+    for (const Level& level : {Level{"MINLEVEL", SetMinimumLevel}, Level{"MAXLEVEL", SetMaximumLevel}}) {
+        const ConfigRow& row = rowOf(level.key);
+        if (!conditionHolds(f, row)) continue;
+        if (bits == 0) {
+            if (list.value(level.key)) {
+                f.log.addLine(std::string("   ") + level.key +
+                              " not sent: RESOLUTION_BITS is not a number from 1 to 16");
+            }
+            continue;
+        }
+        const auto value = values.get(level.key, 0, (1LL << bits) - 1);
+        if (!value) continue;
+        // MINIMUM_LEVEL carries the on-below-minimum byte, which the file does not hold: it is
+        // sent back as this responder has it, not as another one was last read.
+        if (level.set == SetMinimumLevel) GetMinimumLevel(f, uid);
+        level.set(f, uid, LevelToWire(std::uint16_t(*value), std::uint16_t(bits)));
+    }
+}
+
+// The table's rows of one group, for the load.
+void applyGroup(Form& f, Uid uid, Group group, const KeyValueList& list, FileValues& values) {
+    for (const ConfigRow& row : kRows) {
+        if (row.group != group) continue;
+        if (sameKey(row.key, "MINLEVEL")) {
+            applyLevels(f, uid, list, values);
+            continue;
+        }
+        if (!row.apply || sameKey(row.key, "MAXLEVEL") || !conditionHolds(f, row)) continue;
+        // RESOLUTION_BITS is only held: its absence changes nothing on the responder.
+        if (row.fallback && !list.value(row.key)) continue;
+        if (const auto value = values.get(row.key, row.lowest, row.highest)) row.apply(f, uid, *value);
+    }
+}
+
+void applyRelays(Form& f, Uid uid, FileValues& values) {
+    const ConfigRow& countRow = rowOf("MPCOUNT");
+    const bool relaysSupported =
+        std::any_of(std::begin(kRelayRows), std::end(kRelayRows),
+                    [&f](const RelayRow& row) { return IsPidSupported(f, row.pid); });
+    // A responder without relay parameters has none, whatever the file says.
+    const auto count =
+        relaysSupported ? values.get(countRow.key, countRow.lowest, countRow.highest) : countRow.fallback;
+    if (!count) return;
+    f.params.Relays.RelayCount = std::uint16_t(*count);
+    for (int relay = 1; relay <= std::min<long long>(*count, kMaxRelays); ++relay) {
+        for (const RelayRow& row : kRelayRows) {
+            if (!IsPidSupported(f, row.pid)) continue;
+            if (const auto value = values.get(relayKey(row, relay), 0, kByteMax))
+                row.apply(f, uid, relay, std::uint8_t(*value));
+        }
+    }
+}
+
+bool isKnownKey(std::string_view key) {
+    for (const ConfigRow& row : kRows) {
+        if (sameKey(row.key, key)) return true;
+    }
+    for (const RelayRow& row : kRelayRows) {
+        for (int relay = 1; relay <= kMaxRelays; ++relay) {
+            if (sameKey(relayKey(row, relay), key)) return true;
+        }
+    }
+    return false;
+}
+
+// Lines the load passes over: no KEY=VALUE, an unknown key, a key seen before.
+void logIgnoredLines(Form& f, const KeyValueList& list, Uid uid) {
+    std::vector<std::string> seen;
+    std::size_t number = 0;
+    for (const KeyValueList::Line& line : list.lines()) {
+        ++number;
+        const std::string where = "   line " + std::to_string(number) + ": ";
+        if (!line.hasEquals) {
+            if (!line.value.empty()) f.log.addLine(where + "no KEY=VALUE line, ignored");
+            continue;
+        }
+        if (!isKnownKey(line.key)) {
+            f.log.addLine(where + "unknown key \"" + line.key + "\" ignored");
+            continue;
+        }
+        const bool again = std::any_of(seen.begin(), seen.end(),
+                                       [&line](const std::string& k) { return sameKey(k, line.key); });
+        if (again) {
+            f.log.addLine(where + line.key + " given again, the first value is used");
+            continue;
+        }
+        seen.push_back(line.key);
+        if (sameKey(line.key, "DEVICE_UID") && line.value != uidText(uid))
+            f.log.addLine(where + "the file was saved from device " + line.value);
+    }
+}
+
+// The window's supported-parameter list (and the adv. function list described from it) before a
+// run over every listed responder, put back when the run is over.
+class KeepShownDevice {
+  public:
+    explicit KeepShownDevice(Form& f) : f_(f), pids_(f.params.SupportedPidList) {}
+    ~KeepShownDevice() {
+        if (f_.params.SupportedPidList == pids_) return;
+        f_.params.SupportedPidList = pids_;
+        Uid owner = f_.params.LastReadDevice;
+        SelectedDevice(f_, owner);
+        if (DescriptionStep* step = FindDescriptionStep(f_)) step->describeSupported(f_, owner);
+    }
+    KeepShownDevice(const KeepShownDevice&) = delete;
+    KeepShownDevice& operator=(const KeepShownDevice&) = delete;
+
+  private:
+    Form& f_;
+    std::array<std::uint16_t, kSupportedPidListSize> pids_;
+};
+
+int upDownPosition(Form& f) {
+    return f.w<UpDown>("UpDown46")->position();
+}
+
+void showDevice(Form& f, Uid uid) {
+    f.w<QLabel>("Label80")->setText(QStringLiteral("DEVICE: ") + uidQText(uid));
+}
+
+} // namespace
+
+std::string DeviceConfigFileName(Uid uid) {
+    return uidText(uid) + ".cfg";
+}
+
+namespace {
+
+// The save; `ownAddress`: the start address and personality come from the responder's own
+// DEVICE_INFO instead of the Config tab.
+void saveDevice(Form& f, Uid uid, bool ownAddress) {
+    const std::string name = DeviceConfigFileName(uid);
+    indicator(f, "Animate2")->setColor(kColorWhite);
+    startProgress(f);
+    if (!isListed(f, uid)) {
+        f.log.addLine(">>> ERROR: device " + uidText(uid) + " is not in the device list, " + name +
+                      " not written");
+        indicator(f, "Animate2")->setColor(kColorRed);
+        return;
+    }
+    f.log.addLine("--- Collecting data for file  " + name);
+
+    GetSupportedParameters(f, uid);
+    AddressSource source;
+    source.own = ownAddress;
+    if (ownAddress)
+        source.info = Decode<codec::DeviceInfo>(f, ParamAccess(f, uid, kGetCommand, kGetDeviceInfo));
+    int step = 0;
+    for (auto read : kSaveReads) {
+        read(f, uid);
+        setProgress(f, ++step);
+    }
+
+    KeyValueList list;
+    for (const ConfigRow& row : kRows) {
+        if (conditionHolds(f, row)) {
+            if (auto value = row.read(f, uid, source)) list.set(row.key, *value);
+        }
+        if (row.progressAfter != kKeep) setProgress(f, row.progressAfter);
+    }
+    const int relays = std::min<int>(f.params.Relays.RelayCount, kMaxRelays);
+    for (const RelayRow& row : kRelayRows) {
+        if (IsPidSupported(f, row.pid)) {
+            if (row.reread) row.reread(f, uid);
+            for (int relay = 1; relay <= relays; ++relay)
+                list.set(relayKey(row, relay), number(row.read(f, relay)));
+        }
+        setProgress(f, row.progressAfter);
+    }
+
+    if (!list.save(f.file(name))) {
+        f.log.addLine(">>> ERROR: File " + name + " could not be written, the old file is unchanged");
+        indicator(f, "Animate2")->setColor(kColorRed);
+        return;
+    }
+    f.log.addLine("--- Writing data to file " + name + " completed");
+    indicator(f, "Animate2")->setColor(kColorLime);
+    // The file exists now: the load button is offered as after a read-all of a responder with one.
+    Reveal(f.w<QPushButton>("Button47"));
+    Indicator* load = indicator(f, "Animate3");
+    load->setVisible(true);
+    load->setColor(kColorWhite);
+}
+
+} // namespace
+
+void SaveDeviceConfig(Form& f, Uid uid) {
+    saveDevice(f, uid, false);
+}
+
+void LoadDeviceConfig(Form& f, Uid uid) {
+    const std::string name = DeviceConfigFileName(uid);
+    indicator(f, "Animate2")->setColor(kColorWhite);
+    startProgress(f);
+    showDevice(f, uid);
+    Indicator* done = indicator(f, "Animate3");
+    const std::filesystem::path file = f.file(name);
+    if (!std::filesystem::exists(file)) {
+        f.log.addLine(">>> ERROR: File " + name + "  not found");
+        done->setColor(kColorRed);
+        return;
+    }
+    Reveal(f.w<QPushButton>("Button47"));
+    done->setVisible(true);
+    done->setColor(kColorWhite);
+    KeyValueList list;
+    if (!list.load(file)) {
+        f.log.addLine(">>> ERROR: File " + name + " could not be read");
+        done->setColor(kColorRed);
+        return;
+    }
+    f.log.addLine("--- Importing data from file  " + name);
+    logIgnoredLines(f, list, uid);
+
+    GetSupportedParameters(f, uid);
+    FileValues values(f, list);
+    for (const GroupReads& group : kLoadGroups) {
+        applyGroup(f, uid, group.group, list, values);
+        for (auto read : group.reads)
+            read(f, uid);
+    }
+    applyRelays(f, uid, values);
+    GetTriggerPolarity(f, uid);
+    GetInternalPatching(f, uid);
+    GetMonostableTime(f, uid);
+
+    if (!values.missing().empty()) {
+        std::string keys;
+        for (const std::string& key : values.missing())
+            keys += (keys.empty() ? "" : ", ") + key;
+        f.log.addLine("   not in the file, left as they are: " + keys);
+    }
+    done->setColor(kColorLime);
+    f.log.addLine("--- Importing data file  " + name + " completed");
+}
+
+void Button46Click(Form& f) {
+    const int position = upDownPosition(f);
+    if (position == 0) {
+        Uid uid = f.params.LastReadDevice;
+        if (SelectedDevice(f, uid)) {
+            f.w<QLineEdit>("Edit67")->setText(uidQText(uid));
+            showDevice(f, uid);
+        } else if (uid == 0) {
+            return; // nothing selected and nothing read yet
+        }
+        SaveDeviceConfig(f, uid);
+    } else if (position == 1) {
+        KeepShownDevice keep(f);
+        for (int i = 0; i < f.devices.DeviceCount; ++i) {
+            const Uid uid = f.devices.DeviceList[std::size_t(i)];
+            showDevice(f, uid);
+            saveDevice(f, uid, true);
+        }
+    }
+}
+
+void Button47Click(Form& f) {
+    const int position = upDownPosition(f);
+    if (position == 0) {
+        Uid uid = 0;
+        if (!SelectedDevice(f, uid)) return;
+        f.w<QLineEdit>("Edit67")->setText(uidQText(uid));
+        LoadDeviceConfig(f, uid);
+    } else if (position == 1) {
+        KeepShownDevice keep(f);
+        for (int i = 0; i < f.devices.DeviceCount; ++i)
+            LoadDeviceConfig(f, f.devices.DeviceList[std::size_t(i)]);
+    }
+}
+
+void UpdateConfigButtonCaptions(Form& f, int position) {
+    struct Captions {
+        const char* save;
+        const char* load;
+    };
+    // By position, German then English.
+    static const Captions kCaptions[2][2] = {
+        {{"Dies Gerät speichern", "Gerät aus Datei laden"}, {"SAVE SELECTED DEVICE", "LOAD SELECTED DEVICE"}},
+        {{"Alle Geräte speichern", "Alle aus Datei laden"}, {"SAVE ALL DEVICES", "LOAD ALL DEVICES"}},
+    };
+    if (position != 0 && position != 1) return;
+    const Captions& c = kCaptions[position][f.settings.ProgramLanguage == 0 ? 0 : 1];
+    f.w<QPushButton>("Button46")->setText(QString::fromUtf8(c.save));
+    f.w<QPushButton>("Button47")->setText(QString::fromUtf8(c.load));
+}
+
+void UpDown46Click(Form& f) {
+    UpdateConfigButtonCaptions(f, upDownPosition(f));
+}
+
+void ConnectDeviceConfig(Form& f) {
+    OnClick(f, "Button46", Button46Click);
+    OnClick(f, "Button47", Button47Click);
+    OnUpDown(f, "UpDown46", UpDown46Click);
+    // The Special page's part of a device-list click: with a line selected, the captions too.
+    TabRow& special = f.tabs[Tab::Special];
+    special.listClick = [before = special.listClick](Form& form) {
+        if (before) before(form);
+        Uid uid = 0;
+        if (SelectedDevice(form, uid)) UpdateConfigButtonCaptions(form, upDownPosition(form));
+    };
+    // The end of the read-all's extended block: this runs after the GET button's own handler.
+    QObject::connect(f.w<QPushButton>("Button2"), &QPushButton::clicked, f.window, [&f] {
+        Uid uid = 0;
+        if (SelectedDevice(f, uid) && f.params.ExtendedReadFlag != 0)
+            UpdateConfigButtonCaptions(f, upDownPosition(f));
+    });
+}
+
+} // namespace lumivex
