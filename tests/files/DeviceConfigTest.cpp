@@ -15,6 +15,7 @@
 #include "support/ParamsTestFixture.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
+#include "window/TabTable.h"
 
 namespace lumivex::test {
 namespace {
@@ -496,6 +497,23 @@ TEST_F(DeviceConfig, Captions) {
         EXPECT_EQ(textOf(w("Button46")), QString::fromUtf8(c.save));
         EXPECT_EQ(textOf(w("Button47")), QString::fromUtf8(c.load));
     }
+}
+
+// The read-all of an extended maker's responder and a list click on the Special page put back the
+// captions of the up-down's position after the window reset.
+TEST_F(DeviceConfig, CaptionsAfterReadAllAndListClick) {
+    add(sim::makeDimmerPack());
+    add(sim::makeMovingHead());
+    startAndSelect(kDimmer);
+    setPosition(1);
+    click("Button2");
+    EXPECT_EQ(textOf(w("Button46")), "Alle Geräte speichern");
+    EXPECT_EQ(textOf(w("Button47")), "Alle aus Datei laden");
+    ShowTab(f(), Tab::Special);
+    w<QPushButton>("Button46")->setText("save configuration");
+    select(kHead);
+    EXPECT_EQ(textOf(w("Button46")), "Alle Geräte speichern");
+    EXPECT_EQ(textOf(w("Label80")), "DEVICE: 7FF130000003");
 }
 
 // With nothing selected the save takes the responder last read; the load does nothing; an empty
