@@ -530,6 +530,16 @@ TEST_F(DeviceConfig, NothingSelected) {
     click("Button47");
     EXPECT_EQ(packetMark(), packets);
     EXPECT_EQ(log().size(), mark);
+
+    // The responder last read has left the list (a new discovery did not find it): nothing is
+    // asked and no file is written from the window's old values.
+    f().params.LastReadDevice = makeUid(0x7FF0, 0x0000BEEF);
+    click("Button46");
+    EXPECT_EQ(packetMark(), packets);
+    EXPECT_EQ(log().back(),
+              ">>> ERROR: device 7FF00000BEEF is not in the device list, 7FF00000BEEF.cfg not written");
+    EXPECT_FALSE(std::filesystem::exists(workFile("7FF00000BEEF.cfg")));
+    EXPECT_EQ(indicator("Animate2")->color(), kColorRed);
 }
 
 // A locked responder refuses every SET: the load goes on to the end.
