@@ -106,8 +106,8 @@ Ft232rModel::~Ft232rModel() {
     if (testbed_) g_object_unref(testbed_);
 }
 
-double Ft232rModel::nowMs() const {
-    return double(const_cast<ChipClock&>(clock_).tickMicros()) / 1000.0;
+double Ft232rModel::nowMs() {
+    return double(clock_.tickMicros()) / 1000.0;
 }
 
 void Ft232rModel::setSilent(bool silent) {

@@ -115,7 +115,7 @@ class Ft232rModel {
         int length = 0;
         double submittedMs = 0;
     };
-    double nowMs() const;
+    double nowMs();
     void submit(UMockdevIoctlClient* client);
     void reap(UMockdevIoctlClient* client);
     void discard(UMockdevIoctlClient* client);
