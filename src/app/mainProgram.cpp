@@ -17,6 +17,7 @@
 #include "app/TForm1.h"
 #include "link/LibFtdiPort.h"
 #include "sim/Fixtures.h"
+#include "sim/HoldRig.h"
 #include "sim/ManufacturerPids.h"
 #include "sim/PatchRig.h"
 #include "sim/SensorRig.h"
@@ -37,6 +38,9 @@ struct DemoRig {
         sim::addDemoRig(device.line);
         // The moving head and the fog machine describe their makers' own parameters (both use 0x8123).
         sim::describeDemoRig(device.line);
+        // Hold modes and power states on the dimmer and relay packs; the locked LED driver's config
+        // access.
+        sim::addDemoHold(device.line, clock);
         device.line.add(sim::makeSensorBox());
         device.inputFeed = &dmxSource;
         if (patchRig) sim::addPatchRig(device.line);
