@@ -95,6 +95,7 @@ void ConnectDmxTransmit(Form& f) {
     TabRow& row = f.tabs[Tab::DmxTx];
     row.dmxTick = DmxTxStep;
     row.dmxIntervalMs = kDmxTxIntervalMs;
+    row.refresh = ShowFaderBank;
 
     for (int n = 1; n <= kFaders; ++n) {
         QObject::connect(fader(f, n), &QAbstractSlider::valueChanged, f.window,

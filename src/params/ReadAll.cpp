@@ -78,6 +78,11 @@ void resetMuteTarget(Form& f, Uid uid) {
     ShowMuteCaptions(f, kMuteDevice);
 }
 
+// The DMX-Tx page's fader bank, registered by the DMX operations.
+void refreshFaderBank(Form& f, Uid) {
+    if (const auto& refresh = f.tabs[Tab::DmxTx].refresh) refresh(f);
+}
+
 // Reads of every responder, numbered by their place in the whole sequence.
 constexpr ReadStep kStandardBlock[] = {
     {GetDeviceInfo, kKeep},             // 1
@@ -114,8 +119,10 @@ constexpr ReadStep kExtendedBlock[] = {
     {GetDmxHoldMode, kKeep},       // 27
     {GetMasterHoldMode, kKeep},    // 28
     {GetHoldLevel, 30},            // 29
+    {GetConfigAccess, kKeep},      // 30
     {GetMinMaxMode, kKeep},        // 31
     {clearNackLabels, kKeep},      // 32
+    {refreshFaderBank, 35},        // 33
     {GetInternalPatching, kKeep},  // 34
     {GetMonostableTime, kKeep},    // 35
     {GetFastMode, kKeep},          // 36

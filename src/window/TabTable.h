@@ -25,6 +25,9 @@ struct TabRow {
     int dmxIntervalMs = 0;
     // Runs when the page is opened, after DmxTimer was set (DMX-Rx: the widget's receive mode).
     std::function<void(Form&)> opened;
+    // Shows the window's state on the page again; the read-all runs the DMX-Tx page's (the fader
+    // bank's slot labels and levels) between its reads.
+    std::function<void(Form&)> refresh;
 };
 
 class TabTable {
