@@ -126,8 +126,12 @@ void GetLockState(Form& f, Uid uid) {
     }
     enable(f, {"Button24", "Button25", "Button26"}, true);
     const QString name = lockStateName(f, answer->state);
-    f.w<QLineEdit>("Edit23")->setText(name);
-    f.w<QLineEdit>("Edit29")->setText(name);
+    // The Config tab's field is narrow: show the state's number and the start of its name.
+    for (const char* field : {"Edit23", "Edit29"}) {
+        auto* edit = f.w<QLineEdit>(QString::fromLatin1(field));
+        edit->setText(name);
+        edit->setCursorPosition(0);
+    }
 }
 
 void SetLockState(Form& f, Uid uid) {

@@ -223,6 +223,11 @@ void GetDiagnosticData(Form& f, Uid uid) {
     label->setText(QStringLiteral("RDM Diagnostic Data"));
     edit(f, "Edit105")->setVisible(true);
     chooser->setVisible(true);
+    // The caption reset leaves them disabled; the block chooser must work for the next GET to read
+    // another block.
+    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(edit(f, "Edit105")),
+                       static_cast<QWidget*>(chooser)})
+        w->setEnabled(true);
     f.w<QPushButton>("Button32")->setVisible(true);
     edit(f, "Edit105")->setText(QString::number(block));
 }
