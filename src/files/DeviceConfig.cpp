@@ -430,7 +430,11 @@ const ConfigRow kRows[] = {
      kKeep},
     {"DISPLAY_INVERT",
      {kPidDisplayInvert},
-     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox26", 1); },
+     // As the Special tab's SET writes it: "Display AUTO" ticked is 2, so auto survives a round trip.
+     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
+         if (f.w<QCheckBox>(QStringLiteral("CheckBox27"))->isChecked()) return number(2);
+         return checkBoxValue(f, "CheckBox26", 1);
+     },
      Group::Display,
      [](Form& f, Uid uid, long long v) { SetDisplayInvert(f, uid, std::uint16_t(v)); },
      0,

@@ -175,7 +175,7 @@ TEST_F(DeviceConfig, RoundTripOfEveryPreset) {
          {{0x00F0, {0x00, 0x0A}},                        // start address 10
           {0x00E0, {0x03}},                              // personality 3
           {0x1040, {0xFF}},                              // identify mode loud
-          {0x0500, {0x01}},                              // display invert on
+          {0x0500, {0x02}},                              // display automatic
           {0x0600, {0x01}},                              // pan invert
           {0x0601, {0x01}},                              // tilt invert
           {0x0602, {0x01}}}},                            // pan/tilt swap
