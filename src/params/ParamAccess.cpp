@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "rdm/TransactWhole.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
 #include "rdm/codec/Status.h"
@@ -17,22 +18,6 @@
 #include "window/Text.h"
 
 namespace lumivex {
-namespace {
-
-// The longest parameter data that can have arrived: the response read takes at most
-// kRdmResponseCapacity bytes, 24 of header and 2 of checksum among them.
-constexpr std::size_t kMaxArrivedPdl = kRdmResponseCapacity - 26;
-
-// How many data bytes of the response in RxMessage really arrived: its PDL, bounded by its own
-// message length and by what the response read can hold.
-std::size_t arrivedPdl(const Rdm& rdm) {
-    const std::size_t pdl = rdm.ResponsePdl();
-    const std::size_t length = rdm.RxMessage[kRdmMessageLength];
-    const std::size_t byLength = length > kRdmData ? length - kRdmData : 0;
-    return std::min({pdl, byLength, kMaxArrivedPdl});
-}
-
-} // namespace
 
 bool IsPidSupported(const Form& f, std::uint16_t pid) {
     const auto& list = f.params.SupportedPidList;
@@ -50,13 +35,10 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
     ParamReply reply;
     reply.sent = true;
     f.rdm.SetRequest(commandClass, pid, data, std::uint8_t(std::min<std::size_t>(pdl, kRdmMaxPdl)));
-    const TransactOutcome outcome = f.rdm.Transact(uid);
-    reply.result = outcome;
-    if (outcome.nack()) f.LastNackReason = outcome.nackReason;
-    if (reply.ack()) {
-        const std::uint8_t* first = f.rdm.ResponseData();
-        reply.data.assign(first, first + arrivedPdl(f.rdm));
-    }
+    WholeReply whole = TransactWhole(f.rdm, uid);
+    reply.result = whole.outcome;
+    if (whole.outcome.nack()) f.LastNackReason = whole.outcome.nackReason;
+    if (reply.ack()) reply.data = std::move(whole.data);
     return reply;
 }
 

@@ -49,6 +49,8 @@ bool IsPidSupported(const Form& f, std::uint16_t pid);
 // False when the operation must end without a trace.
 bool ParamBegin(Form& f, Uid uid, const ParamOp& op);
 // Steps 3 to 5: the request into TxMessage, Transact, and on ACK a copy of the response data.
+// The exchange goes through TransactWhole: an ACK_TIMER is followed up with GET QUEUED_MESSAGE
+// and ACK_OVERFLOW pieces are joined, so the reply is whole as if it had come at once.
 ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
                          const std::uint8_t* data = nullptr, std::size_t pdl = 0);
 // The whole pattern.

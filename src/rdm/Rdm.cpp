@@ -28,6 +28,7 @@ TransactResult TransactOutcome::result() const {
     case RdmOutcome::Nack:
     case RdmOutcome::AckTimer:
     case RdmOutcome::BadResponseType:
+    case RdmOutcome::Incomplete:
         return TransactNotAck;
     default:
         return TransactNoResponse;
@@ -55,9 +56,14 @@ bool Rdm::IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) cons
     const bool fromAsked =
         toAll ? (asked == kBroadcastUid || uidManufacturer(answered) == uidManufacturer(asked))
               : answered == asked;
-    return fromAsked && reply[kRdmTransaction] == TxMessage[kRdmTransaction] &&
-           reply[kRdmCommandClass] == std::uint8_t(TxMessage[kRdmCommandClass] + 1) &&
-           reply[kRdmPid] == TxMessage[kRdmPid] && reply[kRdmPid + 1] == TxMessage[kRdmPid + 1];
+    const bool queued =
+        TxMessage[kRdmCommandClass] == kGetCommand && be16(&TxMessage[kRdmPid]) == kPidQueuedMessage;
+    const bool sameParameter =
+        queued ? (reply[kRdmCommandClass] == kGetCommandResponse ||
+                  reply[kRdmCommandClass] == kSetCommandResponse)
+               : (reply[kRdmCommandClass] == std::uint8_t(TxMessage[kRdmCommandClass] + 1) &&
+                  reply[kRdmPid] == TxMessage[kRdmPid] && reply[kRdmPid + 1] == TxMessage[kRdmPid + 1]);
+    return fromAsked && reply[kRdmTransaction] == TxMessage[kRdmTransaction] && sameParameter;
 }
 
 ExchangeTiming ExchangeTimingFromSettings(const KeyValueList& settings) {

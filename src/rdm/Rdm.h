@@ -36,10 +36,14 @@ enum class RdmOutcome : std::uint8_t {
     BadStartCode,    // something came back that is not an RDM message
     ShortReply,      // the message says it is longer than the bytes that arrived
     BadChecksum,     // the checksum does not match
+    // Never from Transact itself, only from TransactWhole: an ACK_TIMER whose queued reply did
+    // not come (or answered another parameter), or an ACK_OVERFLOW chain past its bound.
+    Incomplete,
 };
 
 // The outcome of Transact. It reads as the TransactResult the operations test: ACK and
-// ACK_OVERFLOW are TransactAck; NACK, ACK_TIMER and unknown response types TransactNotAck;
+// ACK_OVERFLOW are TransactAck; NACK, ACK_TIMER, unknown response types and an incomplete reply
+// TransactNotAck;
 // everything else TransactNoResponse.
 struct TransactOutcome {
     RdmOutcome code = RdmOutcome::NoInterface;
@@ -67,9 +71,9 @@ inline constexpr Uid kBuiltInControllerUid = makeUid(kPrototypeManufacturerId, 0
 // Time-outs of the exchanges.
 inline constexpr std::uint32_t kOpenReadTimeoutMs = kProReadTimeoutMs;
 inline constexpr std::uint32_t kOpenWriteTimeoutMs = kProWriteTimeoutMs;
-// Capacity for one RDM response: 257 bytes would be the longest legal message; the program
-// has always read 250.
-inline constexpr std::uint32_t kRdmResponseCapacity = 250;
+// Capacity for one RDM response: the longest legal message, 24 bytes of header, 231 of data and
+// 2 of checksum.
+inline constexpr std::uint32_t kRdmResponseCapacity = kRdmData + kRdmMaxPdl + 2;
 // A discovery response is 24 bytes at most (7 preamble, separator, 16 encoded); 40 leave room.
 inline constexpr std::uint32_t kDiscoveryCapacity = 40;
 
@@ -136,7 +140,9 @@ class Rdm {
     // True unless `reply` is a complete RDM header that answers another request than the one in
     // TxMessage: another source UID (for a request to one responder; a manufacturer broadcast
     // takes any responder of that manufacturer), transaction number, command class (the
-    // request's + 1) or PID. Bytes that are no RDM header are left to the validation.
+    // request's + 1) or PID. Bytes that are no RDM header are left to the validation. The reply
+    // to GET QUEUED_MESSAGE carries the queued message's own PID and command class (GET or SET
+    // response): any of those is taken.
     bool IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) const;
 
     // Appends one trace line for TxMessage (request) or RxMessage (response). The PIN bytes of

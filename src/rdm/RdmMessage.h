@@ -83,6 +83,7 @@ enum Pid : std::uint16_t {
     kPidDiscUnMute = 0x0003,
     kPidCommsStatus = 0x0015,
     // E1.20 status collection
+    kPidQueuedMessage = 0x0020,
     kPidStatusMessages = 0x0030,
     // E1.20 RDM information
     kPidSupportedParameters = 0x0050,

@@ -93,7 +93,7 @@ Bytes SimLine::carry(const Bytes& packet) {
     } else if (commandClass == kGetCommand || commandClass == kSetCommand) {
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
-            SimReply reply = r->handle(commandClass, pid, data);
+            SimReply reply = r->answer(commandClass, pid, data);
             // Broadcasts are carried out but never answered.
             if (destination == r->uid && reply.kind != SimReply::NoAnswer)
                 answerBytes = buildResponse(packet, r->uid, reply, r->badResponseChecksum);
@@ -159,9 +159,11 @@ Bytes buildResponse(const Bytes& request, Uid responderUid, const SimReply& repl
     out[kRdmMessageCount] = 0;
     out[kRdmSubDevice] = request[kRdmSubDevice];
     out[kRdmSubDevice + 1] = request[kRdmSubDevice + 1];
-    out[kRdmCommandClass] = std::uint8_t(request[kRdmCommandClass] + 1);
+    out[kRdmCommandClass] =
+        reply.commandClass != 0 ? reply.commandClass : std::uint8_t(request[kRdmCommandClass] + 1);
     out[kRdmPid] = request[kRdmPid];
     out[kRdmPid + 1] = request[kRdmPid + 1];
+    if (reply.pid != 0) putBe16(&out[kRdmPid], reply.pid);
     out[kRdmPdl] = std::uint8_t(data.size());
     std::copy(data.begin(), data.end(), out.begin() + kRdmData);
     std::uint16_t sum = rdmChecksum(out.data(), kRdmData + data.size());

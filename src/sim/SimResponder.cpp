@@ -53,6 +53,78 @@ SimReply SimResponder::handle(std::uint8_t commandClass, std::uint16_t pid, cons
     return handler(*this, data);
 }
 
+namespace {
+
+SimReply ackTimer(std::uint16_t units) {
+    return {SimReply::AckTimer, {std::uint8_t(units >> 8), std::uint8_t(units)}, 0};
+}
+
+} // namespace
+
+SimReply SimResponder::answer(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data) {
+    if (overflow_ && !silent && overflow_->commandClass == commandClass && overflow_->pid == pid &&
+        overflow_->request == data) {
+        requests.emplace_back(commandClass, pid);
+        return nextPiece();
+    }
+    overflow_.reset();
+    SimReply reply;
+    if (commandClass == kGetCommand && pid == kPidQueuedMessage && !hasParameter(pid) && !silent) {
+        requests.emplace_back(commandClass, pid);
+        ++getCount;
+        if (ackTimerForever) return ackTimer(10);
+        if (queued.empty()) {
+            // Nothing queued: the status messages of the type asked for (none here).
+            reply = SimReply::ack();
+            reply.commandClass = kGetCommandResponse;
+            reply.pid = kPidStatusMessages;
+        } else {
+            reply = std::move(queued.front());
+            queued.pop_front();
+        }
+    } else {
+        reply = handle(commandClass, pid, data);
+        if (reply.kind == SimReply::NoAnswer) return reply;
+        const auto timer = ackTimerPids.find(pid);
+        const bool deferred = timer != ackTimerPids.end();
+        if (deferred || reply.kind == SimReply::AckTimer) {
+            // A handler's own ACK_TIMER has done its work: a plain ACK is queued.
+            SimReply later = deferred ? reply : SimReply::ack();
+            later.commandClass = std::uint8_t(commandClass + 1);
+            later.pid = pid;
+            if (!ackTimerForever) queued.push_back(std::move(later));
+            if (deferred) return ackTimer(timer->second);
+            return reply;
+        }
+    }
+    const std::size_t piece = overflowPieceSize == 0 ? kRdmMaxPdl : overflowPieceSize;
+    if (reply.kind == SimReply::Ack && reply.data.size() > piece) {
+        overflow_ = Overflow{commandClass, pid, data, std::move(reply), 0};
+        return nextPiece();
+    }
+    return reply;
+}
+
+SimReply SimResponder::nextPiece() {
+    Overflow& o = *overflow_;
+    const std::size_t size = overflowPieceSize == 0 ? kRdmMaxPdl : overflowPieceSize;
+    const std::size_t n = std::min(size, o.reply.data.size() - o.sent);
+    SimReply piece = o.reply;
+    piece.data.assign(o.reply.data.begin() + std::ptrdiff_t(o.sent),
+                      o.reply.data.begin() + std::ptrdiff_t(o.sent + n));
+    o.sent += n;
+    piece.kind = SimReply::AckOverflow;
+    if (o.sent >= o.reply.data.size()) {
+        if (overflowForever) {
+            o.sent = 0; // round again, never a plain ACK
+        } else {
+            piece.kind = SimReply::Ack;
+            overflow_.reset();
+        }
+    }
+    return piece;
+}
+
 std::optional<Bytes> SimResponder::discoveryReply(Uid lower, Uid upper) const {
     if (silent || muted || uid < lower || uid > upper) return std::nullopt;
     return encodeDiscoveryReply(uid, badDiscoveryChecksum);

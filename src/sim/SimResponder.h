@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,10 @@ struct SimReply {
     enum Kind { Ack, AckTimer, Nack, AckOverflow, NoAnswer } kind = Ack;
     Bytes data; // ACK data; for ACK_TIMER the estimated time is put in here too
     std::uint16_t nackReason = 0;
+    // The response's command class and PID when they are not the request's (a queued message
+    // answers GET QUEUED_MESSAGE with its own); 0: the request's.
+    std::uint8_t commandClass = 0;
+    std::uint16_t pid = 0;
 
     static SimReply ack(Bytes d = {}) { return {Ack, std::move(d), 0}; }
     static SimReply nack(std::uint16_t reason) { return {Nack, {}, reason}; }
@@ -48,6 +53,11 @@ class SimResponder {
 
     // GET or SET of one parameter, as the responder's firmware would answer it.
     virtual SimReply handle(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data);
+    // What goes on the line for a GET or SET: handle()'s reply, deferred with ACK_TIMER for the
+    // PIDs of ackTimerPids (and whenever a handler answers ACK_TIMER itself) and held as a queued
+    // message that GET QUEUED_MESSAGE returns; ACK data longer than overflowPieceSize go out as
+    // ACK_OVERFLOW pieces, one per repeat of the same request, the last a plain ACK.
+    SimReply answer(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data);
 
     // The encoded DISC_UNIQUE_BRANCH answer when this responder is unmuted and in range.
     virtual std::optional<Bytes> discoveryReply(Uid lower, Uid upper) const;
@@ -65,6 +75,12 @@ class SimResponder {
     bool badDiscoveryChecksum = false;  // discovery answers carry a wrong checksum
     bool badResponseChecksum = false;   // GET/SET answers carry a wrong checksum
     bool silent = false;                // answers nothing at all
+    // PID -> estimated time (units of 100 ms) of the ACK_TIMER answered instead of the reply.
+    std::map<std::uint16_t, std::uint16_t> ackTimerPids;
+    bool ackTimerForever = false;               // those PIDs and QUEUED_MESSAGE answer ACK_TIMER every time
+    std::size_t overflowPieceSize = kRdmMaxPdl; // longer ACK data come in ACK_OVERFLOW pieces
+    bool overflowForever = false;               // the pieces never end with a plain ACK
+    std::deque<SimReply> queued;                // replies waiting for GET QUEUED_MESSAGE
 
     // Counts for tests.
     int getCount = 0;
@@ -72,6 +88,16 @@ class SimResponder {
     std::vector<std::pair<std::uint8_t, std::uint16_t>> requests; // (command class, pid) in order
 
   private:
+    SimReply nextPiece();
+    // The reply being sent in pieces and the request that fetches them.
+    struct Overflow {
+        std::uint8_t commandClass;
+        std::uint16_t pid;
+        Bytes request;
+        SimReply reply;
+        std::size_t sent = 0;
+    };
+    std::optional<Overflow> overflow_;
     struct Entry {
         Handler get, set;
         bool listed = true;
