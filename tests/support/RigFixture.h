@@ -24,7 +24,7 @@ namespace lumivex {
 inline void PrintTo(TransactOutcome o, std::ostream* os) {
     static const char* const kNames[] = {
         "Ack",         "AckOverflow", "AckTimer",     "Nack",       "BadResponseType", "NoInterface",
-        "WriteFailed", "Timeout",     "BadStartCode", "ShortReply", "BadChecksum"};
+        "WriteFailed", "Timeout",     "BadStartCode", "ShortReply", "BadChecksum",     "Incomplete"};
     *os << kNames[std::size_t(o.code)];
     if (o.nack()) *os << " " << o.nackReason;
 }
