@@ -26,7 +26,10 @@
 #include "params/Relays.h"
 #include "params/Special.h"
 #include "rdm/codec/Dimmer.h"
+#include "rdm/codec/Hold.h"
 #include "rdm/codec/Identity.h"
+#include "rdm/codec/Relays.h"
+#include "rdm/codec/Special.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 #include "window/DescriptionStep.h"
@@ -40,19 +43,6 @@ namespace {
 // ProgressBar2 during a save: 1 to 25 for the re-reads, 26 to 31 for the groups of keys.
 constexpr int kProgressMax = 31;
 constexpr int kKeep = -1;
-
-// Manufacturer parameters the file covers (the hold PIDs come with their operations).
-constexpr std::uint16_t kPidTriggerPolarity = 0xC0E0;
-constexpr std::uint16_t kPidInternalPatching = 0xC0C0;
-constexpr std::uint16_t kPidMonostableTime = 0xC0F0;
-constexpr std::uint16_t kPidFastMode = 0xC0F2;
-constexpr std::uint16_t kPidExclusiveMode = 0xC0F1;
-constexpr std::uint16_t kPidFullPidList = 0x8008;
-constexpr std::uint16_t kPidSubdeviceMode = 0xFF0F;
-constexpr std::uint16_t kPid16BitMode = 0x80E2;
-constexpr std::uint16_t kPid16BitReceiveMode = 0x80E3;
-constexpr std::uint16_t kPidDaliDecades = 0xA001;
-constexpr std::uint16_t kPidDaliRepeat = 0xA002;
 
 // The save of every listed responder reads each one's address and personality itself.
 constexpr ParamOp kGetDeviceInfo{kPidDeviceInfo, false, "Getting Device Info of Device "};
@@ -142,7 +132,9 @@ bool anySupported(const Form& f, std::initializer_list<std::uint16_t> pids) {
 // The relays the file speaks of: none when the responder has no relay parameters, so a count
 // left from another responder is not saved with this one.
 std::optional<std::string> readRelayCount(Form& f, Uid, const AddressSource&) {
-    if (!anySupported(f, {kPidTriggerPolarity, kPidInternalPatching, kPidMonostableTime})) return number(0);
+    if (!anySupported(f,
+                      {codec::kPidTriggerPolarity, codec::kPidInternalPatching, codec::kPidMonostableTime}))
+        return number(0);
     return number(f.params.Relays.RelayCount);
 }
 
@@ -332,7 +324,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"HOLD_MODE",
-     {kPidDmxHoldMode, kPidDmxIn1HoldMode},
+     {codec::kPidDmxHoldMode, codec::kPidDmxIn1HoldMode},
      [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
          return number(f.params.Hold.HoldModeChoice);
      },
@@ -346,7 +338,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"HOLD2_MODE",
-     {kPidMasterHoldMode, kPidDmxIn2HoldMode},
+     {codec::kPidMasterHoldMode, codec::kPidDmxIn2HoldMode},
      [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
          return number(f.params.Hold.MasterHoldModeChoice);
      },
@@ -360,7 +352,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"HOLD_LEVEL",
-     {kPidHoldLevel},
+     {codec::kPidHoldLevel},
      [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
          return number(f.params.Hold.HoldLevel);
      },
@@ -371,7 +363,7 @@ const ConfigRow kRows[] = {
      {},
      27},
     {"FAST_MODE",
-     {kPidFastMode},
+     {codec::kPidFastMode},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox17", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { SetFastMode(f, uid, std::uint8_t(v)); },
@@ -380,7 +372,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"EXCLUSIVE_MODE",
-     {kPidExclusiveMode},
+     {codec::kPidExclusiveMode},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox18", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { SetExclusiveMode(f, uid, std::uint8_t(v)); },
@@ -389,7 +381,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"FULL_LIST",
-     {kPidFullPidList},
+     {codec::kPidFullPidList},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox19", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { SetFullPidList(f, uid, std::uint16_t(v)); },
@@ -398,7 +390,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"SUBDEVICE_ENABLED",
-     {kPidSubdeviceMode},
+     {codec::kPidSubdeviceMode},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox20", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { SetSubdeviceMode(f, uid, std::uint16_t(v)); },
@@ -407,7 +399,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"DALI_DECADES",
-     {kPidDaliDecades},
+     {codec::kPidDaliDecades},
      [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
          return number(f.params.Special.DaliDecadesValue);
      },
@@ -418,7 +410,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"DALI_REPEAT",
-     {kPidDaliRepeat},
+     {codec::kPidDaliRepeat},
      [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
          return number(f.params.Special.DaliRepeatValue);
      },
@@ -469,7 +461,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"16BIT_MODE",
-     {kPid16BitMode},
+     {codec::kPid16BitMode},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { Set16BitMode(f, uid, std::uint16_t(v)); },
@@ -478,7 +470,7 @@ const ConfigRow kRows[] = {
      {},
      kKeep},
     {"16BIT_RECEIVEMODE",
-     {kPid16BitReceiveMode},
+     {codec::kPid16BitReceiveMode},
      [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { Set16BitReceiveMode(f, uid, std::uint16_t(v)); },
@@ -507,15 +499,15 @@ constexpr const char* kSlotChoosers[kMaxRelays] = {"UpDown9",  "UpDown11", "UpDo
                                                    "UpDown15", "UpDown17", "UpDown19"};
 
 const RelayRow kRelayRows[] = {
-    {"TRIGGERPOLARITY_", kPidTriggerPolarity,
+    {"TRIGGERPOLARITY_", codec::kPidTriggerPolarity,
      [](Form& f, int relay) { return f.params.Relays.RelayPolarityBytes[std::size_t(relay - 1)]; },
      SetTriggerPolarity, nullptr, 29},
-    {"PATCH_", kPidInternalPatching,
+    {"PATCH_", codec::kPidInternalPatching,
      [](Form& f, int relay) {
          return std::uint8_t(f.w<UpDown>(QString::fromLatin1(kSlotChoosers[relay - 1]))->position());
      },
      SetInternalPatching, GetInternalPatching, 30},
-    {"MONOTIME_", kPidMonostableTime,
+    {"MONOTIME_", codec::kPidMonostableTime,
      [](Form& f, int relay) { return f.params.Relays.RelayMonostableCodes[std::size_t(relay - 1)]; },
      SetMonostableTime, GetMonostableTime, 31},
 };

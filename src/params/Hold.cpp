@@ -10,6 +10,7 @@
 #include <string>
 
 #include "params/ParamAccess.h"
+#include "rdm/codec/Hold.h"
 #include "rdm/codec/Setup.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
@@ -18,11 +19,11 @@
 namespace lumivex {
 namespace {
 
-constexpr ParamOp kGetDmxHold{kPidDmxHoldMode, true, "Getting DMX HOLD Mode of Device "};
-constexpr ParamOp kGetDmxIn1Hold{kPidDmxIn1HoldMode, true, "Getting DMXIN1 Hold Mode of Device "};
-constexpr ParamOp kGetMasterHold{kPidMasterHoldMode, true, "Getting Master Hold Mode of Device "};
-constexpr ParamOp kGetDmxIn2Hold{kPidDmxIn2HoldMode, true, "Getting DMXIN_2 Hold Mode of Device "};
-constexpr ParamOp kGetHoldLevel{kPidHoldLevel, true, "Getting DMX HOLD Level of Device "};
+constexpr ParamOp kGetDmxHold{codec::kPidDmxHoldMode, true, "Getting DMX HOLD Mode of Device "};
+constexpr ParamOp kGetDmxIn1Hold{codec::kPidDmxIn1HoldMode, true, "Getting DMXIN1 Hold Mode of Device "};
+constexpr ParamOp kGetMasterHold{codec::kPidMasterHoldMode, true, "Getting Master Hold Mode of Device "};
+constexpr ParamOp kGetDmxIn2Hold{codec::kPidDmxIn2HoldMode, true, "Getting DMXIN_2 Hold Mode of Device "};
+constexpr ParamOp kGetHoldLevel{codec::kPidHoldLevel, true, "Getting DMX HOLD Level of Device "};
 constexpr ParamOp kGetPower{kPidPowerState, true, "Getting Power State Mode of Device "};
 constexpr ParamOp kGetDisplay{kPidDisplayInvert, true, "Getting Display Mode of Device "};
 // The three pan/tilt options log the same texts.
@@ -31,11 +32,11 @@ constexpr ParamOp kGetTilt{kPidTiltInvert, true, "Getting PAN Mode of Device "};
 constexpr ParamOp kGetSwap{kPidPanTiltSwap, true, "Getting PAN Mode of Device "};
 
 // The master hold mode is set with the DMX hold mode's text.
-constexpr ParamOp kSetDmxHold{kPidDmxHoldMode, true, "Setting HoldMode of Device "};
-constexpr ParamOp kSetDmxIn1Hold{kPidDmxIn1HoldMode, true, "Setting DMXIN1 HoldMode of Device "};
-constexpr ParamOp kSetMasterHold{kPidMasterHoldMode, true, "Setting HoldMode of Device "};
-constexpr ParamOp kSetDmxIn2Hold{kPidDmxIn2HoldMode, true, "Setting DMXIN2 HoldMode of Device "};
-constexpr ParamOp kSetHoldLevel{kPidHoldLevel, true, "Setting DMX Hold Level of Device "};
+constexpr ParamOp kSetDmxHold{codec::kPidDmxHoldMode, true, "Setting HoldMode of Device "};
+constexpr ParamOp kSetDmxIn1Hold{codec::kPidDmxIn1HoldMode, true, "Setting DMXIN1 HoldMode of Device "};
+constexpr ParamOp kSetMasterHold{codec::kPidMasterHoldMode, true, "Setting HoldMode of Device "};
+constexpr ParamOp kSetDmxIn2Hold{codec::kPidDmxIn2HoldMode, true, "Setting DMXIN2 HoldMode of Device "};
+constexpr ParamOp kSetHoldLevel{codec::kPidHoldLevel, true, "Setting DMX Hold Level of Device "};
 constexpr ParamOp kSetPower{kPidPowerState, true, "Setting Power State of Device "};
 constexpr ParamOp kSetDisplay{kPidDisplayInvert, true, "Setting Display Mode of Device "};
 constexpr ParamOp kSetPan{kPidPanInvert, true, "Setting PAN Invert of Device "};

@@ -13,13 +13,6 @@ namespace lumivex {
 
 struct Form;
 
-// Manufacturer parameters of the hold behaviour (one byte each).
-inline constexpr std::uint16_t kPidDmxHoldMode = 0x80F1;
-inline constexpr std::uint16_t kPidDmxIn1HoldMode = 0x8081;
-inline constexpr std::uint16_t kPidMasterHoldMode = 0x80F2;
-inline constexpr std::uint16_t kPidDmxIn2HoldMode = 0x8082;
-inline constexpr std::uint16_t kPidHoldLevel = 0x80FA;
-
 // Hold modes 0 .. 3 ("3: Emergency Scene" can be shown but not chosen); any other value gives an
 // empty text.
 QString HoldModeName(int mode);

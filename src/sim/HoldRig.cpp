@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "rdm/RdmMessage.h"
+#include "rdm/codec/Hold.h"
 #include "sim/LockRig.h"
 
 namespace lumivex::sim {
@@ -41,14 +42,15 @@ bool upTo(std::uint8_t value, std::uint8_t max) {
 void addHold(SimResponder& r, const HoldDesign& design) {
     const auto holdMode = [](std::uint8_t v) { return upTo(v, kMaxHoldMode); };
     const std::pair<std::uint16_t, std::optional<std::uint8_t>> modes[] = {
-        {kPidSimDmxHoldMode, design.dmxHoldMode},
-        {kPidSimDmxIn1HoldMode, design.dmxIn1HoldMode},
-        {kPidSimMasterHoldMode, design.masterHoldMode},
-        {kPidSimDmxIn2HoldMode, design.dmxIn2HoldMode},
+        {codec::kPidDmxHoldMode, design.dmxHoldMode},
+        {codec::kPidDmxIn1HoldMode, design.dmxIn1HoldMode},
+        {codec::kPidMasterHoldMode, design.masterHoldMode},
+        {codec::kPidDmxIn2HoldMode, design.dmxIn2HoldMode},
     };
     for (const auto& [pid, initial] : modes)
         if (initial) addByte(r, pid, *initial, holdMode);
-    if (design.holdLevel) addByte(r, kPidSimHoldLevel, *design.holdLevel, [](std::uint8_t) { return true; });
+    if (design.holdLevel)
+        addByte(r, codec::kPidHoldLevel, *design.holdLevel, [](std::uint8_t) { return true; });
 }
 
 void addPowerState(SimResponder& r, std::uint8_t initial) {

@@ -14,12 +14,6 @@
 
 namespace lumivex::sim {
 
-inline constexpr std::uint16_t kPidSimDmxHoldMode = 0x80F1;
-inline constexpr std::uint16_t kPidSimDmxIn1HoldMode = 0x8081;
-inline constexpr std::uint16_t kPidSimMasterHoldMode = 0x80F2;
-inline constexpr std::uint16_t kPidSimDmxIn2HoldMode = 0x8082;
-inline constexpr std::uint16_t kPidSimHoldLevel = 0x80FA;
-
 // Which hold parameters a responder has, and their values at power-up. Hold modes: 0 all off,
 // 1 all on, 2 hold last valid, 3 emergency scene.
 struct HoldDesign {
