@@ -67,7 +67,9 @@ class Search {
         s_.SavedLower = s_.SavedUpper = kNoSavedRange;
         while (s_.SearchUpper - s_.SearchLower >= 2) {
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
-            const DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
+            DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
+            if (r.result == DiscoveryValid && collidedIntoValid(r.uid, s_.SearchMid, s_.SearchUpper))
+                r.result = DiscoveryCollision;
             if (r.result == DiscoveryCollision) {
                 s_.SavedLower = s_.SearchLower;
                 s_.SavedUpper = s_.SearchUpper;
@@ -120,6 +122,24 @@ class Search {
         return std::nullopt;
     }
 
+    // True when a valid answer naming `uid` to the branch [lower, upper] cannot be one
+    // responder's: answers of several responders can OR together on the line into a valid answer
+    // for another UID. Such an answer is a collision when the UID lies outside the branch, or
+    // when it was muted in this search and, probed alone, stays quiet (else it answers after its
+    // mute itself).
+    bool collidedIntoValid(Uid uid, Uid lower, Uid upper) {
+        if (uid < lower || uid > upper) {
+            rdm_.log.addLine("   " + uidText(uid) + " lies outside the branch: answers collided");
+            return true;
+        }
+        if (!muted_.count(uid) || leftOut_.count(uid)) return false;
+        if (quietAlone_.count(uid)) return true;
+        if (rdm_.DiscUniqueBranch(uid, uid).result != DiscoveryNoResponse) return false;
+        quietAlone_.insert(uid);
+        rdm_.log.addLine("   " + uidText(uid) + " is muted: answers of others collided into its UID");
+        return true;
+    }
+
     bool mute(Uid uid) {
         for (int attempt = 0; attempt < kMuteAttempts; ++attempt)
             if (rdm_.DiscMute(uid) == TransactAck) return true;
@@ -146,8 +166,9 @@ class Search {
     SearchState& s_;
     const SearchHooks& hooks_;
     const std::uint64_t firstProbe_;
-    std::set<Uid> muted_;   // acknowledged a mute in this search
-    std::set<Uid> leftOut_; // never acknowledged one, or answered after it
+    std::set<Uid> muted_;      // acknowledged a mute in this search
+    std::set<Uid> leftOut_;    // never acknowledged one, or answered after it
+    std::set<Uid> quietAlone_; // muted, and quiet when probed alone: its answers are collisions
     bool news_ = false;
 };
 

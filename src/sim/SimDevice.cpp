@@ -259,7 +259,13 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
                                    widgetTurnaroundMicros);
             break;
         }
-        t += line.turnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answer.size()) * kSlotMicros;
+        // An answer that starts after the response window comes behind the widget's "nothing
+        // came back".
+        const double quiet = branch ? kQuietBranchMicros : kQuietRequestMicros;
+        if (sendsNoData && line.answerTurnaroundMicros > quiet)
+            sendProMessage(kProLabelNoData, {}, t + quiet + widgetTurnaroundMicros);
+        t +=
+            line.answerTurnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answer.size()) * kSlotMicros;
         Bytes body{0x00}; // status byte
         body.insert(body.end(), answer.begin(), answer.end());
         sendProMessage(kProLabelReceived, body, t + widgetTurnaroundMicros);
@@ -287,8 +293,8 @@ void SimDevice::lineAnswer(const Bytes& packet) {
     Bytes answer = line.carry(packet);
     // The break was made before the write; the chip sends the packet once it has it.
     double t = double(clock_.tickMicros()) + double(packet.size()) * kSlotMicros;
-    auto send = [&](const Bytes& bytes, bool withBreak) {
-        const double start = t + line.turnaroundMicros;
+    auto send = [&](const Bytes& bytes, bool withBreak, double turnaround) {
+        const double start = t + turnaround;
         if (withBreak) {
             // An RDM response starts with a break, which the UART reads as one zero byte once the
             // line rises again.
@@ -302,8 +308,8 @@ void SimDevice::lineAnswer(const Bytes& packet) {
         }
     };
     for (const Bytes& late : line.takeLateAnswers())
-        send(late, true);
-    if (!answer.empty()) send(answer, !branch);
+        send(late, true, line.turnaroundMicros);
+    if (!answer.empty()) send(answer, !branch, line.answerTurnaroundMicros);
 }
 
 } // namespace lumivex::sim

@@ -12,6 +12,13 @@ bool addressed(Uid destination, Uid uid) {
     return uidDevice(destination) == 0xFFFFFFFFu && uidManufacturer(destination) == uidManufacturer(uid);
 }
 
+// Several drivers on the line at once: their outputs OR together.
+void orInto(Bytes& into, const Bytes& add) {
+    if (into.size() < add.size()) into.resize(add.size(), 0x00);
+    for (std::size_t i = 0; i < add.size(); ++i)
+        into[i] |= add[i];
+}
+
 } // namespace
 
 bool isBranchRequest(const Bytes& packet) {
@@ -61,6 +68,11 @@ Bytes SimLine::carry(const Bytes& packet) {
     const Bytes data(packet.begin() + kRdmData, packet.begin() + kRdmData + pdl);
 
     Bytes answerBytes;
+    answerTurnaroundMicros = turnaroundMicros;
+    // The answer starts when the latest of the responders that answer starts.
+    auto answering = [this](const SimResponder& r) {
+        answerTurnaroundMicros = std::max(answerTurnaroundMicros, turnaroundMicros + r.lateMicros);
+    };
     if (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch) {
         ++branches;
         if (pdl != 12) return {};
@@ -68,24 +80,21 @@ Bytes SimLine::carry(const Bytes& packet) {
         for (auto& r : responders_) {
             auto reply = r->discoveryReply(lower, upper);
             if (!reply) continue;
-            // Several answers at once: the drivers' outputs OR together on the line.
-            if (answerBytes.size() < reply->size()) answerBytes.resize(reply->size(), 0x00);
-            for (std::size_t i = 0; i < reply->size(); ++i)
-                answerBytes[i] |= (*reply)[i];
+            orInto(answerBytes, *reply);
+            answering(*r);
         }
     } else if (commandClass == kDiscoveryCommand) {
         if (pid == kPidDiscMute) ++mutes;
-        SimResponder* single = nullptr;
-        std::optional<Bytes> reply;
-        int matches = 0;
+        // Broadcasts are carried out but never answered; two responders with the same UID both
+        // answer, and their answers collide.
+        const bool unicast = destination != kBroadcastUid && uidDevice(destination) != 0xFFFFFFFFu;
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
             auto answer = r->discoveryCommand(pid);
-            if (answer) {
-                ++matches;
-                single = r.get();
-                reply = answer;
-            }
+            if (!answer || !unicast) continue;
+            orInto(answerBytes,
+                   buildResponse(packet, r->uid, SimReply::ack(*answer), r->badResponseChecksum));
+            answering(*r);
         }
         if (destination != kBroadcastUid && matches == 1 && uidDevice(destination) != 0xFFFFFFFFu)
             answerBytes =
@@ -94,9 +103,12 @@ Bytes SimLine::carry(const Bytes& packet) {
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
             SimReply reply = r->answer(commandClass, pid, data);
-            // Broadcasts are carried out but never answered.
-            if (destination == r->uid && reply.kind != SimReply::NoAnswer)
-                answerBytes = buildResponse(packet, r->uid, reply, r->badResponseChecksum);
+            // Broadcasts are carried out but never answered; answers of responders with the same
+            // UID collide.
+            if (destination == r->uid && reply.kind != SimReply::NoAnswer) {
+                orInto(answerBytes, r->onLine(buildResponse(packet, r->uid, reply, r->badResponseChecksum)));
+                answering(*r);
+            }
         }
     }
     const bool branch = commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch;
@@ -118,7 +130,7 @@ Bytes SimLine::carry(const Bytes& packet) {
     // An answer to anything but a branch starts with its own break.
     if (!answerBytes.empty())
         lineMicros +=
-            turnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answerBytes.size()) * kSlotMicros;
+            answerTurnaroundMicros + (branch ? 0.0 : kBreakMicros) + double(answerBytes.size()) * kSlotMicros;
     else
         lineMicros += (commandClass == kDiscoveryCommand && pid == kPidDiscUniqueBranch)
                           ? kQuietBranchMicros

@@ -41,6 +41,9 @@ class SimLine {
     // A responder starts its answer this long after the end of the request (E1.20 allows 176 us
     // to 2 ms).
     double turnaroundMicros = 500.0;
+    // When the answer to the packet carried last starts: the turnaround, or later when a late
+    // responder answers (SimResponder::lateMicros).
+    double answerTurnaroundMicros = 500.0;
     // Faults. The next `lateAnswers` GET/SET/mute answers come only after the controller has
     // given up on them, just before the answer to the request after (a responder that answers
     // late, into the next exchange).

@@ -126,14 +126,16 @@ SimReply SimResponder::nextPiece() {
 }
 
 std::optional<Bytes> SimResponder::discoveryReply(Uid lower, Uid upper) const {
-    if (silent || muted || uid < lower || uid > upper) return std::nullopt;
-    return encodeDiscoveryReply(uid, badDiscoveryChecksum);
+    const Uid answersAs = phantomUid != 0 ? phantomUid : uid;
+    if (silent || muted || answersAs < lower || answersAs > upper) return std::nullopt;
+    return encodeDiscoveryReply(answersAs, badDiscoveryChecksum);
 }
 
 std::optional<Bytes> SimResponder::discoveryCommand(std::uint16_t pid) {
     if (silent) return std::nullopt;
     if (pid == kPidDiscMute) {
         if (neverAcknowledgesMute) return std::nullopt;
+        if (ignoresEveryOtherMute && ++mutesHeard_ % 2 == 1) return std::nullopt;
         muted = !answersWhenMuted;
     } else if (pid == kPidDiscUnMute) {
         muted = false;
@@ -141,6 +143,22 @@ std::optional<Bytes> SimResponder::discoveryCommand(std::uint16_t pid) {
         return std::nullopt;
     }
     return Bytes{0x00, 0x00}; // control field: no flags
+}
+
+Bytes SimResponder::onLine(Bytes response) {
+    if (response.size() < kRdmData + 2) return response;
+    ++answersSent_;
+    const std::size_t end = response.size() - 2; // the checksum's place
+    if (answerLengthError > 0) {
+        // One byte more than the PDL says, counted by the message length and the checksum.
+        response.insert(response.begin() + std::ptrdiff_t(end), 0x00);
+        response[kRdmMessageLength] = std::uint8_t(response[kRdmMessageLength] + 1);
+        putBe16(&response[end + 1], rdmChecksum(response.data(), end + 1));
+    }
+    if (badChecksumEvery > 0 && answersSent_ % badChecksumEvery == 0) response.back() ^= 0x01;
+    if (answerLengthError < 0) response.pop_back();
+    response.insert(response.end(), garbageAfterAnswer.begin(), garbageAfterAnswer.end());
+    return response;
 }
 
 Bytes encodeDiscoveryReply(Uid uid, bool corruptChecksum) {

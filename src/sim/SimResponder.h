@@ -75,6 +75,20 @@ class SimResponder {
     bool badDiscoveryChecksum = false;  // discovery answers carry a wrong checksum
     bool badResponseChecksum = false;   // GET/SET answers carry a wrong checksum
     bool silent = false;                // answers nothing at all
+    // Misbehaviour on the line (GET/SET answers; lateMicros all answers): bytes sent right behind each
+    // answer; each answer one byte short (its last checksum byte never sent, -1) or one byte long (a byte the
+    // PDL does not count between data and checksum, counted by the message length and the checksum, +1); a
+    // wrong checksum on every n-th answer only (0: never); each answer starting this much later than the
+    // line's turnaround (E1.20 allows 2 ms in all).
+    Bytes garbageAfterAnswer;
+    int answerLengthError = 0;
+    int badChecksumEvery = 0;
+    double lateMicros = 0;
+    // Discovery misbehaviour: answers branches that hold `phantomUid` with a valid answer for that
+    // UID instead of its own (0: its own), and never acknowledges a mute sent to it; every
+    // second DISC_MUTE (the first, third, ...) neither answered nor obeyed.
+    Uid phantomUid = 0;
+    bool ignoresEveryOtherMute = false;
     // PID -> estimated time (units of 100 ms) of the ACK_TIMER answered instead of the reply.
     std::map<std::uint16_t, std::uint16_t> ackTimerPids;
     bool ackTimerForever = false;               // those PIDs and QUEUED_MESSAGE answer ACK_TIMER every time
@@ -87,7 +101,12 @@ class SimResponder {
     int setCount = 0;
     std::vector<std::pair<std::uint8_t, std::uint16_t>> requests; // (command class, pid) in order
 
+    // Applies the line misbehaviour above to an encoded GET/SET answer.
+    Bytes onLine(Bytes response);
+
   private:
+    int answersSent_ = 0;
+    int mutesHeard_ = 0;
     SimReply nextPiece();
     // The reply being sent in pieces and the request that fetches them.
     struct Overflow {
