@@ -72,17 +72,17 @@ constexpr std::uint8_t kCutoffBit = 0x80;
 constexpr int kMsPerStep = 25;
 constexpr int kWriteReadBackMs = 100;
 
-QString qs(const char* name) {
+QString relayQs(const char* name) {
     return QString::fromLatin1(name);
 }
-QLineEdit* edit(Form& f, const char* name) {
-    return f.w<QLineEdit>(qs(name));
+QLineEdit* relayEdit(Form& f, const char* name) {
+    return f.w<QLineEdit>(relayQs(name));
 }
 UpDown* upDown(Form& f, const char* name) {
-    return f.w<UpDown>(qs(name));
+    return f.w<UpDown>(relayQs(name));
 }
-QCheckBox* box(Form& f, const char* name) {
-    return f.w<QCheckBox>(qs(name));
+QCheckBox* relayBox(Form& f, const char* name) {
+    return f.w<QCheckBox>(relayQs(name));
 }
 
 QString polarityText(std::uint8_t byte) {
@@ -109,15 +109,16 @@ std::uint8_t monostableCode(Form& f, int relay) {
     const int position = upDown(f, c.monostableUpDown)->position();
     if (position >= kBistablePosition) return codec::MonostableCode::kBistable;
     int code = std::clamp(position, int(codec::MonostableCode::kMinTime), kBistablePosition - 1);
-    if (box(f, c.slowBox)->isChecked()) code += kSlowBit;
-    if (box(f, c.cutoffBox)->isChecked()) code += kCutoffBit;
+    if (relayBox(f, c.slowBox)->isChecked()) code += kSlowBit;
+    if (relayBox(f, c.cutoffBox)->isChecked()) code += kCutoffBit;
     return std::uint8_t(code);
 }
 
 void showMonostable(Form& f, int relay) {
     const RelayControls& c = kRelay[relay];
-    edit(f, c.monostableField)
-        ->setText(MonostableText(upDown(f, c.monostableUpDown)->position(), box(f, c.slowBox)->isChecked()));
+    relayEdit(f, c.monostableField)
+        ->setText(
+            MonostableText(upDown(f, c.monostableUpDown)->position(), relayBox(f, c.slowBox)->isChecked()));
 }
 
 void setRelay(Form& f, Uid uid, const ParamOp& op, int relay, std::uint8_t value) {
@@ -132,13 +133,13 @@ void readMode(Form& f, Uid uid, const ParamOp& op, const char* name) {
     const auto answer = Decode<codec::ByteValue>(f, ParamAccess(f, uid, kGetCommand, op));
     if (!answer) return;
     f.w<QLabel>("Label103")->setVisible(true);
-    QCheckBox* mode = box(f, name);
+    QCheckBox* mode = relayBox(f, name);
     Reveal(mode);
     mode->setChecked((answer->value & kModeBit) != 0);
 }
 
 std::uint8_t modeByte(Form& f, const char* name) {
-    return box(f, name)->isChecked() ? kModeOn : kModeOff;
+    return relayBox(f, name)->isChecked() ? kModeOn : kModeOff;
 }
 
 } // namespace
@@ -169,7 +170,7 @@ void GetTriggerPolarity(Form& f, Uid uid) {
         label->setText(QStringLiteral("TRIGGER POLARITY"));
         label->setVisible(true);
         relays.PolarityRowShown = true;
-        Reveal(edit(f, c.polarityField));
+        Reveal(relayEdit(f, c.polarityField));
         UpDown* chooser = upDown(f, c.polarityUpDown);
         Reveal(chooser);
         chooser->setMin(0);
@@ -177,7 +178,7 @@ void GetTriggerPolarity(Form& f, Uid uid) {
         const std::uint8_t byte = table->values[i];
         relays.RelayPolarityBytes[i] = byte;
         chooser->setPosition(byte == kPolarityInverted ? 1 : 0);
-        edit(f, c.polarityField)->setText(polarityText(byte));
+        relayEdit(f, c.polarityField)->setText(polarityText(byte));
     }
 }
 
@@ -187,7 +188,7 @@ void GetInternalPatching(Form& f, Uid uid) {
     const int shown = int(table->values.size());
     for (int n = 1; n <= shown; ++n) {
         f.w<QLabel>("Label93")->setVisible(true);
-        Reveal(edit(f, kRelay[n - 1].slotField));
+        Reveal(relayEdit(f, kRelay[n - 1].slotField));
         Reveal(upDown(f, kRelay[n - 1].slotUpDown));
         for (int k = 0; k < n; ++k) {
             UpDown* chooser = upDown(f, kRelay[k].slotUpDown);
@@ -206,7 +207,8 @@ void GetInternalPatching(Form& f, Uid uid) {
             f.log.addLine("   relay " + std::to_string(k + 1) + ": slot " + std::to_string(slot) +
                           " is not one of 1 to " + std::to_string(shown) +
                           "; it is written only when chosen");
-        edit(f, kRelay[k].slotField)->setText(QString::number(upDown(f, kRelay[k].slotUpDown)->position()));
+        relayEdit(f, kRelay[k].slotField)
+            ->setText(QString::number(upDown(f, kRelay[k].slotUpDown)->position()));
     }
 }
 
@@ -217,15 +219,15 @@ void GetMonostableTime(Form& f, Uid uid) {
         const RelayControls& c = kRelay[i];
         f.w<QLabel>("Label94")->setVisible(true);
         for (const char* name : {c.monostableField, c.slowBox, c.cutoffBox, c.monostableUpDown})
-            Reveal(f.w<QWidget>(qs(name)));
+            Reveal(f.w<QWidget>(relayQs(name)));
         const std::uint8_t code = table->values[i];
         f.params.Relays.RelayMonostableCodes[i] = code;
         const codec::MonostableCode m = codec::decodeMonostable(code);
-        box(f, c.slowBox)->setChecked(m.slow);
-        box(f, c.cutoffBox)->setChecked(m.cutoff);
+        relayBox(f, c.slowBox)->setChecked(m.slow);
+        relayBox(f, c.cutoffBox)->setChecked(m.cutoff);
         // Bit 5 is not used: a code with it shows as the same code without it.
         const int shownCode = m.bistable ? code : (code & ~kUnusedBit);
-        edit(f, c.monostableField)->setText(MonostableText(shownCode, m.slow));
+        relayEdit(f, c.monostableField)->setText(MonostableText(shownCode, m.slow));
         upDown(f, c.monostableUpDown)->setPosition(MonostablePosition(code));
     }
 }
@@ -275,11 +277,11 @@ void Button31Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     auto& relays = f.params.Relays;
-    if (box(f, "CheckBox17")->isEnabled()) SetFastMode(f, uid, modeByte(f, "CheckBox17"));
-    if (box(f, "CheckBox18")->isEnabled()) SetExclusiveMode(f, uid, modeByte(f, "CheckBox18"));
+    if (relayBox(f, "CheckBox17")->isEnabled()) SetFastMode(f, uid, modeByte(f, "CheckBox17"));
+    if (relayBox(f, "CheckBox18")->isEnabled()) SetExclusiveMode(f, uid, modeByte(f, "CheckBox18"));
     for (int i = 0; i < kMaxRelays; ++i) {
         const RelayControls& c = kRelay[i];
-        if (!edit(f, c.slotField)->isEnabled()) continue;
+        if (!relayEdit(f, c.slotField)->isEnabled()) continue;
         if (!relays.SlotKnown[std::size_t(i)]) {
             f.log.addLine("   relay " + std::to_string(i + 1) +
                           ": trigger slot left as the responder has it");
@@ -288,16 +290,16 @@ void Button31Click(Form& f) {
         SetInternalPatching(f, uid, i + 1, std::uint8_t(upDown(f, c.slotUpDown)->position()));
     }
     for (int i = 0; i < kMaxRelays; ++i) {
-        if (edit(f, kRelay[i].polarityField)->isEnabled())
+        if (relayEdit(f, kRelay[i].polarityField)->isEnabled())
             SetTriggerPolarity(f, uid, i + 1, relays.RelayPolarityBytes[std::size_t(i)]);
     }
     for (int i = 0; i < kMaxRelays; ++i) {
-        if (!edit(f, kRelay[i].monostableField)->isEnabled()) continue;
+        if (!relayEdit(f, kRelay[i].monostableField)->isEnabled()) continue;
         const std::uint8_t code = monostableCode(f, i);
         relays.RelayMonostableCodes[std::size_t(i)] = code;
         SetMonostableTime(f, uid, i + 1, code);
     }
-    if (edit(f, "Edit53")->isEnabled()) SetDmxStartAddressRelays(f, uid);
+    if (relayEdit(f, "Edit53")->isEnabled()) SetDmxStartAddressRelays(f, uid);
     f.clock.wait(kWriteReadBackMs);
     GetDeviceInfo(f, uid);
     GetInternalPatching(f, uid);
@@ -317,11 +319,11 @@ void ConnectRelays(Form& f) {
             const std::uint8_t byte =
                 upDown(form, kRelay[i].polarityUpDown)->position() == 0 ? kPolarityNormal : kPolarityInverted;
             relays.RelayPolarityBytes[std::size_t(i)] = byte;
-            edit(form, kRelay[i].polarityField)->setText(polarityText(byte));
+            relayEdit(form, kRelay[i].polarityField)->setText(polarityText(byte));
         });
         OnUpDown(f, c.slotUpDown, [i](Form& form) {
             form.params.Relays.SlotKnown[std::size_t(i)] = true;
-            edit(form, kRelay[i].slotField)
+            relayEdit(form, kRelay[i].slotField)
                 ->setText(QString::number(upDown(form, kRelay[i].slotUpDown)->position()));
         });
         OnUpDown(f, c.monostableUpDown, [i](Form& form) { showMonostable(form, i); });

@@ -51,20 +51,20 @@ constexpr std::uint16_t kDisplayOff = 0;
 constexpr std::uint16_t kDisplayOn = 1;
 constexpr std::uint16_t kDisplayAuto = 2;
 
-QString qs(const char* name) {
+QString specialQs(const char* name) {
     return QString::fromLatin1(name);
 }
-QCheckBox* box(Form& f, const char* name) {
-    return f.w<QCheckBox>(qs(name));
+QCheckBox* specialBox(Form& f, const char* name) {
+    return f.w<QCheckBox>(specialQs(name));
 }
-QLineEdit* edit(Form& f, const char* name) {
-    return f.w<QLineEdit>(qs(name));
+QLineEdit* specialEdit(Form& f, const char* name) {
+    return f.w<QLineEdit>(specialQs(name));
 }
 bool enabled(Form& f, const char* name) {
-    return f.w<QWidget>(qs(name))->isEnabled();
+    return f.w<QWidget>(specialQs(name))->isEnabled();
 }
 std::uint8_t onOff(Form& f, const char* name) {
-    return box(f, name)->isChecked() ? kOn : kOff;
+    return specialBox(f, name)->isChecked() ? kOn : kOff;
 }
 
 void enableSet(Form& f) {
@@ -76,9 +76,9 @@ void readSwitch(Form& f, Uid uid, const ParamOp& op, const char* name, const cha
                 bool (*on)(std::uint8_t)) {
     const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, op));
     if (!answer) return;
-    QCheckBox* shown = box(f, name);
+    QCheckBox* shown = specialBox(f, name);
     Reveal(shown);
-    shown->setText(qs(caption));
+    shown->setText(specialQs(caption));
     ShowSpecialButtons(f);
     shown->setChecked(on(answer->value));
 }
@@ -106,7 +106,7 @@ void writeSerial(Form& f, Uid uid) {
         f.log.addLine("   manufacturer serial unchanged: not written (a one-time setting)");
         return;
     }
-    const std::string serial = toCp1252(edit(f, "Edit70")->text());
+    const std::string serial = toCp1252(specialEdit(f, "Edit70")->text());
     if (serial.empty()) {
         f.log.addLine("   manufacturer serial is empty: not written");
         return;
@@ -160,7 +160,7 @@ void Get16BitReceiveMode(Form& f, Uid uid) {
 }
 
 void GetDaliDecades(Form& f, Uid uid) {
-    QLineEdit* field = edit(f, "Edit56");
+    QLineEdit* field = specialEdit(f, "Edit56");
     field->setText(QStringLiteral(" n/a"));
     const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, kGetDaliDecades));
     if (!answer) return;
@@ -182,7 +182,7 @@ void GetDaliDecades(Form& f, Uid uid) {
 void GetDaliRepeat(Form& f, Uid uid) {
     const auto answer = Decode<ByteValue>(f, ParamAccess(f, uid, kGetCommand, kGetDaliRepeat));
     if (!answer) return;
-    QCheckBox* repeat = box(f, "CheckBox24");
+    QCheckBox* repeat = specialBox(f, "CheckBox24");
     Reveal(repeat);
     repeat->setText(QStringLiteral("DALI REPEAT"));
     ShowSpecialButtons(f);
@@ -192,13 +192,13 @@ void GetDaliRepeat(Form& f, Uid uid) {
 }
 
 void GetDiagnosticData(Form& f, Uid uid) {
-    QLineEdit* data = edit(f, "Edit106");
+    QLineEdit* data = specialEdit(f, "Edit106");
     auto* label = f.w<QLabel>("Label106");
     auto* chooser = f.w<UpDown>("UpDown26");
     data->clear();
     label->clear();
     data->setVisible(false);
-    edit(f, "Edit105")->setVisible(false);
+    specialEdit(f, "Edit105")->setVisible(false);
     chooser->setVisible(false);
     if (!ParamBegin(f, uid, kGetDiagnostic)) return;
     const int block = chooser->position();
@@ -221,15 +221,15 @@ void GetDiagnosticData(Form& f, Uid uid) {
     data->setText(hexBytes(answer->data));
     data->setVisible(true);
     label->setText(QStringLiteral("RDM Diagnostic Data"));
-    edit(f, "Edit105")->setVisible(true);
+    specialEdit(f, "Edit105")->setVisible(true);
     chooser->setVisible(true);
     // The caption reset leaves them disabled; the block chooser must work for the next GET to read
     // another block.
-    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(edit(f, "Edit105")),
+    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(specialEdit(f, "Edit105")),
                        static_cast<QWidget*>(chooser)})
         w->setEnabled(true);
     f.w<QPushButton>("Button32")->setVisible(true);
-    edit(f, "Edit105")->setText(QString::number(block));
+    specialEdit(f, "Edit105")->setText(QString::number(block));
 }
 
 void SetFullPidList(Form& f, Uid uid, std::uint16_t value) {
@@ -304,14 +304,14 @@ void Button33Click(Form& f) {
     step("Edit72", [&] { SetPowerState(f, uid); });
     step("Edit73", [&] { writeLanguage(f, uid); });
     step("CheckBox26", [&] {
-        const std::uint16_t value = box(f, "CheckBox27")->isChecked()   ? kDisplayAuto
-                                    : box(f, "CheckBox26")->isChecked() ? kDisplayOn
-                                                                        : kDisplayOff;
+        const std::uint16_t value = specialBox(f, "CheckBox27")->isChecked()   ? kDisplayAuto
+                                    : specialBox(f, "CheckBox26")->isChecked() ? kDisplayOn
+                                                                               : kDisplayOff;
         SetDisplayInvert(f, uid, value);
     });
-    step("CheckBox30", [&] { SetPanInvert(f, uid, box(f, "CheckBox30")->isChecked() ? 1 : 0); });
-    step("CheckBox31", [&] { SetTiltInvert(f, uid, box(f, "CheckBox31")->isChecked() ? 1 : 0); });
-    step("CheckBox32", [&] { SetPanTiltSwap(f, uid, box(f, "CheckBox32")->isChecked() ? 1 : 0); });
+    step("CheckBox30", [&] { SetPanInvert(f, uid, specialBox(f, "CheckBox30")->isChecked() ? 1 : 0); });
+    step("CheckBox31", [&] { SetTiltInvert(f, uid, specialBox(f, "CheckBox31")->isChecked() ? 1 : 0); });
+    step("CheckBox32", [&] { SetPanTiltSwap(f, uid, specialBox(f, "CheckBox32")->isChecked() ? 1 : 0); });
 }
 
 void ConnectSpecial(Form& f) {
@@ -321,15 +321,15 @@ void ConnectSpecial(Form& f) {
          {"CheckBox19", "CheckBox20", "CheckBox23", "CheckBox24", "CheckBox28", "CheckBox29", "CheckBox33"})
         OnClick(f, name, enableSet);
     OnUpDown(f, "UpDown26", [](Form& form) {
-        edit(form, "Edit105")->setText(QString::number(form.w<UpDown>("UpDown26")->position()));
+        specialEdit(form, "Edit105")->setText(QString::number(form.w<UpDown>("UpDown26")->position()));
     });
     OnUpDown(f, "UpDown28", [](Form& form) {
-        edit(form, "Edit56")->setText(QString::number(form.w<UpDown>("UpDown28")->position()));
+        specialEdit(form, "Edit56")->setText(QString::number(form.w<UpDown>("UpDown28")->position()));
         form.params.Special.DaliDecadesKnown = true;
         enableSet(form);
     });
     // Only the user's typing counts as an edit; a read that fills the field does not.
-    QObject::connect(edit(f, "Edit70"), &QLineEdit::textEdited, f.window, [&f] {
+    QObject::connect(specialEdit(f, "Edit70"), &QLineEdit::textEdited, f.window, [&f] {
         f.params.Special.SerialEdited = true;
         enableSet(f);
     });

@@ -10,11 +10,11 @@
 namespace lumivex {
 namespace {
 
-struct CaptionRow {
+struct MuteCaptionRow {
     const char* mute;
     const char* unmute;
 };
-constexpr CaptionRow kCaptions[] = {
+constexpr MuteCaptionRow kMuteCaptions[] = {
     {"  MUTE DEV", "UNMUTE DEV"}, // kMuteDevice
     {"  MUTE MFR", "UNMUTE MFR"}, // kMuteManufacturer
     {"  MUTE ALL", "UNMUTE ALL"}, // kMuteAll
@@ -44,7 +44,7 @@ void ShowMuteTarget(Form& f, int mode) {
 }
 
 void ShowMuteCaptions(Form& f, int mode) {
-    const CaptionRow& row = kCaptions[clampMode(mode)];
+    const MuteCaptionRow& row = kMuteCaptions[clampMode(mode)];
     f.w<QPushButton>("Button43")->setText(QString::fromLatin1(row.mute));
     f.w<QPushButton>("Button44")->setText(QString::fromLatin1(row.unmute));
     f.w<QLabel>("Label79")->setText("DEVICE: " + QString::fromStdString(uidText(f.devices.MuteTarget)));

@@ -59,7 +59,7 @@ Bytes onLine(const Bytes& data) {
     return m;
 }
 
-Bytes cat(std::initializer_list<Bytes> parts) {
+Bytes catBadBytes(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
@@ -109,7 +109,7 @@ const BadCase kCases[] = {
      {RdmOutcome::Ack, {kTrace}}},
     {"ProGarbageBehindTheReply",
      kPro,
-     {{3000, cat({label5(reply()), {0x13, 0x7E, 0x05, 0xFF}})}},
+     {{3000, catBadBytes({label5(reply()), {0x13, 0x7E, 0x05, 0xFF}})}},
      {RdmOutcome::Ack, {kTrace}},
      {RdmOutcome::Ack, {kTrace}}},
     // Received DMX is no reply, in either mode: the exchange passes it over.
@@ -121,7 +121,7 @@ const BadCase kCases[] = {
     // Length 0x40 announced, 28 bytes and no end delimiter arrive.
     {"ProLengthPromisesMore",
      kPro,
-     {{3000, cat({{0x7E, 0x05, 0x40, 0x00, 0x00}, reply()})}},
+     {{3000, catBadBytes({{0x7E, 0x05, 0x40, 0x00, 0x00}, reply()})}},
      {RdmOutcome::Timeout, {kProLost}},
      {RdmOutcome::Timeout, {kProLost}}},
     {"ProReplyCutShort",
@@ -160,7 +160,7 @@ const BadCase kCases[] = {
      {RdmOutcome::Ack, {kTrace}}},
     {"LineGarbageBehindTheReply",
      kLine,
-     {{3000, cat({onLine(reply()), {0x13, 0x7E, 0x05, 0xFF}})}},
+     {{3000, catBadBytes({onLine(reply()), {0x13, 0x7E, 0x05, 0xFF}})}},
      {RdmOutcome::Ack, {kTrace}},
      {RdmOutcome::Ack, {kTrace}}},
     // Length 0x30 announced: the checksum would sit at 48 and 49, behind the 27 bytes that come.

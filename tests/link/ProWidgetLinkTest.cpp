@@ -18,7 +18,7 @@ Bytes frame(std::uint8_t label, const Bytes& data) {
     return out;
 }
 
-Bytes cat(std::initializer_list<Bytes> parts) {
+Bytes catProBytes(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
@@ -65,21 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
     Framing, ProReceiveTable,
     ::testing::Values(
         ReceiveCase{"plain", frame(3, {1, 2, 3, 4, 5}), 3, 5, 1, {1, 2, 3, 4, 5}},
-        ReceiveCase{"junkBefore", cat({{0x00, 0xE7, 0x13}, frame(3, {9})}), 3, 5, 1, {9}},
-        ReceiveCase{"otherLabelSkipped", cat({frame(5, {0, 0xCC}), frame(3, {7, 8})}), 3, 5, 1, {7, 8}},
+        ReceiveCase{"junkBefore", catProBytes({{0x00, 0xE7, 0x13}, frame(3, {9})}), 3, 5, 1, {9}},
+        ReceiveCase{
+            "otherLabelSkipped", catProBytes({frame(5, {0, 0xCC}), frame(3, {7, 8})}), 3, 5, 1, {7, 8}},
         // 0x7E where the label should be starts a new message.
-        ReceiveCase{"labelIsDelimiter", cat({{0x7E}, frame(3, {6})}), 3, 5, 1, {6}},
+        ReceiveCase{"labelIsDelimiter", catProBytes({{0x7E}, frame(3, {6})}), 3, 5, 1, {6}},
         ReceiveCase{"payloadHoldsEndByte", frame(3, {0xE7, 0x7E, 1}), 3, 5, 1, {0xE7, 0x7E, 1}},
         ReceiveCase{"length513Refused", {0x7E, 3, 0x01, 0x02}, 3, 5, 2, {}},
         ReceiveCase{"length513RefusedLabel5", {0x7E, 5, 0x01, 0x02}, 5, 250, 2, {}},
         ReceiveCase{"absurdLength", {0x7E, 5, 0xFF, 0xFF, 1, 2, 3}, 5, 250, 2, {}},
-        ReceiveCase{"missingEnd", cat({{0x7E, 3, 2, 0, 1, 2, 0x00}}), 3, 5, 0, {}},
+        ReceiveCase{"missingEnd", catProBytes({{0x7E, 3, 2, 0, 1, 2, 0x00}}), 3, 5, 0, {}},
         ReceiveCase{"shortData", {0x7E, 3, 5, 0, 1, 2}, 3, 5, 0, {}},
         ReceiveCase{"timeoutInHeader", {0x7E, 3, 5}, 3, 5, 0, {}}, ReceiveCase{"nothing", {}, 3, 5, 0, {}},
         ReceiveCase{"onlyOtherLabels", frame(10, {1, 2}), 3, 5, 0, {}},
         ReceiveCase{"capacityCut", frame(3, {1, 2, 3, 4, 5, 6, 7}), 3, 5, 1, {1, 2, 3, 4, 5}},
         ReceiveCase{"label5DropsStatus", frame(5, {0x00, 0xCC, 0x01}), 5, 250, 1, {0xCC, 0x01}, 2},
-        ReceiveCase{"label5Of300", frame(5, cat({{0x00}, k300})), 5, 250, 1, Bytes(250, 0x11), 300},
+        ReceiveCase{"label5Of300", frame(5, catProBytes({{0x00}, k300})), 5, 250, 1, Bytes(250, 0x11), 300},
         // No room for a status byte: a complete message without data.
         ReceiveCase{"label5Empty", frame(5, {}), 5, 250, 1, {0x55}, 0}),
     [](const ::testing::TestParamInfo<ReceiveCase>& i) { return std::string(i.param.name); });
@@ -87,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProReceive, OneHostileStreamGivesExactlyTheGoodFrames) {
     ScriptedPort port;
     StillClock clock;
-    port.feed(cat({{0x12, 0x34},
-                   frame(3, {1}),
-                   {0x7E, 3, 0xFF, 0x7F},
-                   {0xAB},
-                   {0x7E, 3, 1, 0, 9, 0x00},
-                   frame(3, {0xE7}),
-                   frame(3, {2})}));
+    port.feed(catProBytes({{0x12, 0x34},
+                           frame(3, {1}),
+                           {0x7E, 3, 0xFF, 0x7F},
+                           {0xAB},
+                           {0x7E, 3, 1, 0, 9, 0x00},
+                           frame(3, {0xE7}),
+                           frame(3, {2})}));
     ProWidgetLink link(port, clock);
     std::vector<int> results;
     Bytes got;

@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes cat(std::initializer_list<Bytes> parts) {
+Bytes catRxBytes(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts)
         out.insert(out.end(), p.begin(), p.end());
@@ -36,7 +36,7 @@ const Bytes kAnswer = {0x7E, 0x05, 0x05, 0x00, 0x00, // label 5, length 5, statu
 // A label-5 message with a length of 0: no status byte, no data.
 const Bytes kEmpty = {0x7E, 0x05, 0x00, 0x00, 0xE7};
 // A request: only its bytes go out.
-const Bytes kRequest = {0xCC, 0x01, 0x18};
+const Bytes kRxRequest = {0xCC, 0x01, 0x18};
 
 struct ModeCase {
     const char* name;
@@ -52,9 +52,9 @@ class ExchangeSkipsDmx : public ::testing::TestWithParam<ModeCase> {
 };
 
 TEST_P(ExchangeSkipsDmx, TakesItsOwnAnswerAndHandsTheLatestPacketOn) {
-    port.feed(cat({kDmxA, kDmxB, kAnswer}));
+    port.feed(catRxBytes({kDmxA, kDmxB, kAnswer}));
     Bytes reply(250, 0xFF);
-    const LinkReply r = link.rdmExchange(kRequest.data(), 3, reply.data(), 250);
+    const LinkReply r = link.rdmExchange(kRxRequest.data(), 3, reply.data(), 250);
     EXPECT_EQ(r.status, LinkReply::Status::Received);
     EXPECT_EQ(r.length, 4u);
     EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 4), (Bytes{0xCC, 0x01, 0x18, 0x7F}));
@@ -71,17 +71,17 @@ TEST_P(ExchangeSkipsDmx, TakesItsOwnAnswerAndHandsTheLatestPacketOn) {
 }
 
 TEST_P(ExchangeSkipsDmx, OnlyDmxIsNoAnswer) {
-    port.feed(cat({kDmxA, kDmxB}));
+    port.feed(catRxBytes({kDmxA, kDmxB}));
     Bytes reply(250, 0xFF);
-    const LinkReply r = link.rdmExchange(kRequest.data(), 3, reply.data(), 250);
+    const LinkReply r = link.rdmExchange(kRxRequest.data(), 3, reply.data(), 250);
     EXPECT_NE(r.status, LinkReply::Status::Received);
     EXPECT_EQ(reply[0], 0xFF); // nothing copied
 }
 
 TEST_P(ExchangeSkipsDmx, EmptyLabel5IsAnAnswerWithoutData) {
-    port.feed(cat({kDmxA, kEmpty, kAnswer}));
+    port.feed(catRxBytes({kDmxA, kEmpty, kAnswer}));
     Bytes reply(250, 0xFF);
-    const LinkReply r = link.rdmExchange(kRequest.data(), 3, reply.data(), 250);
+    const LinkReply r = link.rdmExchange(kRxRequest.data(), 3, reply.data(), 250);
     EXPECT_EQ(r.status, LinkReply::Status::Received);
     EXPECT_EQ(r.length, 0u);
     EXPECT_EQ(reply[0], 0xFF);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ExchangeSkipsDmx,
                              return std::string(i.param.name);
                          });
 
-struct ReceiveCase {
+struct RxCase {
     const char* name;
     Bytes stream;
     LinkReply::Status status;
@@ -102,7 +102,7 @@ struct ReceiveCase {
     Bytes copied; // expected start of the destination (filled with 0x55 before)
 };
 
-void PrintTo(const ReceiveCase& c, std::ostream* os) {
+void PrintTo(const RxCase& c, std::ostream* os) {
     *os << c.name;
 }
 
@@ -116,10 +116,10 @@ Bytes label5(std::uint32_t dataLength) {
     return out;
 }
 
-class ReceiveDmxTable : public ::testing::TestWithParam<ReceiveCase> {};
+class ReceiveDmxTable : public ::testing::TestWithParam<RxCase> {};
 
 TEST_P(ReceiveDmxTable, GivesStatusLengthAndStaysInTheBuffer) {
-    const ReceiveCase& c = GetParam();
+    const RxCase& c = GetParam();
     ScriptedPort port;
     StillClock clock;
     ProWidgetLink link(port, clock);
@@ -136,16 +136,16 @@ TEST_P(ReceiveDmxTable, GivesStatusLengthAndStaysInTheBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, ReceiveDmxTable,
-    ::testing::Values(
-        ReceiveCase{"zeroLength", kEmpty, LinkReply::Status::Received, 0, {0x55}},
-        ReceiveCase{"startCodeOnly", label5(1), LinkReply::Status::Received, 1, {0x00, 0x55}},
-        // 511 data bytes: the longest the framing takes (length field 512).
-        ReceiveCase{"longestTaken", label5(511), LinkReply::Status::Received, 511, {0x00, 0x01, 0x02}},
-        // A whole universe (start code and 512 slots): length field 514, refused.
-        ReceiveCase{"fullUniverseRefused", label5(513), LinkReply::Status::TooLong, 514, {0x55}},
-        ReceiveCase{"oversizeRefused", label5(600), LinkReply::Status::TooLong, 601, {0x55}},
-        ReceiveCase{"rdmAnswerPassedOn", kAnswer, LinkReply::Status::Received, 4, {0xCC, 0x01}}),
-    [](const ::testing::TestParamInfo<ReceiveCase>& i) { return std::string(i.param.name); });
+    ::testing::Values(RxCase{"zeroLength", kEmpty, LinkReply::Status::Received, 0, {0x55}},
+                      RxCase{"startCodeOnly", label5(1), LinkReply::Status::Received, 1, {0x00, 0x55}},
+                      // 511 data bytes: the longest the framing takes (length field 512).
+                      RxCase{
+                          "longestTaken", label5(511), LinkReply::Status::Received, 511, {0x00, 0x01, 0x02}},
+                      // A whole universe (start code and 512 slots): length field 514, refused.
+                      RxCase{"fullUniverseRefused", label5(513), LinkReply::Status::TooLong, 514, {0x55}},
+                      RxCase{"oversizeRefused", label5(600), LinkReply::Status::TooLong, 601, {0x55}},
+                      RxCase{"rdmAnswerPassedOn", kAnswer, LinkReply::Status::Received, 4, {0xCC, 0x01}}),
+    [](const ::testing::TestParamInfo<RxCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 } // namespace lumivex::test

@@ -9,14 +9,14 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF0, 0x00000B01);
+constexpr Uid kRowsDevice = makeUid(0x7FF0, 0x00000B01);
 constexpr std::uint16_t kPid = 0x8123; // a manufacturer-specific parameter
 const ParamOp kOp{kPid, false, "Reading row of Device "};
 
 class ParamRows : public ParamsFixture {
   protected:
     void SetUp() override {
-        responder = &add(std::make_unique<sim::SimResponder>(kA));
+        responder = &add(std::make_unique<sim::SimResponder>(kRowsDevice));
         start();
     }
     // The responder answers kPid with `answer`, or NACK when there is none.
@@ -50,7 +50,7 @@ TEST_F(ParamRows, TextToEdit) {
     for (const Case& c : cases) {
         answer(c.answer);
         w<QLineEdit>("Edit16")->setText("before");
-        const auto shown = ReadRow(f(), kA, TextRow{kOp, "Edit16", 4, c.initial});
+        const auto shown = ReadRow(f(), kRowsDevice, TextRow{kOp, "Edit16", 4, c.initial});
         EXPECT_EQ(text("Edit16"), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(shown.has_value(), c.answer.has_value()) << c.name;
     }
@@ -81,7 +81,7 @@ TEST_F(ParamRows, NumberToEdit) {
         answer(c.answer);
         w<QLineEdit>("Edit21")->setText("before");
         const qsizetype mark = log().size();
-        ReadRow(f(), kA, NumberRow{kOp, c.width, "Edit21", "#"});
+        ReadRow(f(), kRowsDevice, NumberRow{kOp, c.width, "Edit21", "#"});
         EXPECT_EQ(text("Edit21"), c.shown) << c.name;
         EXPECT_EQ(detailsSince(mark), c.detail ? QStringList{c.detail} : QStringList{}) << c.name;
     }
@@ -106,7 +106,7 @@ TEST_F(ParamRows, ByteToCheckBox) {
         box->setChecked(true);
         box->setText("before");
         box->setEnabled(false);
-        ReadRow(f(), kA, CheckRow{kOp, "CheckBox25", "LOUD"});
+        ReadRow(f(), kRowsDevice, CheckRow{kOp, "CheckBox25", "LOUD"});
         EXPECT_EQ(box->isChecked(), c.checked) << c.name;
         EXPECT_EQ(box->text(), c.shown ? "LOUD" : "before") << c.name;
         EXPECT_EQ(box->isEnabled(), c.shown) << c.name;
@@ -132,7 +132,7 @@ TEST_F(ParamRows, ByteToChooser) {
         chooser->setMax(5);
         chooser->setPosition(1);
         w<QLineEdit>("Edit4")->setText("before");
-        const auto value = ReadRow(f(), kA, ChooserRow{kOp, "UpDown1", "Edit4"});
+        const auto value = ReadRow(f(), kRowsDevice, ChooserRow{kOp, "UpDown1", "Edit4"});
         EXPECT_EQ(chooser->position(), c.position) << c.name;
         EXPECT_EQ(text("Edit4"), c.shown) << c.name;
         EXPECT_EQ(value.has_value(), !c.answer.empty()) << c.name;

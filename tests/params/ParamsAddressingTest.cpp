@@ -12,7 +12,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF0, 0x00000A01);
+constexpr Uid kAddressed = makeUid(0x7FF0, 0x00000A01);
 const QString kRangeMessage = "Please enter a DMX Address between 1 and 512";
 
 class ParamsAddressing : public ParamsFixture {};
@@ -31,8 +31,8 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
         {"512", false, {0x02, 0x00}},
         {"1", false, {0x00, 0x01}},
     };
-    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.startAddress = 100; });
-    startAndSelect(kA);
+    auto& fixture = addFixture(kAddressed, [](sim::FixtureDesign& s) { s.startAddress = 100; });
+    startAndSelect(kAddressed);
     for (const Case& c : cases) {
         dialogs.messages.clear();
         w<QLineEdit>("Edit3")->setText(c.field);
@@ -57,25 +57,25 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
 }
 
 TEST_F(ParamsAddressing, AddressValueAndRelaysFieldRanges) {
-    addFixture(kA, [](sim::FixtureDesign&) {});
-    startAndSelect(kA);
+    addFixture(kAddressed, [](sim::FixtureDesign&) {});
+    startAndSelect(kAddressed);
     const std::size_t mark = packetMark();
-    SetDmxStartAddressValue(f(), kA, 0);
-    SetDmxStartAddressValue(f(), kA, 600);
+    SetDmxStartAddressValue(f(), kAddressed, 0);
+    SetDmxStartAddressValue(f(), kAddressed, 600);
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    SetDmxStartAddressValue(f(), kA, 300);
+    SetDmxStartAddressValue(f(), kAddressed, 300);
     ASSERT_EQ(requests(kPidDmxStartAddress, kSetCommand, mark).size(), 1u);
 
     w<QLineEdit>("Edit53")->setText("700");
-    SetDmxStartAddressRelays(f(), kA);
+    SetDmxStartAddressRelays(f(), kAddressed);
     EXPECT_EQ(dialogs.messages, QStringList{"Please enter a DMX Address between 1 and 512!"});
 }
 
 TEST_F(ParamsAddressing, WithNothingSelectedAddressAndPersonalityGoToAll) {
-    auto& fixture = add(sim::makeDimmerPack(kA));
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA); // lists DMX_PERSONALITY
+    auto& fixture = add(sim::makeDimmerPack(kAddressed));
+    startAndSelect(kAddressed);
+    GetSupportedParameters(f(), kAddressed); // lists DMX_PERSONALITY
     selectNone();
     w<QLineEdit>("Edit3")->setText("42");
     w<QPushButton>("Button4")->setEnabled(true);
@@ -104,7 +104,7 @@ TEST_F(ParamsAddressing, WithNothingSelectedAddressAndPersonalityGoToAll) {
 }
 
 TEST_F(ParamsAddressing, PersonalityWriteAndDescription) {
-    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) {
+    auto& fixture = addFixture(kAddressed, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "Six"}, {12, "Twelve"}};
     });
     // A description longer than E1.20 allows: personality, footprint, 40 characters.
@@ -112,9 +112,9 @@ TEST_F(ParamsAddressing, PersonalityWriteAndDescription) {
     sim::Bytes description = {2, 0x00, 0x0C};
     description.insert(description.end(), forty.begin(), forty.end());
     answerWith(fixture, kPidDmxPersonalityDescription, description);
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
-    GetDeviceInfo(f(), kA);
+    startAndSelect(kAddressed);
+    GetSupportedParameters(f(), kAddressed);
+    GetDeviceInfo(f(), kAddressed);
     auto* chooser = w<UpDown>("UpDown1");
     chooser->click(UpDown::Up);
     // A 40-character description is shown as its first 33 (response bytes 3 to 35).
@@ -135,8 +135,8 @@ TEST_F(ParamsAddressing, PersonalityWriteAndDescription) {
 }
 
 TEST_F(ParamsAddressing, IdentifyToggles) {
-    auto& fixture = add(sim::makeDimmerPack(kA));
-    startAndSelect(kA);
+    auto& fixture = add(sim::makeDimmerPack(kAddressed));
+    startAndSelect(kAddressed);
     auto* indicator = w<Indicator>("Animate1");
     const std::size_t mark = packetMark();
     click("Button10");
@@ -170,19 +170,19 @@ TEST_F(ParamsAddressing, IdentifyToggles) {
 }
 
 TEST_F(ParamsAddressing, IdentifyStatusAndLoudIdentify) {
-    auto& fixture = add(sim::makeDimmerPack(kA));
+    auto& fixture = add(sim::makeDimmerPack(kAddressed));
     fixture.identify = true;
     fixture.identifyModeValue = 0x01; // any non-zero value counts as loud
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
-    GetIdentifyStatus(f(), kA);
+    startAndSelect(kAddressed);
+    GetSupportedParameters(f(), kAddressed);
+    GetIdentifyStatus(f(), kAddressed);
     EXPECT_EQ(f().params.IdentifyActive, 1);
     EXPECT_EQ(text("Edit6"), "1");
     EXPECT_EQ(w<Indicator>("Animate1")->color(), kColorRed);
 
     auto* loud = w<QCheckBox>("CheckBox25");
     const std::size_t mark = packetMark();
-    GetIdentifyMode(f(), kA);
+    GetIdentifyMode(f(), kAddressed);
     EXPECT_TRUE(loud->isChecked());
     EXPECT_EQ(f().params.IdentifyModeValue, 255);
     EXPECT_EQ(loud->text(), "LOUD IDENTIFY");
@@ -210,8 +210,8 @@ TEST_F(ParamsAddressing, WarmResetAlwaysColdOnlyWhenListed) {
     for (const Case& c : cases) {
         window.reset();
         makeDevice();
-        auto& fixture = add(c.make(kA));
-        startAndSelect(kA);
+        auto& fixture = add(c.make(kAddressed));
+        startAndSelect(kAddressed);
         const std::size_t mark = packetMark();
         click("Button16");
         click("Button17");
@@ -230,10 +230,10 @@ TEST_F(ParamsAddressing, WarmResetAlwaysColdOnlyWhenListed) {
 }
 
 TEST_F(ParamsAddressing, FactoryDefaultsThenReadBack) {
-    auto& fixture = add(sim::makeDimmerPack(kA));
+    auto& fixture = add(sim::makeDimmerPack(kAddressed));
     fixture.label = "Changed";
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    startAndSelect(kAddressed);
+    GetSupportedParameters(f(), kAddressed);
     const qsizetype mark = log().size();
     const std::uint64_t before = clock.now();
     click("Button15");

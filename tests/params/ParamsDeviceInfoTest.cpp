@@ -13,7 +13,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF0, 0x00000A01);
+constexpr Uid kInfoDevice = makeUid(0x7FF0, 0x00000A01);
 constexpr Uid kB = makeUid(0x7FF0, 0x00000B02);
 
 class ParamsDeviceInfo : public ParamsFixture {
@@ -41,14 +41,14 @@ TEST_F(ParamsDeviceInfo, SupportedListTakesTheFirstHundredAfterTheForcedIds) {
         // The list of forced ids ends at the first empty line.
         {"130\r\n\r\nnot read\r\n", {130, 0x8000}, 0x8062},
     };
-    addListing(kA, 110);
+    addListing(kInfoDevice, 110);
     addListing(kB, 3);
     start();
     click("Button1");
     for (const Case& c : cases) {
         std::filesystem::remove(workFile("forced.pid"));
         if (c.forced) writeWorkFile("forced.pid", c.forced);
-        GetSupportedParameters(f(), kA);
+        GetSupportedParameters(f(), kInfoDevice);
         for (std::size_t i = 0; i < c.head.size(); ++i)
             EXPECT_EQ(list()[i], c.head[i]) << c.forced << i;
         EXPECT_EQ(list()[99], c.last) << c.forced;
@@ -63,12 +63,12 @@ TEST_F(ParamsDeviceInfo, SupportedListTakesTheFirstHundredAfterTheForcedIds) {
 }
 
 TEST_F(ParamsDeviceInfo, ForcedListWithTextShowsTheConversionErrorAndSendsNothing) {
-    addListing(kA, 5);
+    addListing(kInfoDevice, 5);
     start();
     click("Button1");
     writeWorkFile("forced.pid", "12\r\nabc\r\n5\r\n");
     const std::size_t mark = packetMark();
-    GetSupportedParameters(f(), kA);
+    GetSupportedParameters(f(), kInfoDevice);
     EXPECT_EQ(dialogs.errors, QStringList{"'abc' is not a valid integer value"});
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
     EXPECT_EQ(list()[0], 12);
@@ -76,11 +76,11 @@ TEST_F(ParamsDeviceInfo, ForcedListWithTextShowsTheConversionErrorAndSendsNothin
 }
 
 TEST_F(ParamsDeviceInfo, OddLengthListIgnoresTheTrailingByte) {
-    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    auto& r = add(std::make_unique<sim::SimResponder>(kInfoDevice));
     answerWith(r, kPidSupportedParameters, {0x00, 0x82, 0x00, 0x80, 0x01}, false);
     start();
     click("Button1");
-    GetSupportedParameters(f(), kA);
+    GetSupportedParameters(f(), kInfoDevice);
     EXPECT_EQ(list()[0], kPidDeviceLabel);
     EXPECT_EQ(list()[1], kPidDeviceModelDescription);
     EXPECT_EQ(list()[2], 0);
@@ -142,13 +142,13 @@ TEST_F(ParamsDeviceInfo, StartAddressPlacesTheFaderWindow) {
 }
 
 TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
-    addFixture(kA, [](sim::FixtureDesign& s) { s.personalities = {{4, "Only"}}; });
+    addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.personalities = {{4, "Only"}}; });
     addFixture(kB, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "One"}, {12, "Two"}, {1, "Three"}};
         s.personality = 2;
     });
-    startAndSelect(kA);
-    GetDeviceInfo(f(), kA);
+    startAndSelect(kInfoDevice);
+    GetDeviceInfo(f(), kInfoDevice);
     EXPECT_EQ(colour("Edit4"), kColorGrey);
     EXPECT_FALSE(w<QPushButton>("Button5")->isEnabled());
     EXPECT_EQ(text("Edit10"), "4");
@@ -164,13 +164,13 @@ TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
 }
 
 TEST_F(ParamsDeviceInfo, ShortDeviceInfoKeepsTheDefaults) {
-    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    auto& r = add(std::make_unique<sim::SimResponder>(kInfoDevice));
     answerWith(r, kPidDeviceInfo, {0x01, 0x00, 0x00, 0x01, 0x05}, false);
     start();
     click("Button1");
     w<QAbstractSlider>("ScrollBar25")->setValue(100);
     const qsizetype mark = log().size();
-    GetDeviceInfo(f(), kA);
+    GetDeviceInfo(f(), kInfoDevice);
     for (const char* field : {"Edit3", "Edit4", "Edit8", "Edit53"})
         EXPECT_EQ(text(field), "unknown") << field;
     EXPECT_EQ(w<QAbstractSlider>("ScrollBar25")->value(), 100);
@@ -180,10 +180,10 @@ TEST_F(ParamsDeviceInfo, ShortDeviceInfoKeepsTheDefaults) {
 TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
     const QString forty = "0123456789012345678901234567890123456789";
     const QString cases[] = {forty, ""};
-    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.deviceLabel = "Old"; });
+    auto& fixture = addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.deviceLabel = "Old"; });
     writeWorkFile("devnames.lst", "0102ABCDEF00=Other\r\n");
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    startAndSelect(kInfoDevice);
+    GetSupportedParameters(f(), kInfoDevice);
     for (const QString& label : cases) {
         w<QLineEdit>("Edit20")->setText(label);
         w<QPushButton>("Button3")->setEnabled(true);
@@ -202,9 +202,9 @@ TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
 }
 
 TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReported) {
-    addFixture(kA, [](sim::FixtureDesign& s) { s.deviceLabel.reset(); });
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.deviceLabel.reset(); });
+    startAndSelect(kInfoDevice);
+    GetSupportedParameters(f(), kInfoDevice);
     w<QLineEdit>("Edit20")->setText("Front truss");
     w<QPushButton>("Button3")->setEnabled(true);
     const std::size_t mark = packetMark();
@@ -220,7 +220,7 @@ TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReporte
 }
 
 TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {
-    auto& empty = add(std::make_unique<sim::SimResponder>(kA));
+    auto& empty = add(std::make_unique<sim::SimResponder>(kInfoDevice));
     answerWith(empty, kPidDeviceLabel, {});
     auto& refusing = add(std::make_unique<sim::SimResponder>(kB));
     refusing.addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
@@ -228,7 +228,7 @@ TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {
     });
     start();
     click("Button1");
-    const std::pair<Uid, const char*> cases[] = {{kA, ""}, {kB, "kept"}};
+    const std::pair<Uid, const char*> cases[] = {{kInfoDevice, ""}, {kB, "kept"}};
     for (auto [uid, expected] : cases) {
         select(uid); // a list click on the Config tab disables Button3
         ASSERT_FALSE(w<QPushButton>("Button3")->isEnabled());
@@ -241,7 +241,7 @@ TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {
 }
 
 TEST_F(ParamsDeviceInfo, TextGettersDefaultsAndAnswers) {
-    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    auto& r = add(std::make_unique<sim::SimResponder>(kInfoDevice));
     answerWith(r, kPidSoftwareVersionLabel, {'v', '2', '.', '1'}, false);
     // Listed, so a GET is sent, but refused.
     r.addParameter(kPidManufacturerLabel, [](sim::SimResponder&, const sim::Bytes&) {
@@ -249,12 +249,12 @@ TEST_F(ParamsDeviceInfo, TextGettersDefaultsAndAnswers) {
     });
     start();
     click("Button1");
-    GetSupportedParameters(f(), kA);
+    GetSupportedParameters(f(), kInfoDevice);
     const std::size_t mark = packetMark();
-    GetDeviceModelDescription(f(), kA); // not listed: default, nothing sent
+    GetDeviceModelDescription(f(), kInfoDevice); // not listed: default, nothing sent
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
-    GetManufacturerLabel(f(), kA);
-    GetSoftwareVersionLabel(f(), kA);
+    GetManufacturerLabel(f(), kInfoDevice);
+    GetSoftwareVersionLabel(f(), kInfoDevice);
     EXPECT_EQ(text("Edit16"), "  n/a");
     EXPECT_EQ(text("Edit1"), "not avail");
     EXPECT_EQ(text("Edit9"), "v2.1");
@@ -275,12 +275,12 @@ TEST_F(ParamsDeviceInfo, LanguageCapabilities) {
     for (const Case& c : cases) {
         window.reset();
         makeDevice();
-        auto& r = add(std::make_unique<sim::SimResponder>(kA));
+        auto& r = add(std::make_unique<sim::SimResponder>(kInfoDevice));
         answerWith(r, kPidLanguageCapabilities, c.answer);
         start();
         click("Button1");
-        GetSupportedParameters(f(), kA);
-        GetLanguageCapabilities(f(), kA);
+        GetSupportedParameters(f(), kInfoDevice);
+        GetLanguageCapabilities(f(), kInfoDevice);
         EXPECT_EQ(text("Edit73"), c.shown);
         EXPECT_EQ(w<UpDown>("UpDown45")->min(), 0);
         EXPECT_EQ(w<UpDown>("UpDown45")->max(), c.chooserMax);
@@ -292,11 +292,11 @@ TEST_F(ParamsDeviceInfo, LanguageCapabilities) {
 
 TEST_F(ParamsDeviceInfo, LanguageSettingPositionsTheChooserByCode) {
     using codec::languageCode;
-    auto& fixture = add(sim::makeMovingHead(kA)); // de, en, da; English set
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
-    GetLanguageCapabilities(f(), kA);
-    GetLanguage(f(), kA);
+    auto& fixture = add(sim::makeMovingHead(kInfoDevice)); // de, en, da; English set
+    startAndSelect(kInfoDevice);
+    GetSupportedParameters(f(), kInfoDevice);
+    GetLanguageCapabilities(f(), kInfoDevice);
+    GetLanguage(f(), kInfoDevice);
     EXPECT_EQ(w<UpDown>("UpDown45")->position(), 1);
     EXPECT_EQ(text("Edit73"), "English");
 
@@ -304,30 +304,30 @@ TEST_F(ParamsDeviceInfo, LanguageSettingPositionsTheChooserByCode) {
     w<UpDown>("UpDown45")->click(UpDown::Up);
     EXPECT_EQ(text("Edit73"), "Dansk");
     EXPECT_TRUE(w<QPushButton>("Button33")->isEnabled());
-    SetLanguage(f(), kA);
+    SetLanguage(f(), kInfoDevice);
     EXPECT_EQ(fixture.language, languageCode('d', 'a'));
 
     // A language the program does not name (French) puts the chooser at 0.
     fixture.language = languageCode('f', 'r');
-    GetLanguage(f(), kA);
+    GetLanguage(f(), kInfoDevice);
     EXPECT_EQ(w<UpDown>("UpDown45")->position(), 0);
     EXPECT_EQ(text("Edit73"), "Deutsch");
 }
 
 TEST_F(ParamsDeviceInfo, UrlsAndSerialNumberFillTheInfoLine) {
     const std::string serial70(70, 'S');
-    addFixture(kA, [&](sim::FixtureDesign& s) {
+    addFixture(kInfoDevice, [&](sim::FixtureDesign& s) {
         s.manufacturerUrl = "https://maker.example/";
         s.productUrl = "https://maker.example/p1";
         s.serialNumber = serial70;
     });
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
-    GetManufacturerUrl(f(), kA);
+    startAndSelect(kInfoDevice);
+    GetSupportedParameters(f(), kInfoDevice);
+    GetManufacturerUrl(f(), kInfoDevice);
     EXPECT_EQ(text("Edit69"), "MANUFACTURER: https://maker.example/");
     EXPECT_EQ(w<UpDown>("UpDown41")->max(), 0);
-    GetProductUrl(f(), kA);
-    GetSerialNumber(f(), kA);
+    GetProductUrl(f(), kInfoDevice);
+    GetSerialNumber(f(), kInfoDevice);
     const QString serial64 = QString::fromStdString(serial70.substr(0, 64));
     EXPECT_EQ(text("Edit69"), "  MFR SERIAL: " + serial64);
     EXPECT_EQ(w<UpDown>("UpDown41")->max(), 3);
@@ -354,11 +354,11 @@ TEST_F(ParamsDeviceInfo, UrlsAndSerialNumberFillTheInfoLine) {
 }
 
 TEST_F(ParamsDeviceInfo, SerialNumberIsWrittenAsItsFirstTwentyCharacters) {
-    auto& fixture = addFixture(kA, [](sim::FixtureDesign& s) { s.serialNumber = ""; });
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    auto& fixture = addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.serialNumber = ""; });
+    startAndSelect(kInfoDevice);
+    GetSupportedParameters(f(), kInfoDevice);
     w<QLineEdit>("Edit70")->setText("ABCDEFGHIJKLMNOPQRSTUVWXY");
-    SetSerialNumber(f(), kA);
+    SetSerialNumber(f(), kInfoDevice);
     EXPECT_EQ(fixture.serialNumber, "ABCDEFGHIJKLMNOPQRST");
     EXPECT_TRUE(log().contains("Setting Mnufacturer Serial of Device 7FF000000A01"));
 }

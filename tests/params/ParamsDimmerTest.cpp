@@ -15,7 +15,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kPack = makeUid(0x7FF0, 0x10000001); // own maker: the read-all reads the min/max mode
+constexpr Uid kDimmerPack = makeUid(0x7FF0, 0x10000001); // own maker: the read-all reads the min/max mode
 constexpr std::uint16_t kPidMinMaxMode = 0x8341;
 
 // A list of one request's data.
@@ -26,7 +26,7 @@ std::vector<sim::Bytes> one(sim::Bytes data) {
 class ParamsDimmer : public ParamsFixture {
   protected:
     sim::Fixture& pack(sim::FixtureDesign design) {
-        return add(std::make_unique<sim::Fixture>(kPack, std::move(design)));
+        return add(std::make_unique<sim::Fixture>(kDimmerPack, std::move(design)));
     }
     QString label(const char* name) { return w<QLabel>(name)->text(); }
     bool checked(const char* box) { return w<QCheckBox>(box)->isChecked(); }
@@ -91,7 +91,7 @@ TEST_F(ParamsDimmer, ResolutionOnBothFaders) {
         fixture.minLevelIncreasing = fixture.minLevelDecreasing = 0x2040;
         fixture.onBelowMinimum = 1;
         fixture.maxLevel = 0xC0FF;
-        startAndSelect(kPack);
+        startAndSelect(kDimmerPack);
         click("Button2");
 
         EXPECT_EQ(label("Label124"), c.resolution) << c.name;
@@ -127,7 +127,7 @@ TEST_F(ParamsDimmer, SettingListsShowTheirDescriptions) {
     fixture.responseTime = 2;
     fixture.curve = 3;
     fixture.frequency = 1;
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     click("Button2");
 
     const DimmerSettings& d = f().params.Dimmer;
@@ -168,10 +168,10 @@ TEST_F(ParamsDimmer, LongDescriptionsAreCut) {
     frequency.insert(frequency.end(), text39.begin(), text39.begin() + 35);
     answerWith(fixture, kPidCurveDescription, curve);
     answerWith(fixture, kPidModulationFrequencyDescription, frequency);
-    startAndSelect(kPack);
-    GetSupportedParameters(f(), kPack);
-    GetCurve(f(), kPack);
-    GetModulationFrequency(f(), kPack);
+    startAndSelect(kDimmerPack);
+    GetSupportedParameters(f(), kDimmerPack);
+    GetCurve(f(), kDimmerPack);
+    GetModulationFrequency(f(), kDimmerPack);
     EXPECT_EQ(text("Edit25"), QString::fromStdString("1: " + std::string(31, 'x')));
     EXPECT_EQ(text("Edit26"), QString::fromStdString("1: " + std::string(27, 'x') + " 1000 Hz"));
 }
@@ -195,13 +195,13 @@ TEST_F(ParamsDimmer, SettingsBeyondTheTableAreBounded) {
     fixture.addParameter(kPidCurveDescription, [](sim::SimResponder&, const sim::Bytes& data) {
         return sim::SimReply::ack({data.at(0), 'c', 'u', 'r', 'v', 'e'});
     });
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     for (const Case& c : cases) {
         answerWith(fixture, kPidCurve, c.curve);
-        GetSupportedParameters(f(), kPack);
+        GetSupportedParameters(f(), kDimmerPack);
         const std::size_t mark = packetMark();
         const qsizetype logMark = log().size();
-        GetCurve(f(), kPack);
+        GetCurve(f(), kDimmerPack);
         EXPECT_EQ(text("Edit25"), c.shown) << c.name;
         EXPECT_EQ(requests(kPidCurveDescription, kGetCommand, mark).size(), c.descriptionGets) << c.name;
         const bool logged = logSince(logMark).filter("descriptions of 10 to").size() == 1;
@@ -230,11 +230,11 @@ TEST_F(ParamsDimmer, MinMaxModeTable) {
         {128, " Scaling / MinLevel", 2, true, false, false, true},
     };
     sim::Fixture& fixture = pack(sim::dimmerPackDesign());
-    startAndSelect(kPack);
-    GetSupportedParameters(f(), kPack);
+    startAndSelect(kDimmerPack);
+    GetSupportedParameters(f(), kDimmerPack);
     for (const Case& c : cases) {
         fixture.minMaxMode = c.mode;
-        GetMinMaxMode(f(), kPack);
+        GetMinMaxMode(f(), kDimmerPack);
         EXPECT_EQ(text("Edit27"), c.text) << int(c.mode);
         EXPECT_EQ(position("UpDown6"), c.position) << int(c.mode);
         EXPECT_EQ(checked("CheckBox1"), c.on) << int(c.mode);
@@ -250,7 +250,7 @@ TEST_F(ParamsDimmer, MinMaxModeTable) {
 // SET per button press, with the mode the boxes show.
 TEST_F(ParamsDimmer, ModeChooserAndCheckBoxPairs) {
     sim::Fixture& fixture = pack(sim::dimmerPackDesign());
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     click("Button2");
     ASSERT_EQ(text("Edit27"), " Limiting / MinLevel");
 
@@ -284,7 +284,7 @@ TEST_F(ParamsDimmer, ModeChooserAndCheckBoxPairs) {
 TEST_F(ParamsDimmer, Button23SendsLevelsAndMode129) {
     sim::Fixture& fixture = pack(sim::dimmerPackDesign());
     fixture.onBelowMinimum = 1;
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     click("Button2");
     click("CheckBox2");
     click("CheckBox4");
@@ -301,7 +301,7 @@ TEST_F(ParamsDimmer, Button23SendsLevelsAndMode129) {
 // A SET the responder refuses shows its reason in the Dimmer pair.
 TEST_F(ParamsDimmer, RefusedSetShowsInTheDimmerPair) {
     sim::Fixture& fixture = pack(sim::dimmerPackDesign());
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     click("Button2");
     w<UpDown>("UpDown4")->setMax(9);
     w<UpDown>("UpDown4")->setPosition(9); // the pack has 4 curves
@@ -353,14 +353,14 @@ TEST_F(ParamsDimmer, UntrustedDimmerInfo) {
          "   response too short: 5 of 11 bytes"},
     };
     sim::Fixture& fixture = pack(sim::dimmerPackDesign());
-    startAndSelect(kPack);
-    GetSupportedParameters(f(), kPack);
+    startAndSelect(kDimmerPack);
+    GetSupportedParameters(f(), kDimmerPack);
     for (const Case& c : cases) {
         answerWith(fixture, kPidDimmerInfo, c.info);
         for (const char* l : {"Label124", "Label55", "Label56"})
             w<QLabel>(l)->setText("previous");
         const qsizetype mark = log().size();
-        GetDimmerInfo(f(), kPack);
+        GetDimmerInfo(f(), kDimmerPack);
         EXPECT_EQ(label("Label124"), c.resolution) << c.name;
         EXPECT_EQ(label("Label55"), c.maxLow) << c.name;
         EXPECT_EQ(label("Label56"), c.maxHigh) << c.name;
@@ -371,7 +371,7 @@ TEST_F(ParamsDimmer, UntrustedDimmerInfo) {
 // Without a selected responder the buttons send nothing.
 TEST_F(ParamsDimmer, ButtonsNeedASelectedResponder) {
     pack(sim::dimmerPackDesign());
-    startAndSelect(kPack);
+    startAndSelect(kDimmerPack);
     click("Button2");
     selectNone();
     const std::size_t mark = packetMark();

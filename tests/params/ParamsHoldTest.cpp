@@ -19,7 +19,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF3, 0x00000B01);
+constexpr Uid kHoldDevice = makeUid(0x7FF3, 0x00000B01);
 constexpr char kAText[] = "7FF300000B01";
 
 // Ids as the protocol numbers them (written out here, not taken from the program).
@@ -31,7 +31,7 @@ class ParamsHold : public ParamsFixture {
   protected:
     // A responder with the given hold parameters, power state and mounting options.
     sim::Fixture& addHoldFixture(const sim::HoldDesign& hold, bool power = true, bool mount = true,
-                                 Uid uid = kA) {
+                                 Uid uid = kHoldDevice) {
         sim::Fixture& r = addFixture(uid, [](sim::FixtureDesign&) {});
         sim::addHold(r, hold);
         if (power) sim::addPowerState(r);
@@ -56,7 +56,7 @@ class ParamsHold : public ParamsFixture {
     }
     // Starts, selects `uid` and reads its supported parameters and DEVICE_INFO, as the read-all
     // does first.
-    void startAndInfo(Uid uid = kA) {
+    void startAndInfo(Uid uid = kHoldDevice) {
         startAndSelect(uid);
         GetSupportedParameters(f(), uid);
         GetDeviceInfo(f(), uid);
@@ -100,8 +100,8 @@ TEST_F(ParamsHold, HoldModeReadShowsItsNameAndMovesTheChooserWithinItsRange) {
         r.value(kDmxHold) = {c.mode};
         r.value(kMasterHold) = {c.mode};
         const qsizetype mark = log().size();
-        GetDmxHoldMode(f(), kA);
-        GetMasterHoldMode(f(), kA);
+        GetDmxHoldMode(f(), kHoldDevice);
+        GetMasterHoldMode(f(), kHoldDevice);
         EXPECT_EQ(text("Edit18"), c.shown) << int(c.mode);
         EXPECT_EQ(text("Edit55"), c.shown) << int(c.mode);
         EXPECT_EQ(chooser("UpDown2")->position(), c.chooserAt) << int(c.mode);
@@ -146,7 +146,7 @@ TEST_F(ParamsHold, NamesOfEveryHoldModeAndPowerState) {
 // second answer wins, with its caption) and the SET writes both the same mode.
 TEST_F(ParamsHold, BothIdsOfAHoldModeAreReadAndWritten) {
     sim::Fixture& both = addHoldFixture(bothDmxIds());
-    const Uid none = kA + 1;
+    const Uid none = kHoldDevice + 1;
     addFixture(none, [](sim::FixtureDesign&) {});
     startAndInfo(none);
     GetDmxHoldMode(f(), none);
@@ -154,16 +154,16 @@ TEST_F(ParamsHold, BothIdsOfAHoldModeAreReadAndWritten) {
     EXPECT_EQ(text("Edit18"), " n/a");
     EXPECT_EQ(text("Edit55"), " n/a");
 
-    select(kA);
-    GetSupportedParameters(f(), kA);
+    select(kHoldDevice);
+    GetSupportedParameters(f(), kHoldDevice);
     both.value(kDmxHold) = {0};
     both.value(kDmxIn1Hold) = {2};
     both.value(kMasterHold) = {1};
     both.value(kDmxIn2Hold) = {3};
     std::size_t mark = packetMark();
     qsizetype logMark = log().size();
-    GetDmxHoldMode(f(), kA);
-    GetMasterHoldMode(f(), kA);
+    GetDmxHoldMode(f(), kHoldDevice);
+    GetMasterHoldMode(f(), kHoldDevice);
     for (std::uint16_t pid : {kDmxHold, kDmxIn1Hold, kMasterHold, kDmxIn2Hold})
         EXPECT_EQ(requests(pid, kGetCommand, mark).size(), 1u) << pid;
     EXPECT_EQ(text("Edit18"), "2: Hold Last Valid");
@@ -208,9 +208,9 @@ TEST_F(ParamsHold, HoldModeSetWithoutTouchingTheChooserKeepsTheModeRead) {
     for (std::uint8_t mode : {std::uint8_t(1), std::uint8_t(2), std::uint8_t(3), std::uint8_t(9)}) {
         r.value(kDmxHold) = {mode};
         r.value(kMasterHold) = {mode};
-        GetDeviceInfo(f(), kA); // puts UpDown2 back to 0
-        GetDmxHoldMode(f(), kA);
-        GetMasterHoldMode(f(), kA);
+        GetDeviceInfo(f(), kHoldDevice); // puts UpDown2 back to 0
+        GetDmxHoldMode(f(), kHoldDevice);
+        GetMasterHoldMode(f(), kHoldDevice);
         const std::size_t mark = packetMark();
         click("Button18");
         click("Button34");
@@ -234,7 +234,7 @@ TEST_F(ParamsHold, HoldLevelBarAndItsSet) {
     auto* bar = w<QScrollBar>("ScrollBar28");
     auto* set = w<QPushButton>("Button45");
     EXPECT_TRUE(set->isHidden());
-    GetHoldLevel(f(), kA);
+    GetHoldLevel(f(), kHoldDevice);
     EXPECT_EQ(bar->value(), 215);
     EXPECT_EQ(label("Label120"), "40");
     EXPECT_EQ(f().params.Hold.HoldLevel, 40);
@@ -256,7 +256,7 @@ TEST_F(ParamsHold, HoldLevelBarAndItsSet) {
 
     // A second read of the same level after the SET button was hidden again.
     set->setVisible(false);
-    GetHoldLevel(f(), kA);
+    GetHoldLevel(f(), kHoldDevice);
     EXPECT_EQ(bar->value(), 200);
     EXPECT_EQ(label("Label120"), "55");
     EXPECT_FALSE(set->isHidden());
@@ -286,7 +286,7 @@ TEST_F(ParamsHold, PowerStateReadChooserAndSet) {
     for (const Case& c : cases) {
         r.value(kPower) = {c.state};
         const qsizetype logMark = log().size();
-        GetPowerState(f(), kA);
+        GetPowerState(f(), kHoldDevice);
         EXPECT_EQ(text("Edit72"), c.shown) << int(c.state);
         EXPECT_EQ(chooser("UpDown44")->position(), c.chooserAt) << int(c.state);
         EXPECT_EQ(f().params.Hold.PowerStateValue, c.state);
@@ -298,7 +298,7 @@ TEST_F(ParamsHold, PowerStateReadChooserAndSet) {
                   QStringList{QString("Getting Power State Mode of Device ") + kAText});
 
         const std::size_t mark = packetMark();
-        SetPowerState(f(), kA);
+        SetPowerState(f(), kHoldDevice);
         EXPECT_EQ(sets(kPower, mark), c.sent) << int(c.state);
     }
     EXPECT_TRUE(log().contains("   power state 4 is undefined"));
@@ -314,7 +314,7 @@ TEST_F(ParamsHold, PowerStateReadChooserAndSet) {
     EXPECT_TRUE(w("Button33")->isEnabled());
     std::size_t mark = packetMark();
     const qsizetype logMark = log().size();
-    SetPowerState(f(), kA);
+    SetPowerState(f(), kHoldDevice);
     EXPECT_EQ(sets(kPower, mark), std::vector<sim::Bytes>{{0x01}});
     EXPECT_EQ(r.value(kPower), sim::Bytes{0x01});
     EXPECT_EQ(operationLines(logMark), QStringList{QString("Setting Power State of Device ") + kAText});
@@ -322,7 +322,7 @@ TEST_F(ParamsHold, PowerStateReadChooserAndSet) {
     chooser("UpDown44")->click(UpDown::Up); // 3 stands for 255
     EXPECT_EQ(text("Edit72"), "255: ON");
     mark = packetMark();
-    SetPowerState(f(), kA);
+    SetPowerState(f(), kHoldDevice);
     EXPECT_EQ(sets(kPower, mark), std::vector<sim::Bytes>{{0xFF}});
     EXPECT_EQ(r.value(kPower), sim::Bytes{0xFF});
 }
@@ -339,7 +339,7 @@ TEST_F(ParamsHold, DisplayInvertValuesCheckTheirBoxes) {
     for (const Case& c : cases) {
         r.value(kDisplay) = {c.value};
         const qsizetype logMark = log().size();
-        GetDisplayInvert(f(), kA);
+        GetDisplayInvert(f(), kHoldDevice);
         EXPECT_EQ(box("CheckBox26")->isChecked(), c.invert) << int(c.value);
         EXPECT_EQ(box("CheckBox27")->isChecked(), c.automatic) << int(c.value);
         EXPECT_EQ(box("CheckBox26")->text(), "Display Invert");
@@ -376,21 +376,21 @@ TEST_F(ParamsHold, PanTiltOptionsReadAndSet) {
         for (std::uint8_t value : {std::uint8_t(1), std::uint8_t(0)}) {
             r.value(o.pid) = {value};
             const qsizetype logMark = log().size();
-            o.get(f(), kA);
+            o.get(f(), kHoldDevice);
             EXPECT_EQ(box(o.box)->isChecked(), value == 1) << o.box;
             EXPECT_EQ(box(o.box)->text(), o.caption);
             EXPECT_TRUE(box(o.box)->isEnabled() && !box(o.box)->isHidden()) << o.box;
             EXPECT_EQ(operationLines(logMark), QStringList{QString("Getting PAN Mode of Device ") + kAText});
         }
         const qsizetype logMark = log().size();
-        o.set(f(), kA, 1);
+        o.set(f(), kHoldDevice, 1);
         EXPECT_EQ(r.value(o.pid), sim::Bytes{1}) << o.box;
         EXPECT_EQ(operationLines(logMark), QStringList{QString("Setting PAN Invert of Device ") + kAText});
         w("Button33")->setEnabled(false);
         box(o.box)->click();
         EXPECT_TRUE(w("Button33")->isEnabled()) << o.box;
     }
-    SetDisplayInvert(f(), kA, 2);
+    SetDisplayInvert(f(), kHoldDevice, 2);
     EXPECT_EQ(r.value(kDisplay), sim::Bytes{2});
 }
 
@@ -418,7 +418,7 @@ TEST_F(ParamsHold, SettersSendNothingOutsideTheTables) {
     for (const Case& c : cases) {
         const std::size_t mark = packetMark();
         const qsizetype logMark = log().size();
-        c.set(f(), kA, c.value);
+        c.set(f(), kHoldDevice, c.value);
         EXPECT_EQ(parameterRequestsSince(mark), 0u) << c.line;
         EXPECT_TRUE(logSince(logMark).contains(c.line)) << c.line;
     }
@@ -432,11 +432,11 @@ TEST_F(ParamsHold, AnswersOfTheWrongLength) {
     for (std::uint16_t pid : {kDmxHold, kHoldLevel, kPower, kDisplay, kPan})
         r.value(pid) = {};
     qsizetype mark = log().size();
-    GetDmxHoldMode(f(), kA);
-    GetHoldLevel(f(), kA);
-    GetPowerState(f(), kA);
-    GetDisplayInvert(f(), kA);
-    GetPanInvert(f(), kA);
+    GetDmxHoldMode(f(), kHoldDevice);
+    GetHoldLevel(f(), kHoldDevice);
+    GetPowerState(f(), kHoldDevice);
+    GetDisplayInvert(f(), kHoldDevice);
+    GetPanInvert(f(), kHoldDevice);
     EXPECT_EQ(logSince(mark).count("   response too short: 0 of 1 bytes"), 5);
     EXPECT_EQ(text("Edit18"), " n/a");
     EXPECT_FALSE(w("ScrollBar28")->isEnabled());
@@ -448,8 +448,8 @@ TEST_F(ParamsHold, AnswersOfTheWrongLength) {
     r.value(kDmxHold) = {0x01, 0x02};
     r.value(kPower) = {0x02, 0xFF, 0xFF};
     mark = log().size();
-    GetDmxHoldMode(f(), kA);
-    GetPowerState(f(), kA);
+    GetDmxHoldMode(f(), kHoldDevice);
+    GetPowerState(f(), kHoldDevice);
     EXPECT_EQ(text("Edit18"), "1: All ON");
     EXPECT_EQ(text("Edit72"), "2: Standby");
     EXPECT_TRUE(logSince(mark).contains("   response too long: 2 bytes, 1 expected"));
@@ -480,7 +480,7 @@ TEST_F(ParamsHold, ReadAllReadsThemInTheirPlaces) {
     };
     startAndSelect(other);
     EXPECT_EQ(readAll(other), (std::vector<std::uint16_t>{0x0015, kPower}));
-    EXPECT_EQ(readAll(kA), ours);
+    EXPECT_EQ(readAll(kHoldDevice), ours);
     EXPECT_EQ(label("Label37"), "DMXIN_1 Hold Mode");
     EXPECT_EQ(text("Edit72"), "255: ON");
     EXPECT_EQ(w<QProgressBar>("ProgressBar2")->value(), w<QProgressBar>("ProgressBar2")->maximum());

@@ -14,12 +14,12 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF2, 0x00000A05);
+constexpr Uid kLockDevice = makeUid(0x7FF2, 0x00000A05);
 
 class ParamsLock : public ParamsFixture {
   protected:
     // A lockable fixture with the PIN 4711 (0x1267).
-    sim::Fixture& addLockable(std::uint8_t state, std::vector<std::string> states, Uid uid = kA) {
+    sim::Fixture& addLockable(std::uint8_t state, std::vector<std::string> states, Uid uid = kLockDevice) {
         return addFixture(uid, [&](sim::FixtureDesign& d) {
             d.lock = true;
             d.lockState = state;
@@ -67,13 +67,13 @@ TEST_F(ParamsLock, LockReadShowsDescriptionsChooserRangeAndTheLockedMessage) {
         {"0 of 12: nine descriptions", 0, twelve, 9, 9, "0: NO LOCK SET", false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        addLockable(cases[i].state, cases[i].states, kA + i);
+        addLockable(cases[i].state, cases[i].states, kLockDevice + i);
     start();
     click("Button1");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         dialogs.messages.clear();
-        selectAndList(kA + i);
+        selectAndList(kLockDevice + i);
         const std::size_t mark = packetMark();
         click("Button24");
         EXPECT_EQ(requests(kPidLockState, kGetCommand, mark).size(), 1u) << c.name;
@@ -97,7 +97,7 @@ TEST_F(ParamsLock, LockReadShowsDescriptionsChooserRangeAndTheLockedMessage) {
 TEST_F(ParamsLock, NoLockStatesLeaveEntryZeroEmptyAndAnUnsupportedLockStaysDisabled) {
     addLockable(0, {});
     add(std::make_unique<sim::SimResponder>(makeUid(0x7FF2, 0x00000A06)));
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button24");
     EXPECT_EQ(text("Edit29"), "");
     EXPECT_TRUE(w("Button25")->isEnabled());
@@ -112,7 +112,7 @@ TEST_F(ParamsLock, NoLockStatesLeaveEntryZeroEmptyAndAnUnsupportedLockStaysDisab
 
 TEST_F(ParamsLock, SetLockStateWithTheRightAndAWrongPin) {
     auto& fixture = addLockable(0, {"Locked"});
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button24");
     ASSERT_TRUE(dialogs.messages.isEmpty());
 
@@ -148,7 +148,7 @@ TEST_F(ParamsLock, SetLockStateWithTheRightAndAWrongPin) {
 
 TEST_F(ParamsLock, PinChangeWithTheRightAndAWrongCurrentPin) {
     auto& fixture = addLockable(0, {"Locked"});
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button24");
 
     setText("Edit32", "4711");
@@ -180,7 +180,7 @@ TEST_F(ParamsLock, BadPinTextsSendNothing) {
         {"+12", false}, {"-", false}, {"10000", true},  {"-1", true},     {"01234", true},  {"99999", true},
     };
     addLockable(0, {"Locked"});
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button24");
     const QString pinMessage = "Please enter a valid PIN between 0000 and 9999";
     for (const Case& c : cases) {
@@ -221,7 +221,7 @@ TEST_F(ParamsLock, BadPinTextsSendNothing) {
 
 TEST_F(ParamsLock, NoPinInTheLogOrASavedLogFile) {
     addLockable(0, {"Locked"});
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button24");
     setText("Edit30", "4711"); // 12 67
     chooser()->setPosition(0);
@@ -272,7 +272,7 @@ TEST_F(ParamsLock, DefaultPinIsASetting) {
         {"12a4", "0000"},  {"42", "0000"},   {"", "0000"},
     };
     addLockable(0, {"Locked"});
-    startAndList(kA);
+    startAndList(kLockDevice);
     for (const Case& c : cases) {
         if (c.value) f().settings.list.set(kDefaultLockPinKey, c.value);
         click("Button24");
@@ -294,7 +294,7 @@ TEST_F(ParamsLock, ConfigAccessValuesTrackBarAndMessages) {
     };
     auto& fixture = addLockable(0, {"Locked"});
     auto timer = sim::addConfigAccess(fixture, clock, 240);
-    startAndList(kA);
+    startAndList(kLockDevice);
     for (const Case& c : cases) {
         timer->set(c.value);
         dialogs.messages.clear();
@@ -306,7 +306,7 @@ TEST_F(ParamsLock, ConfigAccessValuesTrackBarAndMessages) {
         EXPECT_EQ(dialogs.messages.contains("DEVICE AUTO-LOCKED. PLEASE CHECK LOCK TAB"),
                   c.autoLockedMessage);
         EXPECT_EQ(operationLines(logMark), QStringList{"Getting actual personality label of Device " +
-                                                       QString::fromStdString(uidText(kA))});
+                                                       QString::fromStdString(uidText(kLockDevice))});
         for (const char* button : {"Button27", "Button28", "Button29"})
             EXPECT_TRUE(w(button)->isEnabled()) << button;
     }
@@ -315,7 +315,7 @@ TEST_F(ParamsLock, ConfigAccessValuesTrackBarAndMessages) {
 TEST_F(ParamsLock, SetTimeLockAndSetPermanentWriteAndReadBack) {
     auto& fixture = addLockable(0, {"Locked"});
     auto timer = sim::addConfigAccess(fixture, clock, 240);
-    startAndList(kA);
+    startAndList(kLockDevice);
     click("Button27");
 
     // "Set TimeLock" writes the track bar's position; the responder counts it down by minutes.

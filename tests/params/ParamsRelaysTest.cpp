@@ -14,7 +14,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kPack = makeUid(0x7FF0, 0x00000B01);
+constexpr Uid kRelayPack = makeUid(0x7FF0, 0x00000B01);
 
 constexpr std::uint16_t kPolarity = 0xC0E0;
 constexpr std::uint16_t kPatching = 0xC0C0;
@@ -35,7 +35,7 @@ const char* const kCutoffBoxes[] = {"CheckBox6",  "CheckBox8",  "CheckBox10",
 class ParamsRelays : public ParamsFixture {
   protected:
     // A relay pack at start address 100 with the given relay tables.
-    std::shared_ptr<sim::RelayPack> addPack(sim::RelayPack tables, Uid uid = kPack) {
+    std::shared_ptr<sim::RelayPack> addPack(sim::RelayPack tables, Uid uid = kRelayPack) {
         sim::Fixture& fixture = addFixture(uid, [](sim::FixtureDesign& d) {
             d.personalities = {{6, "6 relays"}};
             d.startAddress = 100;
@@ -63,7 +63,7 @@ class ParamsRelays : public ParamsFixture {
 
 TEST_F(ParamsRelays, ReadShowsEveryRelayOfThePack) {
     addPack(sim::demoRelayPack());
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     click("Button30");
 
     EXPECT_EQ(f().params.Relays.RelayCount, 6);
@@ -112,7 +112,7 @@ TEST_F(ParamsRelays, MonostableCodesAtTheEndsOfBothTimeBases) {
         {0x9F, "775 ms", 31, false, true, 0x9F}, // the fast base's highest time value
     };
     auto tables = addPack({{255}, {1}, {0}, 0, 0});
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     for (const Case& c : cases) {
         tables->monostable = {c.code};
         click("Button30");
@@ -152,7 +152,7 @@ TEST_F(ParamsRelays, MonostableCodesAtTheEndsOfBothTimeBases) {
 
 TEST_F(ParamsRelays, SetWritesEveryReadRelayInOrderThenReadsBack) {
     auto tables = addPack(sim::demoRelayPack());
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     click("Button30");
 
     // Relay 4's polarity byte 1 shows "Normal"; up and down again makes it 255.
@@ -207,7 +207,7 @@ TEST_F(ParamsRelays, SlotsOutsideTheRangeAreWrittenOnlyWhenChosen) {
     sim::RelayPack tables = sim::demoRelayPack();
     tables.triggerSlots = {0, 2, 7, 4, 5, 6};
     auto live = addPack(tables);
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     qsizetype logMark = log().size();
     click("Button30");
     const QStringList readLines = logSince(logMark);
@@ -269,7 +269,7 @@ TEST_F(ParamsRelays, TablesOfOddLengths) {
         {"one relay", {{0}, {1}, {0x1C}, 0, 0}, 1, 1, 1, 1, 1, nullptr},
     };
     // UIDs apart in their high bits: no two answers of a discovery branch OR into a third.
-    const auto uidOf = [](std::size_t i) { return kPack + (Uid(i) << 24); };
+    const auto uidOf = [](std::size_t i) { return kRelayPack + (Uid(i) << 24); };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         addPack(cases[i].tables, uidOf(i));
     start();
@@ -313,7 +313,7 @@ TEST_F(ParamsRelays, TablesOfOddLengths) {
 TEST_F(ParamsRelays, PolarityChooserActsOnlyAfterAPolarityRead) {
     addPack(sim::demoRelayPack());
     pack->removeParameter(kPolarity);
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     click("Button30");
     upDown("UpDown8")->click(UpDown::Up);
     EXPECT_EQ(text("Edit35"), "");
@@ -334,7 +334,7 @@ TEST_F(ParamsRelays, StartAddressOutOfRangeShowsTheMessageAndSendsNothing) {
     const Case cases[] = {
         {"0", true, 0}, {"513", true, 0}, {"-5", true, 0}, {"512", false, 1}, {"1", false, 1}};
     addPack(sim::demoRelayPack());
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     click("Button30");
     for (const Case& c : cases) {
         w<QLineEdit>("Edit53")->setText(c.typed);
@@ -350,7 +350,7 @@ TEST_F(ParamsRelays, StartAddressOutOfRangeShowsTheMessageAndSendsNothing) {
 
 TEST_F(ParamsRelays, NothingHappensWithoutASelectedResponder) {
     addPack(sim::demoRelayPack());
-    startAndSelect(kPack);
+    startAndSelect(kRelayPack);
     click("Button30");
     selectNone();
     const std::size_t mark = packetMark();

@@ -10,7 +10,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF0, 0x00000A01);
+constexpr Uid kSensorDevice = makeUid(0x7FF0, 0x00000A01);
 constexpr Uid kB = makeUid(0x7FF0, 0x00000B02);
 
 class ParamsSensors : public ParamsFixture {
@@ -106,10 +106,10 @@ TEST_F(ParamsSensors, EveryUnitAndPrefixText) {
         s.description = "S";
         sensors.push_back(s);
     }
-    addSensors(kA, sensors);
+    addSensors(kSensorDevice, sensors);
     start();
     click("Button1");
-    clickOnSensorsPage(kA);
+    clickOnSensorsPage(kSensorDevice);
     ASSERT_EQ(grid()->rowCount(), int(std::size(kUnitCases)) + 1);
     for (std::size_t i = 0; i < std::size(kUnitCases); ++i) {
         const UnitCase& c = kUnitCases[i];
@@ -126,12 +126,12 @@ TEST_F(ParamsSensors, EveryUnitAndPrefixText) {
 }
 
 TEST_F(ParamsSensors, GridShowsNamesAndSignedLimitsInFourColumns) {
-    addSensors(kA, {{0x00, 0x01, 0x01, -400, 1200, -20, 850, "Head temperature", 253, 0, 0},
-                    {0x01, 0x04, 0x00, 0, 300, 207, 253, "Mains voltage", 231, 0, 0}});
+    addSensors(kSensorDevice, {{0x00, 0x01, 0x01, -400, 1200, -20, 850, "Head temperature", 253, 0, 0},
+                               {0x01, 0x04, 0x00, 0, 300, 207, 253, "Mains voltage", 231, 0, 0}});
     start();
     click("Button1");
     const qsizetype mark = log().size();
-    clickOnSensorsPage(kA);
+    clickOnSensorsPage(kSensorDevice);
     EXPECT_EQ(operationLines(mark), (QStringList{"Getting sensor definitions of Device 7FF000000A01",
                                                  "Getting sensor values of Device 7FF000000A01"}));
     ASSERT_EQ(grid()->rowCount(), 3);
@@ -154,11 +154,11 @@ TEST_F(ParamsSensors, GridShowsNamesAndSignedLimitsInFourColumns) {
 }
 
 TEST_F(ParamsSensors, ListEndsAtTheFirstRefusalAndRefreshesEverySecondWhileShown) {
-    auto& a = addSensors(kA, {{}, {}, {}});
+    auto& a = addSensors(kSensorDevice, {{}, {}, {}});
     a.sensors[0].description = "Zero";
     start();
     click("Button1");
-    clickOnSensorsPage(kA);
+    clickOnSensorsPage(kSensorDevice);
     ASSERT_EQ(grid()->rowCount(), 4); // sensor 3 answers NACK data out of range
     EXPECT_EQ(cell(1, 0), "Zero");
     EXPECT_EQ(f().DmxTimer->interval(), 1000);
@@ -178,7 +178,7 @@ TEST_F(ParamsSensors, ListEndsAtTheFirstRefusalAndRefreshesEverySecondWhileShown
     mark = packetMark();
     clock.advance(2000);
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
-    select(kA);
+    select(kSensorDevice);
     ShowTab(f(), Tab::Info);
     mark = packetMark();
     clock.advance(2000);
@@ -186,12 +186,12 @@ TEST_F(ParamsSensors, ListEndsAtTheFirstRefusalAndRefreshesEverySecondWhileShown
 }
 
 TEST_F(ParamsSensors, ValuesGoOnlyIntoRowsOfTheDeviceTheyCameFrom) {
-    addSensors(kA, {{0x00, 0x01, 0x01, 0, 0, 0, 0, "A temperature", 300, 0, 0}});
+    addSensors(kSensorDevice, {{0x00, 0x01, 0x01, 0, 0, 0, 0, "A temperature", 300, 0, 0}});
     addSensors(kB, {{0x01, 0x02, 0x03, 0, 0, 0, 0, "B voltage", 5000, 0, 0},
                     {0x01, 0x02, 0x03, 0, 0, 0, 0, "B spare", 1, 0, 0}});
     start();
     click("Button1");
-    clickOnSensorsPage(kA);
+    clickOnSensorsPage(kSensorDevice);
     EXPECT_EQ(cell(1, 2), "30.0 \u00B0C");
     // B is chosen on another page; back on the Sensors page the refresh lists B first.
     ShowTab(f(), Tab::Info);
@@ -209,7 +209,7 @@ TEST_F(ParamsSensors, ValuesGoOnlyIntoRowsOfTheDeviceTheyCameFrom) {
     ASSERT_TRUE(SensorGridDevice(f(), listed));
     EXPECT_EQ(listed, kB);
     // Asked directly for A's values, the grid of B takes none.
-    GetSensorValues(f(), kA);
+    GetSensorValues(f(), kSensorDevice);
     EXPECT_EQ(cell(1, 2), "5.00E+03 mV");
 }
 
@@ -236,7 +236,7 @@ TEST_F(ParamsSensors, MalformedAnswersEndTheListWithALine) {
         SCOPED_TRACE(c.name);
         window.reset();
         device.reset();
-        auto& r = add(std::make_unique<sim::SimResponder>(kA));
+        auto& r = add(std::make_unique<sim::SimResponder>(kSensorDevice));
         const sim::Bytes first = {0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'T'};
         const sim::Bytes second = c.definition;
         r.addParameter(kPidSensorDefinition, [first, second](sim::SimResponder&, const sim::Bytes& data) {
@@ -251,7 +251,7 @@ TEST_F(ParamsSensors, MalformedAnswersEndTheListWithALine) {
         });
         start();
         click("Button1");
-        clickOnSensorsPage(kA);
+        clickOnSensorsPage(kSensorDevice);
         EXPECT_EQ(grid()->rowCount(), c.rows);
         if (*c.line) {
             EXPECT_TRUE(log().contains(c.line));
@@ -268,14 +268,14 @@ TEST_F(ParamsSensors, MalformedAnswersEndTheListWithALine) {
 }
 
 TEST_F(ParamsSensors, SensorBoxShowsTheFirst49AndItsValuesMove) {
-    auto box = sim::makeSensorBox(kA);
+    auto box = sim::makeSensorBox(kSensorDevice);
     // A 50th sensor is never asked for.
     auto& sensors = box->sensors;
     sensors.push_back(sensors.back());
     add(std::move(box));
     start();
     click("Button1");
-    clickOnSensorsPage(kA);
+    clickOnSensorsPage(kSensorDevice);
     EXPECT_EQ(grid()->rowCount(), 50);
     const QString first = cell(1, 8);
     clock.advance(1000);

@@ -16,7 +16,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kPack = makeUid(0x7FF0, 0x00000C01);
+constexpr Uid kSpecialPack = makeUid(0x7FF0, 0x00000C01);
 
 constexpr std::uint16_t kFullPidList = 0x8008;
 constexpr std::uint16_t kSubdevice = 0xFF0F;
@@ -51,7 +51,8 @@ class ParamsSpecial : public ParamsFixture {
     // A device with every parameter of the tab, an empty (one-time) serial and the given
     // languages.
     TimedFixture& addDevice(sim::SpecialParameters values = sim::demoSpecialParameters(),
-                            std::vector<std::uint16_t> languages = {kGerman, kEnglish}, Uid uid = kPack) {
+                            std::vector<std::uint16_t> languages = {kGerman, kEnglish},
+                            Uid uid = kSpecialPack) {
         sim::FixtureDesign d;
         d.personalities = {{6, "6 relays"}};
         d.deviceLabel = "";
@@ -84,7 +85,7 @@ class ParamsSpecial : public ParamsFixture {
 
 TEST_F(ParamsSpecial, GetReadsInOrderAndShowsEachParameter) {
     addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     const std::size_t mark = packetMark();
     click("Button32");
@@ -127,7 +128,7 @@ TEST_F(ParamsSpecial, SwitchBytes) {
         {"all clear", 0x00, 0x00, 0x00, 0x00, false, false, false},
     };
     addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     for (const Case& c : cases) {
         special->fullPidList = c.fullPidList;
@@ -152,7 +153,7 @@ TEST_F(ParamsSpecial, DaliDecadesOutsideTheChooser) {
     };
     const Case cases[] = {{1, "1", true}, {3, "3", true}, {0, "1", false}, {7, "3", false}};
     addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     for (const Case& c : cases) {
         special->daliDecades = c.read;
@@ -203,7 +204,7 @@ TEST_F(ParamsSpecial, DiagnosticBlocks) {
         {7, nullptr, "   diagnostic data block 7 is empty"},
     };
     addDevice(values);
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     for (const Case& c : cases) {
         w<UpDown>("UpDown26")->setPosition(c.block);
@@ -238,7 +239,7 @@ TEST_F(ParamsSpecial, DiagnosticBlocks) {
 // step before (the two 16-bit modes together), and the one-time serial only after an edit.
 TEST_F(ParamsSpecial, SetWritesInOrderWithPauses) {
     auto& device = addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     // The display and pan/tilt steps run on their boxes alone (this device has none of them).
     for (const char* name : {"CheckBox26", "CheckBox30", "CheckBox31", "CheckBox32"})
@@ -302,7 +303,7 @@ TEST_F(ParamsSpecial, SerialIsWrittenOnlyWhenEdited) {
         {"edited again: the device refuses", "SECOND", true, nullptr},
     };
     auto& device = addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     ASSERT_TRUE(w("Edit70")->isEnabled());
     for (const Case& c : cases) {
@@ -342,7 +343,7 @@ TEST_F(ParamsSpecial, LanguageCodesThatAreNotLettersAreNotWritten) {
         {3, kEnglish, true},
     };
     addDevice(sim::demoSpecialParameters(), {kGerman, 0x3132, 0x6400, kEnglish});
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     for (const Case& c : cases) {
         w<UpDown>("UpDown45")->setPosition(c.position);
@@ -398,7 +399,7 @@ TEST_F(ParamsSpecial, ReadAllReadsTheRelayAndSpecialParametersInTheirPlaces) {
 
 TEST_F(ParamsSpecial, NothingHappensWithoutASelectedResponder) {
     addDevice();
-    startAndSelect(kPack);
+    startAndSelect(kSpecialPack);
     click("Button2");
     selectNone();
     const std::size_t mark = packetMark();

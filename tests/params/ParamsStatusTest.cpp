@@ -9,11 +9,11 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kA = makeUid(0x7FF0, 0x00000A01);
+constexpr Uid kStatusDevice = makeUid(0x7FF0, 0x00000A01);
 
 class ParamsStatus : public ParamsFixture {
   protected:
-    sim::SimResponder& responder() { return *device->line.find(kA); }
+    sim::SimResponder& responder() { return *device->line.find(kStatusDevice); }
 };
 
 TEST_F(ParamsStatus, StatusLineColourAndText) {
@@ -44,18 +44,18 @@ TEST_F(ParamsStatus, StatusLineColourAndText) {
         {"half a message", {0, 0, 0x04, 0x00, 0x02}, "ok", kColorGrey},
         {"refused", {0xEE}, "ok", kColorGrey},
     };
-    add(std::make_unique<sim::SimResponder>(kA));
-    startAndSelect(kA);
+    add(std::make_unique<sim::SimResponder>(kStatusDevice));
+    startAndSelect(kStatusDevice);
     for (const Case& c : cases) {
         const sim::Bytes answer = c.answer;
         responder().addParameter(kPidStatusMessages, [answer](sim::SimResponder&, const sim::Bytes&) {
             if (answer == sim::Bytes{0xEE}) return sim::SimReply::nack(kNackHardwareFault);
             return sim::SimReply::ack(answer);
         });
-        GetSupportedParameters(f(), kA);
+        GetSupportedParameters(f(), kStatusDevice);
         w<QLineEdit>("Edit31")->setText("previous");
         const std::size_t mark = packetMark();
-        GetStatusMessages(f(), kA);
+        GetStatusMessages(f(), kStatusDevice);
         EXPECT_EQ(text("Edit31"), QString::fromUtf8(c.text)) << c.name;
         EXPECT_EQ(colour("Edit31"), c.colour) << c.name;
         auto gets = requests(kPidStatusMessages, kGetCommand, mark);
@@ -65,30 +65,30 @@ TEST_F(ParamsStatus, StatusLineColourAndText) {
 }
 
 TEST_F(ParamsStatus, UnsupportedStatusShowsGreyOkWithoutAnExchange) {
-    add(std::make_unique<sim::SimResponder>(kA));
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    add(std::make_unique<sim::SimResponder>(kStatusDevice));
+    startAndSelect(kStatusDevice);
+    GetSupportedParameters(f(), kStatusDevice);
     w<QLineEdit>("Edit31")->setText("previous");
     const qsizetype mark = log().size();
-    GetStatusMessages(f(), kA);
+    GetStatusMessages(f(), kStatusDevice);
     EXPECT_EQ(text("Edit31"), "ok");
     EXPECT_EQ(colour("Edit31"), kColorGrey);
     EXPECT_EQ(log().size(), mark);
 }
 
 TEST_F(ParamsStatus, CountersShowTheirValueAndKeepThePreviousWhenMissing) {
-    auto& r = add(std::make_unique<sim::SimResponder>(kA));
+    auto& r = add(std::make_unique<sim::SimResponder>(kStatusDevice));
     answerWith(r, kPidDeviceHours, {0x00, 0x00, 0x12, 0x34});
     answerWith(r, kPidDevicePowerCycles, {0x00, 0x01, 0x00, 0x00});
     answerWith(r, kPidLampHours, {0x00, 0x01}); // too short to decode
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
+    startAndSelect(kStatusDevice);
+    GetSupportedParameters(f(), kStatusDevice);
     w<QLineEdit>("Edit22")->setText("  77");
     ASSERT_FALSE(w<QPushButton>("Button3")->isEnabled());
     const qsizetype mark = log().size();
-    GetDeviceHours(f(), kA);
-    GetLampHours(f(), kA);
-    GetDevicePowerCycles(f(), kA);
+    GetDeviceHours(f(), kStatusDevice);
+    GetLampHours(f(), kStatusDevice);
+    GetDevicePowerCycles(f(), kStatusDevice);
     EXPECT_EQ(text("Edit21"), "  4660");
     EXPECT_EQ(text("Edit22"), "  77");
     EXPECT_EQ(text("Edit19"), "  65536");
@@ -98,21 +98,21 @@ TEST_F(ParamsStatus, CountersShowTheirValueAndKeepThePreviousWhenMissing) {
 
     // Without DEVICE_HOURS nothing is sent, and the label SET is still enabled.
     r.removeParameter(kPidDeviceHours);
-    GetSupportedParameters(f(), kA);
+    GetSupportedParameters(f(), kStatusDevice);
     w<QPushButton>("Button3")->setEnabled(false);
     const std::size_t packets = packetMark();
-    GetDeviceHours(f(), kA);
+    GetDeviceHours(f(), kStatusDevice);
     EXPECT_EQ(parameterRequestsSince(packets), 0u);
     EXPECT_EQ(text("Edit21"), "  4660");
     EXPECT_TRUE(w<QPushButton>("Button3")->isEnabled());
 }
 
 TEST_F(ParamsStatus, CommsStatusAndClearCounters) {
-    auto& fixture = add(sim::makeMovingHead(kA)); // 2 short messages, 1 checksum failure
+    auto& fixture = add(sim::makeMovingHead(kStatusDevice)); // 2 short messages, 1 checksum failure
     fixture.lengthMismatches = 7;
-    startAndSelect(kA);
-    GetSupportedParameters(f(), kA);
-    GetCommsStatus(f(), kA);
+    startAndSelect(kStatusDevice);
+    GetSupportedParameters(f(), kStatusDevice);
+    GetCommsStatus(f(), kStatusDevice);
     EXPECT_EQ(w<QLabel>("Label75")->text(), "COMMUNICATION STATUS");
     EXPECT_EQ(w<QLabel>("Label76")->text(), "2  short telegrams");
     EXPECT_EQ(w<QLabel>("Label77")->text(), "7  length mismatch");

@@ -16,7 +16,7 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kPack = makeUid(0x7FF0, 0x10000001);
+constexpr Uid kCurvePack = makeUid(0x7FF0, 0x10000001);
 constexpr std::uint16_t kPidUserCurve = 0xDCCD;
 using Points = std::array<std::uint8_t, 9>;
 const Points kStraight = {0, 31, 63, 95, 127, 159, 191, 223, 255};
@@ -25,13 +25,13 @@ class ParamsUserCurve : public ParamsFixture {
   protected:
     // The dimmer pack: curves 1 "Linear", 2 to 4 user curves, 5 "Square law"; curve 3 in use.
     sim::Fixture& pack(sim::FixtureDesign design = sim::dimmerPackDesign()) {
-        sim::Fixture& p = add(std::make_unique<sim::Fixture>(kPack, std::move(design)));
+        sim::Fixture& p = add(std::make_unique<sim::Fixture>(kCurvePack, std::move(design)));
         p.curve = 3;
         return p;
     }
     // Discovers, selects and reads the pack; the editor then reads `curve` with Button38.
     void readAndEdit(int curve) {
-        startAndSelect(kPack);
+        startAndSelect(kCurvePack);
         click("Button2");
         w<UpDown>("UpDown48")->setPosition(curve);
         click("Button38");
@@ -57,7 +57,7 @@ class ParamsUserCurve : public ParamsFixture {
 // chooser's range runs from that curve to the highest.
 TEST_F(ParamsUserCurve, ReadAllReadsTheCurveInUse) {
     pack();
-    startAndSelect(kPack);
+    startAndSelect(kCurvePack);
     click("Button2");
 
     EXPECT_EQ(dataOfAll(requests(kPidUserCurve, kGetCommand)), std::vector<sim::Bytes>{{}});
@@ -159,7 +159,7 @@ TEST_F(ParamsUserCurve, WriteSendsTheCurveLastRead) {
 // An answer that stops short: only what arrived is taken, and the curve is not written back.
 TEST_F(ParamsUserCurve, ShortAnswerIsNotWrittenBack) {
     sim::Fixture& fixture = pack();
-    startAndSelect(kPack);
+    startAndSelect(kCurvePack);
     click("Button2");
     ASSERT_EQ(picture().points, (Points{0, 20, 45, 75, 110, 150, 190, 225, 255}));
 
@@ -180,7 +180,7 @@ TEST_F(ParamsUserCurve, ShortAnswerIsNotWrittenBack) {
 TEST_F(ParamsUserCurve, CurveNumberBeyondTheTable) {
     sim::Fixture& fixture = pack();
     answerWith(fixture, kPidUserCurve, {0xC8, 0xFF, 0x00, 0x00, 0, 31, 63, 95, 127, 159, 191, 223, 255});
-    startAndSelect(kPack);
+    startAndSelect(kCurvePack);
     click("Button2");
     EXPECT_EQ(picture().caption, "selected curve ");
     EXPECT_EQ(picture().colour, QColor(Qt::black));

@@ -16,7 +16,7 @@ namespace {
 
 using sim::Bytes;
 
-constexpr Uid kDevice = makeUid(0x7FF0, 0x00000042);
+constexpr Uid kModeDevice = makeUid(0x7FF0, 0x00000042);
 constexpr auto kPro = sim::DeviceKind::ProWidget;
 constexpr auto kLine = sim::DeviceKind::BareLine;
 
@@ -24,7 +24,7 @@ const char* linkName(sim::DeviceKind kind) {
     return kind == kPro ? "Pro" : "Tapline";
 }
 
-std::string modeName(ExchangeMode mode) {
+std::string exchangeModeName(ExchangeMode mode) {
     return mode == ExchangeMode::Fast ? "Fast" : "FixedWaits";
 }
 
@@ -32,7 +32,7 @@ std::string modeName(ExchangeMode mode) {
 struct ModeRig : RigFixture {
     ModeRig(sim::DeviceKind kind, ExchangeMode mode) : RigFixture(kind) {
         rdm.SetExchangeTiming({mode});
-        responder = &device.line.add(kDevice);
+        responder = &device.line.add(kModeDevice);
         responder->addValue(kPidDeviceLabel, {'D', 'i', 'm'});
         responder->addValue(kPidDmxStartAddress, {0x00, 0x07});
         open();
@@ -53,8 +53,8 @@ TEST(ExchangeModes, FastExchangesEndWhenTheAnswerIsIn) {
         ModeRig fast(kind, ExchangeMode::Fast);
         ModeRig fixed(kind, ExchangeMode::FixedWaits);
         const std::uint64_t fixedWait = kind == kPro ? 100'000 : 50'000;
-        EXPECT_GE(fixed.timeOfGet(kDevice, kPidDeviceLabel), fixedWait) << linkName(kind);
-        EXPECT_LT(fast.timeOfGet(kDevice, kPidDeviceLabel), 10'000u) << linkName(kind);
+        EXPECT_GE(fixed.timeOfGet(kModeDevice, kPidDeviceLabel), fixedWait) << linkName(kind);
+        EXPECT_LT(fast.timeOfGet(kModeDevice, kPidDeviceLabel), 10'000u) << linkName(kind);
         // Nobody answers: the widget's label 12, or the line's no-reply time-out.
         EXPECT_LT(fast.timeOfGet(makeUid(0x7FF0, 0x99), kPidDeviceLabel), kind == kPro ? 15'000u : 20'000u)
             << linkName(kind);
@@ -86,9 +86,9 @@ class ModeAndLink : public ::testing::TestWithParam<std::tuple<sim::DeviceKind, 
 // the label comes back as the answer to the address request.
 TEST_P(ModeAndLink, LateAnswerIsNotTakenForTheNextRequest) {
     rig.device.line.lateAnswers = 1;
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Timeout);
+    EXPECT_EQ(rig.get(kModeDevice, kPidDeviceLabel).code, RdmOutcome::Timeout);
     rig.log.lines.clear();
-    EXPECT_EQ(rig.get(kDevice, kPidDmxStartAddress).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.get(kModeDevice, kPidDmxStartAddress).code, RdmOutcome::Ack);
     if (fast()) {
         ASSERT_EQ(rig.log.lines.size(), 3u);
         EXPECT_EQ(rig.log.lines[1], "   reply does not match the request");
@@ -104,7 +104,7 @@ TEST_P(ModeAndLink, LateAnswerIsNotTakenForTheNextRequest) {
 // Every answer carries another transaction number than its request.
 TEST_P(ModeAndLink, AnswerToAnotherTransactionIsRefusedInFastMode) {
     rig.device.line.transactionShift = 1;
-    const TransactOutcome outcome = rig.get(kDevice, kPidDmxStartAddress);
+    const TransactOutcome outcome = rig.get(kModeDevice, kPidDmxStartAddress);
     if (fast()) {
         EXPECT_EQ(outcome.code, RdmOutcome::Timeout);
         std::vector<std::string> expected = {"   reply does not match the request"};
@@ -119,7 +119,7 @@ TEST_P(ModeAndLink, AnswerToAnotherTransactionIsRefusedInFastMode) {
 // The answer reaches the host in three pieces, 3 ms apart, and is read whole.
 TEST_P(ModeAndLink, AnswerInPiecesIsReadWhole) {
     rig.device.answerPieces = 3;
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.get(kModeDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
     EXPECT_EQ(rig.rdm.ResponsePdl(), 3);
     EXPECT_EQ(rig.rdm.ResponseData()[2], 'm');
 }
@@ -127,7 +127,7 @@ TEST_P(ModeAndLink, AnswerInPiecesIsReadWhole) {
 // Every answer is cut after 20 bytes.
 TEST_P(ModeAndLink, AnswerCutShortEndsWithoutResponse) {
     rig.device.truncateAnswerTo = 20;
-    const TransactOutcome outcome = rig.get(kDevice, kPidDeviceLabel);
+    const TransactOutcome outcome = rig.get(kModeDevice, kPidDeviceLabel);
     // A widget's message loses its end: nothing usable came. On a bare line the cut message is
     // shorter than its header says.
     EXPECT_EQ(outcome.code, pro() ? RdmOutcome::Timeout : RdmOutcome::ShortReply);
@@ -139,16 +139,16 @@ TEST_P(ModeAndLink, NoDataBehindADiscoveryAnswerDoesNotEndTheNextExchange) {
     rig.device.noDataAfterDiscoveryAnswer = true;
     const DiscoveryOutcome found = rig.rdm.DiscUniqueBranch(0, kDiscoveryTop);
     ASSERT_EQ(found.result, DiscoveryValid);
-    EXPECT_EQ(found.uid, kDevice);
-    EXPECT_EQ(rig.rdm.DiscMute(kDevice).code, RdmOutcome::Ack);
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
+    EXPECT_EQ(found.uid, kModeDevice);
+    EXPECT_EQ(rig.rdm.DiscMute(kModeDevice).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.get(kModeDevice, kPidDeviceLabel).code, RdmOutcome::Ack);
     EXPECT_EQ(rig.rdm.DiscUniqueBranch(0, kDiscoveryTop).result, DiscoveryNoResponse);
 }
 
 // The search finds the same responders whichever way the exchanges wait.
 TEST_P(ModeAndLink, DiscoveryFindsEveryResponder) {
     std::mt19937_64 random(7);
-    std::set<Uid> placed = {kDevice};
+    std::set<Uid> placed = {kModeDevice};
     while (placed.size() < 12) {
         const Uid uid = makeUid(0x7FF0, std::uint32_t(random()));
         if (placed.insert(uid).second) rig.device.line.add(uid);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Rig, ModeAndLink,
                                             ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
                          [](const auto& i) {
                              return std::string(linkName(std::get<0>(i.param))) + "_" +
-                                    modeName(std::get<1>(i.param));
+                                    exchangeModeName(std::get<1>(i.param));
                          });
 
 // Which replies a fast exchange takes for its request: GET DMX_START_ADDRESS, transaction 1, to
@@ -183,16 +183,16 @@ TEST(ExchangeModes, ReplyMatchesItsRequest) {
         bool taken;
     };
     const Case kCases[] = {
-        {"same", kDevice, 0, 0xCC, true},
-        {"otherSource", kDevice, 14, 0x43, false},
-        {"otherMaker", kDevice, 9, 0x7E, false},
-        {"otherTransaction", kDevice, 15, 0x02, false},
-        {"setResponse", kDevice, 20, 0x31, false},
-        {"getCommandEcho", kDevice, 20, 0x20, false},
-        {"otherPidHigh", kDevice, 21, 0x01, false},
-        {"otherPidLow", kDevice, 22, 0xF1, false},
-        {"otherResponseType", kDevice, 16, 0x02, true}, // a NACK answers the request too
-        {"notRdm", kDevice, 0, 0xCD, true},             // left to the validation
+        {"same", kModeDevice, 0, 0xCC, true},
+        {"otherSource", kModeDevice, 14, 0x43, false},
+        {"otherMaker", kModeDevice, 9, 0x7E, false},
+        {"otherTransaction", kModeDevice, 15, 0x02, false},
+        {"setResponse", kModeDevice, 20, 0x31, false},
+        {"getCommandEcho", kModeDevice, 20, 0x20, false},
+        {"otherPidHigh", kModeDevice, 21, 0x01, false},
+        {"otherPidLow", kModeDevice, 22, 0xF1, false},
+        {"otherResponseType", kModeDevice, 16, 0x02, true}, // a NACK answers the request too
+        {"notRdm", kModeDevice, 0, 0xCD, true},             // left to the validation
         {"makerBroadcastSameMaker", makeUid(0x7FF0, 0xFFFFFFFF), 14, 0x43, true},
         {"makerBroadcastOtherMaker", makeUid(0x7FF0, 0xFFFFFFFF), 9, 0x7E, false},
         {"broadcastAnyone", kBroadcastUid, 9, 0x12, true},

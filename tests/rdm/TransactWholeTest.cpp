@@ -16,7 +16,7 @@ namespace {
 using sim::Bytes;
 using sim::SimReply;
 
-constexpr Uid kDevice = makeUid(0x7FF0, 0x00000042);
+constexpr Uid kWholeTarget = makeUid(0x7FF0, 0x00000042);
 constexpr std::uint16_t kLong = 0x8100; // a parameter with a long value
 
 // n bytes 0x00, 0x01, ... (wrapping), so that a piece out of place shows.
@@ -31,14 +31,14 @@ class TransactWholeOnLinks : public ::testing::TestWithParam<std::tuple<sim::Dev
   protected:
     TransactWholeOnLinks() : rig(std::get<0>(GetParam())) {
         rig.rdm.SetExchangeTiming({std::get<1>(GetParam())});
-        responder = &rig.device.line.add(kDevice);
+        responder = &rig.device.line.add(kWholeTarget);
         responder->addValue(kPidDeviceLabel, {'D', 'i', 'm'});
         responder->addValue(kPidDmxStartAddress, {0x00, 0x01});
         rig.open();
     }
     WholeReply request(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data = {}) {
         rig.rdm.SetRequest(commandClass, pid, data.data(), std::uint8_t(data.size()));
-        return TransactWhole(rig.rdm, kDevice);
+        return TransactWhole(rig.rdm, kWholeTarget);
     }
     long count(const std::string& line) const {
         return std::count(rig.log.lines.begin(), rig.log.lines.end(), line);
@@ -165,7 +165,7 @@ TEST_P(TransactWholeOnLinks, OverflowWithoutEndStopsAtItsBound) {
 
 TEST_P(TransactWholeOnLinks, TransactTakesTheLongestLegalReply) {
     responder->addValue(kLong, counting(231));
-    EXPECT_EQ(rig.get(kDevice, kLong).code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.get(kWholeTarget, kLong).code, RdmOutcome::Ack);
     EXPECT_EQ(rig.rdm.ResponsePdl(), 231);
     EXPECT_EQ(rig.rdm.RxMessage[kRdmMessageLength], 255);
     EXPECT_EQ(rig.rdm.ResponseData()[230], 230);
