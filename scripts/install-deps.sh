@@ -7,6 +7,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libftdi1-dev
           libgtest-dev libgmock-dev clang-format fonts-dejavu-core
           clang libclang-rt-14-dev
           umockdev libumockdev-dev
+          ola libola-dev
           dpkg-dev file desktop-file-utils libglib2.0-bin)
 
 missing=()

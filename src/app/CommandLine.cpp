@@ -1,6 +1,8 @@
 // The command line of lumivex and lumivex-demo.
 #include "app/CommandLine.h"
 
+#include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -40,6 +42,63 @@ bool isToolkitOption(std::string_view arg) {
            kNames.find(" " + std::string(arg) + " ") != std::string_view::npos;
 }
 
+constexpr std::string_view kOladOption = "--olad";
+constexpr std::string_view kUniverseOption = "--universe";
+
+enum class EngineOptionTaken { No, Yes, Bad };
+
+// The value of `option` at args[i] ("--option VALUE" or "--option=VALUE"); advances i past a
+// separate value. Null when args[i] is not the option.
+std::optional<std::string> optionValue(std::span<const std::string> args, std::size_t& i,
+                                       std::string_view option) {
+    const std::string_view arg = args[i];
+    if (arg == option) {
+        if (i + 1 >= args.size() || args[i + 1].starts_with('-')) return std::string();
+        return args[++i];
+    }
+    if (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=')
+        return std::string(arg.substr(option.size() + 1));
+    return std::nullopt;
+}
+
+bool validOladAddress(const std::string& text) {
+    if (text.empty()) return false;
+    const std::size_t colon = text.rfind(':');
+    if (colon == 0) return false;
+    if (colon == std::string::npos) return true;
+    unsigned port = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, port);
+    return first != last && ec == std::errc() && end == last && port >= 1 && port <= 65535;
+}
+
+EngineOptionTaken takeEngineOption(std::span<const std::string> args, std::size_t& i, CommandLine& result) {
+    if (auto value = optionValue(args, i, kOladOption)) {
+        if (!validOladAddress(*value)) return EngineOptionTaken::Bad;
+        result.olad = *value;
+        return EngineOptionTaken::Yes;
+    }
+    if (auto value = optionValue(args, i, kUniverseOption)) {
+        unsigned long long n = 0;
+        const char* first = value->data();
+        const char* last = first + value->size();
+        const auto [end, ec] = std::from_chars(first, last, n);
+        if (first == last || ec != std::errc() || end != last || n > 0xFFFFFFFFull)
+            return EngineOptionTaken::Bad;
+        result.universe = static_cast<long long>(n);
+        return EngineOptionTaken::Yes;
+    }
+    return EngineOptionTaken::No;
+}
+
+std::string engineOptionProblem(std::span<const std::string> args, std::size_t i) {
+    const std::string_view arg = args[i];
+    if (arg.starts_with(kOladOption) || (i > 0 && args[i - 1] == kOladOption))
+        return "option '--olad' needs HOST or HOST:PORT (port 1 to 65535)";
+    return "option '--universe' needs a universe number (0 to 4294967295)";
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string> args, ProgramKind kind) {
@@ -70,6 +129,8 @@ CommandLine ParseCommandLine(std::span<const std::string> args, ProgramKind kind
             const std::string_view dir = arg.substr(kWorkDirOption.size() + 1);
             if (dir.empty()) return failure(kind, "option '--workdir' needs a folder");
             result.workDir = std::string(dir);
+        } else if (const auto taken = takeEngineOption(args, i, result); taken != EngineOptionTaken::No) {
+            if (taken == EngineOptionTaken::Bad) return failure(kind, engineOptionProblem(args, i));
         } else if (arg.starts_with('-')) {
             CommandLine unknown = failure(kind, "unknown option '" + std::string(arg) + "'");
             unknown.toolkitOption = isToolkitOption(arg);
@@ -80,6 +141,8 @@ CommandLine ParseCommandLine(std::span<const std::string> args, ProgramKind kind
     }
     // Checked at the end, so the order of --demo and --patch-rig does not matter.
     if (result.patchRig && !result.demo) return failure(kind, "option '--patch-rig' needs '--demo'");
+    if (!result.olad.empty() && result.demo)
+        return failure(kind, "option '--olad' does not go with the virtual rig");
     return result;
 }
 
@@ -104,6 +167,11 @@ std::string UsageText(ProgramKind kind) {
                 "                   folder under ~/.local/share)\n";
     } else {
         text += "                   (default: the demo's own folder under ~/.local/share)\n";
+    }
+    if (kind == ProgramKind::Hardware) {
+        text += "  --olad HOST[:PORT]  use olad, the Open Lighting Architecture's daemon, at HOST\n"
+                "                   (port 9010 unless given) instead of a USB interface\n"
+                "  --universe N     the universe of olad to work on (default 1)\n";
     }
     text += "  -h, --help       show this text and exit\n"
             "  --version        show the version and exit\n\n"

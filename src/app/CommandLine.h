@@ -25,6 +25,10 @@ struct CommandLine {
     // The folder of the program's files; empty: the default (the current folder, or the demo's own
     // folder for the virtual rig).
     std::filesystem::path workDir;
+    // --olad HOST[:PORT]: olad, the Open Lighting Architecture's daemon, instead of the FTDI device
+    // (empty: not given). --universe N: the universe to work on there (not given: -1).
+    std::string olad;
+    long long universe = -1;
     // For Fail: the message, its lines ending in '\n', ready for stderr.
     std::string error;
     // For Fail: the option not understood is one of the window toolkit's own (-platform, -style,
@@ -41,7 +45,8 @@ inline constexpr int kExitNoWorkDir = 1;
 // and end the reading, so an option after them is not looked at; an unknown option, an argument
 // that is no option, --workdir without a folder (or with an option in its place), or --patch-rig
 // without the virtual rig make the action Fail with a message naming the argument. --workdir DIR
-// and --workdir=DIR are the same; given twice, the last one counts.
+// and --workdir=DIR are the same; given twice, the last one counts. --olad HOST[:PORT] and
+// --universe N (0 to 4294967295) are read the same way; --olad does not go with the virtual rig.
 CommandLine ParseCommandLine(std::span<const std::string> args, ProgramKind kind);
 
 // The text of --help: usage line, what the program does, every option.

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include "rdm/Discovery.h"
+#include "rdm/EngineSearch.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
@@ -62,6 +63,15 @@ SearchEnd runSearch(Form& f, bool additional) {
         ++d.DeviceCount;
         return true;
     };
+    // olad runs discovery itself: full for Discover, incremental for Disc+.
+    if (EngineRunsDiscovery(f.rdm)) {
+        const auto listed = [&f](Uid uid) {
+            const DeviceListState& d = f.devices;
+            return std::find(d.DeviceList.begin(), d.DeviceList.begin() + d.DeviceCount, uid) !=
+                   d.DeviceList.begin() + d.DeviceCount;
+        };
+        return RunEngineDiscovery(f.rdm, !additional, hooks, listed);
+    }
     return RunDiscoverySearch(f.rdm, state, hooks);
 }
 
@@ -79,9 +89,14 @@ void Button1Click(Form& f) {
         DeviceListBox(f)->setCurrentRow(-1);
     }
     f.params.ExtendedReadFlag = 0;
-    f.rdm.DiscUnMute(kBroadcastUid);
-    f.clock.wait(kUnMuteGapMs);
-    f.rdm.DiscUnMute(kBroadcastUid);
+    // An engine that was not there at start-up may be now.
+    if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
+    // olad's full discovery unmutes every responder itself (and sends no discovery commands).
+    if (!EngineRunsDiscovery(f.rdm)) {
+        f.rdm.DiscUnMute(kBroadcastUid);
+        f.clock.wait(kUnMuteGapMs);
+        f.rdm.DiscUnMute(kBroadcastUid);
+    }
     for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9",
                              "Edit10", "Edit17", "Edit18", "Edit31"})
         f.w<QLineEdit>(name)->clear();

@@ -1,6 +1,7 @@
 // Main window: start-up sequence, interface opening attempts and close.
 #include "app/TForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,8 @@ constexpr int kFirstAttemptMs = 250;
 constexpr int kRetryAttemptMs = 2000;
 constexpr std::uint8_t kAttemptsDone = 6;
 constexpr std::uint8_t kMaxAttempts = 4; // the timer stops when the count exceeds this
+// The quiet search for an interface after the attempts or after a loss.
+constexpr int kInterfaceSearchMs = 2000;
 
 // The display fields' empty look before anything was read.
 void ResetDisplayFields(Form& f) {
@@ -67,6 +70,8 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     form_->indexControls();
     form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"));
     form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
+    form_->InterfaceSearchTimer->onTimeout = [this] { InterfaceSearchTimerTimer(); };
+    form_->rdm.onLost = [this] { interfaceLost(); };
     form_->clock.afterWait = [this] { closeIfAsked(); };
     ConnectTabs(*form_);
     ConnectDiscovery(*form_);
@@ -109,7 +114,32 @@ void TForm1::StartUpTimerTimer() {
         f.StartUpTimer->setInterval(kRetryAttemptMs);
         ++f.StartUpAttempts;
     }
-    if (f.StartUpAttempts > kMaxAttempts) f.StartUpTimer->setEnabled(false);
+    if (f.StartUpAttempts > kMaxAttempts) {
+        f.StartUpTimer->setEnabled(false);
+        if (f.rdm.LinkKind() == LinkNone) startInterfaceSearch();
+    }
+}
+
+void TForm1::startInterfaceSearch() {
+    Form& f = *form_;
+    f.InterfaceSearchTimer->setInterval(kInterfaceSearchMs);
+    f.InterfaceSearchTimer->setEnabled(true);
+}
+
+void TForm1::interfaceLost() {
+    Form& f = *form_;
+    // Whatever the page repeated (DMX frames, sensor reads, DMX reception) has nothing to go to;
+    // choosing the page again starts it, as after a lost DMX frame.
+    f.DmxTimer->setEnabled(false);
+    startInterfaceSearch();
+}
+
+void TForm1::InterfaceSearchTimerTimer() {
+    Form& f = *form_;
+    // A tick inside a handler (one that waits, or shows a dialog) would open an interface under a
+    // running exchange: only an idle window looks.
+    if (f.clock.waiting() || QApplication::activeModalWidget()) return;
+    if (f.rdm.LinkKind() != LinkNone || f.rdm.LookForInterface()) f.InterfaceSearchTimer->setEnabled(false);
 }
 
 bool TForm1::FormCloseQuery() {

@@ -25,6 +25,9 @@ class TForm1 : public QWidget {
 
     void FormCreate();
     void StartUpTimerTimer();
+    // One quiet look for an interface (InterfaceSearchTimer's tick); nothing while the window is
+    // busy with an exchange.
+    void InterfaceSearchTimerTimer();
     // Closes the FTDI device; the window may always close.
     bool FormCloseQuery();
 
@@ -33,6 +36,9 @@ class TForm1 : public QWidget {
 
   private:
     void closeIfAsked();
+    // The interface was unplugged: DmxTimer stops, the search for an interface starts.
+    void interfaceLost();
+    void startInterfaceSearch();
     std::unique_ptr<Form> form_;
     bool closeAsked_ = false;
 };

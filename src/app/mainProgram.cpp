@@ -12,10 +12,15 @@
 #include <system_error>
 #include <vector>
 
+#include "app/EngineChoice.h"
 #include "app/HttpClient.h"
 #include "app/QtClock.h"
+#include "app/Settings.h"
 #include "app/TForm1.h"
 #include "link/LibFtdiPort.h"
+#ifdef LUMIVEX_WITH_OLA
+#include "engine/OlaEngineClient.h"
+#endif
 #include "sim/Fixtures.h"
 #include "sim/HoldRig.h"
 #include "sim/ManufacturerPids.h"
@@ -35,6 +40,7 @@ struct DemoRig {
     sim::DmxInputFeed dmxSource;
 
     DemoRig(Clock& clock, bool patchRig) : device(clock, sim::DeviceKind::ProWidget) {
+        device.keepRecords = false;
         sim::addDemoRig(device.line);
         // The moving head and the fog machine describe their makers' own parameters (both use 0x8123).
         sim::describeDemoRig(device.line);
@@ -77,12 +83,28 @@ QIcon installedIcon() {
     return icon;
 }
 
-int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir) {
+int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir,
+              const EngineChoice* engine = nullptr) {
     QtDialogs dialogs(nullptr);
     QtHttpClient http;
     TForm1 window(port, clock, dialogs, http, workDir);
+#ifdef LUMIVEX_WITH_OLA
+    // olad instead of the FTDI device: the start-up attempts connect to it.
+    std::unique_ptr<OlaEngineClient> client;
+    if (engine && engine->use) {
+        for (const std::string& problem : engine->problems)
+            window.form().log.addLine(problem);
+        client = std::make_unique<OlaEngineClient>(engine->target.host, engine->target.port);
+        window.form().rdm.UseEngine(client.get(), engine->target.universe);
+    }
+#else
+    if (engine && engine->use)
+        window.form().log.addLine(QStringLiteral("this build has no OLA client: the USB interface is used"));
+#endif
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    window.form().rdm.UseEngine(nullptr, 0);
+    return code;
 }
 
 } // namespace
@@ -135,7 +157,10 @@ int RunProgram(int argc, char** argv, ProgramKind kind) {
         return runWindow(rig.device, clock, workDir);
     }
     LibFtdiPort port;
-    return runWindow(port, clock, workDir);
+    KeyValueList settings;
+    settings.load(workDir / kSettingsFileName);
+    const EngineChoice engine = ChooseEngine(line, settings);
+    return runWindow(port, clock, workDir, &engine);
 }
 
 } // namespace lumivex

@@ -79,6 +79,7 @@ void ReceiveDmx(Form& f) {
     }
     std::array<std::uint8_t, 513> packet{};
     const LinkReply r = f.rdm.link().receiveDmx(packet.data(), kReceiveCapacity);
+    if (f.rdm.NoteLoss()) return;
     if (r.status == LinkReply::Status::TooLong) {
         f.log.addLine(QStringLiteral("   DMX packet refused: %1 bytes announced, %2 at most")
                           .arg(r.length)
@@ -135,7 +136,10 @@ void ConnectDmxReceive(Form& f) {
     row.dmxIntervalMs = kDmxRxIntervalMs;
     row.opened = [](Form& f) {
         // The widget passes on every packet it receives from now on.
-        if (f.rdm.LinkKind() >= LinkProWidget) f.rdm.link().startDmxReceive();
+        if (f.rdm.LinkKind() >= LinkProWidget) {
+            f.rdm.link().startDmxReceive();
+            f.rdm.NoteLoss();
+        }
     };
     DmxStateOf(f).rxView.attach(f.w<PaintBox>("PaintBox2"));
     QObject::connect(f.w<QAbstractButton>("Button12"), &QAbstractButton::clicked, f.window,

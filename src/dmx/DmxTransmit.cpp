@@ -39,6 +39,7 @@ void SendUniverse(Form& f) {
         DmxTxStep(f);
     } else if (f.rdm.LinkKind() >= LinkProWidget) {
         f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()));
+        f.rdm.NoteLoss();
     }
 }
 
@@ -55,6 +56,7 @@ bool SendDmxFrameDirect(Form& f) {
     if (f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()))) return true;
     f.log.addLine("Tapline connection lost");
     f.DmxTimer->setEnabled(false);
+    f.rdm.NoteLoss();
     return false;
 }
 
@@ -68,6 +70,7 @@ void SendDmxToWidget(Form& f) {
     f.DmxTimer->setEnabled(false);
     // The widget keeps the last universe it got; a lost one shows on the next move.
     f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()));
+    f.rdm.NoteLoss();
 }
 
 void FaderChange(Form& f, int n) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ftdi.h>
+#include <libusb.h>
 #include <thread>
 
 namespace lumivex {
@@ -11,6 +12,8 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 constexpr unsigned char kLatencyMs = 1;
 constexpr std::int64_t kMinBreakNs = 176'000;
+// libftdi's code for a context whose USB device is not there.
+constexpr int kFtdiDeviceUnavailable = -666;
 
 std::int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch())
@@ -60,18 +63,32 @@ FtStatus LibFtdiPort::Close() {
     return FtStatus::Ok;
 }
 
+bool LibFtdiPort::deviceGone() const {
+    // libftdi gives -1 for most failed requests, whatever the cause; the kernel still tells an
+    // unplugged device apart (its handle answers every request with ENODEV).
+    return !ctx_->usb_dev ||
+           libusb_kernel_driver_active(ctx_->usb_dev, ctx_->interface) == LIBUSB_ERROR_NO_DEVICE;
+}
+
+FtStatus LibFtdiPort::failure(int rc) const {
+    if (rc == kFtdiDeviceUnavailable || rc == LIBUSB_ERROR_NO_DEVICE || deviceGone())
+        return FtStatus::DeviceNotFound;
+    return FtStatus::IoError;
+}
+
 #define FTDI_REQUIRE_OPEN()                                                                                  \
     if (!open_) return FtStatus::InvalidHandle
 
 FtStatus LibFtdiPort::ResetDevice() {
     FTDI_REQUIRE_OPEN();
-    return ftdi_usb_reset(ctx_) == 0 ? FtStatus::Ok : FtStatus::IoError;
+    const int rc = ftdi_usb_reset(ctx_);
+    return rc == 0 ? FtStatus::Ok : failure(rc);
 }
 
 FtStatus LibFtdiPort::Purge(FtPurge mask) {
     FTDI_REQUIRE_OPEN();
     const int rc = mask == FtPurge::Rx ? ftdi_tciflush(ctx_) : ftdi_tcoflush(ctx_);
-    return rc == 0 ? FtStatus::Ok : FtStatus::IoError;
+    return rc == 0 ? FtStatus::Ok : failure(rc);
 }
 
 FtStatus LibFtdiPort::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
@@ -87,7 +104,8 @@ FtStatus LibFtdiPort::SetBaudRate(std::uint32_t baud) {
     // libftdi: -1 for a rate the chip cannot make, -2 and -3 when the request does not reach it.
     const int rc = ftdi_set_baudrate(ctx_, int(baud));
     if (rc == 0) return FtStatus::Ok;
-    return rc == -1 ? FtStatus::InvalidBaudRate : FtStatus::IoError;
+    const FtStatus status = failure(rc);
+    return rc == -1 && status != FtStatus::DeviceNotFound ? FtStatus::InvalidBaudRate : status;
 }
 
 FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
@@ -104,13 +122,14 @@ FtStatus LibFtdiPort::lineProperty(bool breakOn) {
     const ftdi_stopbits_type stop = stopBits_ == 2 ? STOP_BIT_2 : (stopBits_ == 1 ? STOP_BIT_15 : STOP_BIT_1);
     const ftdi_parity_type parity = ftdi_parity_type(parity_ <= 4 ? parity_ : 0);
     const int rc = ftdi_set_line_property2(ctx_, bits, stop, parity, breakOn ? BREAK_ON : BREAK_OFF);
-    return rc == 0 ? FtStatus::Ok : FtStatus::IoError;
+    return rc == 0 ? FtStatus::Ok : failure(rc);
 }
 
 FtStatus LibFtdiPort::SetFlowControl(std::uint16_t flow, std::uint8_t, std::uint8_t) {
     FTDI_REQUIRE_OPEN();
     const int mode = flow == 0 ? SIO_DISABLE_FLOW_CTRL : int(flow);
-    return ftdi_setflowctrl(ctx_, mode) == 0 ? FtStatus::Ok : FtStatus::IoError;
+    const int rc = ftdi_setflowctrl(ctx_, mode);
+    return rc == 0 ? FtStatus::Ok : failure(rc);
 }
 
 FtStatus LibFtdiPort::SetBreakOn() {
@@ -131,8 +150,11 @@ FtStatus LibFtdiPort::SetBreakOff() {
 FtStatus LibFtdiPort::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     *written = 0;
     FTDI_REQUIRE_OPEN();
-    return writeAllChunks([this](const std::uint8_t* p, int n) { return ftdi_write_data(ctx_, p, n); }, data,
-                          count, written);
+    int lastRc = 0;
+    const FtStatus status = writeAllChunks(
+        [this, &lastRc](const std::uint8_t* p, int n) { return lastRc = ftdi_write_data(ctx_, p, n); }, data,
+        count, written);
+    return status == FtStatus::Ok ? status : failure(lastRc);
 }
 
 FtStatus writeAllChunks(const std::function<int(const std::uint8_t*, int)>& chunk, const std::uint8_t* data,
@@ -153,7 +175,7 @@ FtStatus LibFtdiPort::Read(std::uint8_t* data, std::uint32_t count, std::uint32_
     // libftdi returns whatever the chip has buffered; keep asking until the count or the time-out.
     while (*got < count) {
         const int rc = ftdi_read_data(ctx_, data + *got, int(count - *got));
-        if (rc < 0) return FtStatus::IoError;
+        if (rc < 0) return failure(rc);
         *got += std::uint32_t(rc);
         if (*got >= count || SteadyClock::now() >= deadline) break;
         if (rc == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -46,6 +46,12 @@ class LibFtdiPort : public FtdiPort {
 
   private:
     FtStatus lineProperty(bool breakOn);
+    // True when the opened device has been unplugged.
+    bool deviceGone() const;
+    // The status of a failed libftdi call that returned `rc`: DeviceNotFound when the device has
+    // gone (libftdi's -666, libusb's LIBUSB_ERROR_NO_DEVICE, or a handle the kernel no longer
+    // serves), else IoError.
+    FtStatus failure(int rc) const;
     ftdi_context* ctx_ = nullptr;
     bool open_ = false;
     std::uint32_t readTimeoutMs_ = 0;

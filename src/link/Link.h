@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "base/Clock.h"
+#include "link/EngineClient.h"
 #include "link/FtdiPort.h"
 
 namespace lumivex {
@@ -32,6 +34,8 @@ struct LinkReply {
     // Replies that came in while the exchange waited but were not the answer to its request
     // (fast exchanges only).
     std::uint32_t skipped = 0;
+    // Engine links: how the engine failed (status Failed), None otherwise.
+    EngineFault fault = EngineFault::None;
 };
 
 // How an exchange waits for its reply.
@@ -94,6 +98,13 @@ class Link {
     virtual bool startDmxReceive() = 0;
     // The next received DMX packet (start code and slots) into `destination`.
     virtual LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) = 0;
+
+    // Links to an engine that runs discovery itself: full (every responder unmuted first) or
+    // incremental discovery, the UIDs the engine knows afterwards in `answer`. False on links
+    // that leave discovery to the program's DISC_UNIQUE_BRANCH probes.
+    virtual bool engineDiscovery(bool /*full*/, EngineDiscoveryAnswer& /*answer*/) { return false; }
+    // Engine links: the engine's own words for the last failure (may be empty).
+    virtual std::string faultDetail() const { return {}; }
 
   protected:
     ExchangeTiming timing_;

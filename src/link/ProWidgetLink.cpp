@@ -51,7 +51,9 @@ FtStatus ProWidgetLink::read(std::uint8_t* data, std::uint32_t count, std::uint3
         const std::uint64_t leftMs = (deadline_ - now + 999) / 1000;
         setReadTimeout(std::uint32_t(std::min<std::uint64_t>(leftMs, kProReadTimeoutMs)));
     }
-    return port_.Read(data, count, got);
+    const FtStatus status = port_.Read(data, count, got);
+    if (status == FtStatus::DeviceNotFound) gone_ = true;
+    return status;
 }
 
 bool ProWidgetLink::readByte(std::uint8_t& byte) {
@@ -157,6 +159,7 @@ LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* re
     // (what the widget answers decides), as with the fixed waits.
     if (!out.written && label == kProLabelDiscovery) return out;
 
+    gone_ = false;
     const std::uint64_t sent = clock_.tickMicros();
     const std::uint64_t earliestNoData = sent + linePacketMicros(length) + kResponderTurnaroundMaxMicros;
     deadline_ = sent + std::uint64_t(kProResponseWaitMs) * 1000;
@@ -171,8 +174,9 @@ LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* re
         }
         if (result != ProReceiveOk) {
             // A read time-out or a broken message: wait on for the reply until the bound. A port
-            // that gives up without any time passing has nothing more to give.
-            if (clock_.tickMicros() >= deadline_ || clock_.tickMicros() == before) break;
+            // that gives up without any time passing, or whose device has gone, has nothing more
+            // to give.
+            if (clock_.tickMicros() >= deadline_ || clock_.tickMicros() == before || gone_) break;
             continue;
         }
         if (got == kProLabelNoData) {

@@ -116,6 +116,8 @@ class ProWidgetLink final : public Link {
     // The end of a fast exchange's wait in clock microseconds; 0 outside one.
     std::uint64_t deadline_ = 0;
     std::uint32_t readTimeoutMs_ = kProReadTimeoutMs;
+    // A read in the current fast exchange found the device gone (unplugged).
+    bool gone_ = false;
 };
 
 } // namespace lumivex

@@ -151,11 +151,15 @@ void setProgress(Form& f, int position) {
     bar->setValue(std::min(position, bar->maximum()));
 }
 
-void runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last) {
+// Runs the steps in order; false when the interface was lost (the count of losses grew past
+// `losses`), which ends the sequence after the step in which it happened.
+bool runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last, std::uint64_t losses) {
     for (const ReadStep* step = first; step != last; ++step) {
+        if (f.rdm.counters.losses != losses) return false;
         step->run(f, uid);
         if (step->progressAfter != kKeep) setProgress(f, step->progressAfter);
     }
+    return f.rdm.counters.losses == losses;
 }
 
 void setBackground(QWidget* page, const QColor& colour) {
@@ -222,6 +226,7 @@ void Button2Click(Form& f) {
     if (!SelectedDevice(f, uid)) {
         f.dialogs.message(QStringLiteral("Please select a device from device list"));
     } else {
+        const std::uint64_t losses = f.rdm.counters.losses;
         f.params.LastReadDevice = uid;
         f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
         IsExtendedManufacturer(f, uid);
@@ -239,11 +244,10 @@ void Button2Click(Form& f) {
         ApplyLanguage(f);
         bar->setMaximum(kProgressReadMax);
 
-        runBlock(f, uid, std::begin(kStandardBlock), std::end(kStandardBlock));
-        if (f.params.ExtendedReadFlag != 0) {
-            runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock));
+        if (runBlock(f, uid, std::begin(kStandardBlock), std::end(kStandardBlock), losses) &&
+            f.params.ExtendedReadFlag != 0 &&
+            runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock), losses))
             finishExtendedBlock(f, uid);
-        }
 
         f.w<QPushButton>("Button46")->setEnabled(true);
         f.w<QPushButton>("Button27")->setEnabled(false);

@@ -33,7 +33,8 @@ std::vector<Segment> segments(const std::set<Uid>& leftOut) {
 class Search {
   public:
     Search(Rdm& rdm, SearchState& s, const SearchHooks& hooks)
-        : rdm_(rdm), s_(s), hooks_(hooks), firstProbe_(rdm.counters.branches) {}
+        : rdm_(rdm), s_(s), hooks_(hooks), firstProbe_(rdm.counters.branches),
+          lossesBefore_(rdm.counters.losses) {}
 
     SearchEnd run() {
         int idlePasses = 0;
@@ -43,6 +44,7 @@ class Search {
             Uid answer = kNoSavedRange;
             for (const Segment& part : parts) {
                 const DiscoveryOutcome r = rdm_.DiscUniqueBranch(part.first, part.last);
+                if (lost()) return SearchEnd::InterfaceLost;
                 if (r.result == DiscoveryNoResponse) continue;
                 answering = &part;
                 answer = r.result == DiscoveryValid ? r.uid : kNoSavedRange;
@@ -68,6 +70,7 @@ class Search {
         while (s_.SearchUpper - s_.SearchLower >= 2) {
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
+            if (lost()) return SearchEnd::InterfaceLost;
             if (r.result == DiscoveryValid && collidedIntoValid(r.uid, s_.SearchMid, s_.SearchUpper))
                 r.result = DiscoveryCollision;
             if (r.result == DiscoveryCollision) {
@@ -82,7 +85,9 @@ class Search {
             if (hooks_.progress) hooks_.progress(s_.SearchMid);
 
             if (r.result != DiscoveryValid) continue;
-            if (!mute(r.uid)) {
+            const bool muted = mute(r.uid);
+            if (lost()) return SearchEnd::InterfaceLost;
+            if (!muted) {
                 // It answers branches but not its mute: leave it out, and search the ranges
                 // below and above it from the next pass on.
                 if (leftOut_.insert(r.uid).second) {
@@ -141,10 +146,13 @@ class Search {
     }
 
     bool mute(Uid uid) {
-        for (int attempt = 0; attempt < kMuteAttempts; ++attempt)
+        for (int attempt = 0; attempt < kMuteAttempts && !lost(); ++attempt)
             if (rdm_.DiscMute(uid) == TransactAck) return true;
         return false;
     }
+
+    // The interface went away during the search: nothing more can be found.
+    bool lost() const { return rdm_.counters.losses != lossesBefore_; }
 
     bool overBudget() const {
         const std::uint64_t found = muted_.size() + leftOut_.size();
@@ -166,6 +174,7 @@ class Search {
     SearchState& s_;
     const SearchHooks& hooks_;
     const std::uint64_t firstProbe_;
+    const std::uint64_t lossesBefore_;
     std::set<Uid> muted_;      // acknowledged a mute in this search
     std::set<Uid> leftOut_;    // never acknowledged one, or answered after it
     std::set<Uid> quietAlone_; // muted, and quiet when probed alone: its answers are collisions

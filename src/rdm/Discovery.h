@@ -41,6 +41,8 @@ enum class SearchEnd {
     ListFull,      // a responder was muted while the list was full
     NotSingledOut, // passes kept finding nothing new while something answered
     ProbeBudget,   // the probe budget ran out
+    EngineFailed,  // the engine link's discovery failed (its line is in the log)
+    InterfaceLost, // the interface was unplugged (its line is in the log)
 };
 
 struct SearchHooks {

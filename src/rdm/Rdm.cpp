@@ -36,10 +36,10 @@ TransactResult TransactOutcome::result() const {
 }
 
 Rdm::Rdm(FtdiPort& port, Clock& clock, LogSink& log)
-    : port(port), clock(clock), log(log), link_(std::make_unique<NoLink>()) {}
+    : port(port), clock(clock), log(log), watch_(port), link_(std::make_unique<NoLink>()) {}
 
 void Rdm::SelectLink(LinkKindValue kind) {
-    link_ = makeLink(kind, port, clock, timing_);
+    link_ = makeLink(kind, watch_, clock, timing_);
 }
 
 void Rdm::SetExchangeTiming(const ExchangeTiming& timing) {
@@ -87,30 +87,60 @@ void Rdm::InitTxHeader() {
 }
 
 bool Rdm::OpenInterface() {
-    if (port.Open(0) != FtStatus::Ok) {
-        log.addLine("no Tapline interface found");
+    return openInterface(false);
+}
+
+bool Rdm::LookForInterface() {
+    return openInterface(true);
+}
+
+bool Rdm::openInterface(bool quiet) {
+    // A device that was open before (and went away) is closed first, so that it opens afresh.
+    if (opened_) CloseInterface();
+    if (engine_) return openEngine(quiet);
+    if (watch_.Open(0) != FtStatus::Ok) {
+        if (!quiet) log.addLine("no Tapline interface found");
         return false;
     }
     opened_ = true;
-    port.ResetDevice();
-    port.Purge(FtPurge::Rx);
-    port.Purge(FtPurge::Tx);
-    port.SetTimeouts(kOpenReadTimeoutMs, kOpenWriteTimeoutMs);
+    watch_.ResetDevice();
+    watch_.Purge(FtPurge::Rx);
+    watch_.Purge(FtPurge::Tx);
+    watch_.SetTimeouts(kOpenReadTimeoutMs, kOpenWriteTimeoutMs);
 
     const std::uint8_t zeros[2] = {0, 0};
     std::uint8_t params[5] = {Widget.firmwareLow, Widget.firmwareHigh, Widget.breakTime, Widget.mabTime,
                               Widget.refreshRate};
-    ProWidgetLink pro(port, clock);
+    ProWidgetLink pro(watch_, clock);
     pro.ProSend(kProLabelParameters, zeros, 2);
-    if (pro.ProReceive(kProLabelParameters, params, sizeof params) != ProReceiveNothing) {
+    const bool widget = pro.ProReceive(kProLabelParameters, params, sizeof params) != ProReceiveNothing;
+    if (watch_.gone()) {
+        // Pulled out while it was being opened: as if it had not been there.
+        CloseInterface();
+        if (!quiet) log.addLine("no Tapline interface found");
+        return false;
+    }
+    if (widget) {
         Widget = {params[0], params[1], params[2], params[3], params[4]};
         IdentifyProWidget(pro);
         SelectLink(LinkProWidget);
     } else {
-        DirectLink(port, clock).SetUp();
+        DirectLink(watch_, clock).SetUp();
+        // A widget that was open before lent the controller its UID; a bare chip has none.
+        ControllerUid = kBuiltInControllerUid;
+        uidToBytes(ControllerUid, &TxMessage[kRdmSource]);
         log.addLine("Tapline interface initialized");
         SelectLink(LinkTapline);
     }
+    return true;
+}
+
+bool Rdm::NoteLoss() {
+    if (!watch_.gone() || !opened_) return false;
+    log.addLine(kInterfaceLostLine);
+    CloseInterface();
+    ++counters.losses;
+    if (onLost) onLost();
     return true;
 }
 
@@ -135,7 +165,8 @@ void Rdm::IdentifyProWidget(ProWidgetLink& pro) {
 }
 
 void Rdm::CloseInterface() {
-    if (opened_) port.Close();
+    if (opened_) watch_.Close();
+    if (engine_) engine_->disconnect();
     opened_ = false;
     SelectLink(LinkNone);
 }
@@ -202,6 +233,12 @@ void Rdm::TracePacket(bool request) {
 }
 
 TransactOutcome Rdm::Transact(Uid destination) {
+    const TransactOutcome outcome = exchange(destination);
+    ++counters.exchanges[std::size_t(outcome.code)];
+    return outcome;
+}
+
+TransactOutcome Rdm::exchange(Uid destination) {
     ++counters.transactions;
     CompleteHeader(destination);
     TracePacket(true);
@@ -214,11 +251,13 @@ TransactOutcome Rdm::Transact(Uid destination) {
     const LinkReply reply =
         link_->rdmExchange(TxMessage.data(), requestLength, RxMessage.data(), kRdmResponseCapacity, accept);
     if (reply.status == LinkReply::Status::NoInterface) return {RdmOutcome::NoInterface};
+    if (reply.fault != EngineFault::None) return engineFailure(reply.fault);
     if (reply.skipped > 0) log.addLine("   reply does not match the request");
     const std::string name = link_->name();
     if (!reply.written) log.addLine("Tx: " + name + " lost");
     if (reply.status != LinkReply::Status::Received) {
         log.addLine(destination == kBroadcastUid ? "broadcast: no response" : "Rx: " + name + " lost");
+        NoteLoss();
         return {reply.written ? RdmOutcome::Timeout : RdmOutcome::WriteFailed};
     }
     return validateResponse(std::min(reply.length, kRdmResponseCapacity));
@@ -287,6 +326,7 @@ DiscoveryOutcome Rdm::DiscUniqueBranch(Uid lower, Uid upper) {
         log.addLine("no response");
         break;
     }
+    NoteLoss();
     return outcome;
 }
 

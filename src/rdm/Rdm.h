@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@
 #include "base/LogSink.h"
 #include "base/Uid.h"
 #include "link/DirectLink.h"
+#include "link/EngineLink.h"
 #include "link/FtdiPort.h"
 #include "link/Link.h"
+#include "link/PortWatch.h"
 #include "link/ProWidgetLink.h"
 #include "rdm/RdmMessage.h"
 
@@ -39,7 +42,19 @@ enum class RdmOutcome : std::uint8_t {
     // Never from Transact itself, only from TransactWhole: an ACK_TIMER whose queued reply did
     // not come (or answered another parameter), or an ACK_OVERFLOW chain past its bound.
     Incomplete,
+    // The engine link's own failures (olad): no connection to the daemon, the daemon did not
+    // answer in time, no such universe, no RDM on the universe, a response the engine calls
+    // malformed, a request the engine cannot send (discovery commands), any other failure.
+    EngineGone,
+    EngineTimeout,
+    EngineUnknownUniverse,
+    EngineNoRdm,
+    EngineMalformed,
+    EngineUnsupported,
+    EngineFailed,
 };
+// The number of RdmOutcome codes.
+inline constexpr std::size_t kRdmOutcomeCount = std::size_t(RdmOutcome::EngineFailed) + 1;
 
 // The outcome of Transact. It reads as the TransactResult the operations test: ACK and
 // ACK_OVERFLOW are TransactAck; NACK, ACK_TIMER, unknown response types and an incomplete reply
@@ -67,6 +82,10 @@ struct DiscoveryOutcome {
 // reserves for prototyping and experimental use, so it can never clash with a registered maker.
 inline constexpr std::uint16_t kPrototypeManufacturerId = 0x7FF0;
 inline constexpr Uid kBuiltInControllerUid = makeUid(kPrototypeManufacturerId, 0x00001234);
+
+// The one line logged when the open interface is lost (unplugged) during any exchange.
+inline constexpr const char* kInterfaceLostLine =
+    "USB interface lost: plug it in again, the program takes it up by itself";
 
 // Time-outs of the exchanges.
 inline constexpr std::uint32_t kOpenReadTimeoutMs = kProReadTimeoutMs;
@@ -113,6 +132,16 @@ class Rdm {
     // "no Tapline interface found") when the device cannot be opened; otherwise the link is
     // chosen and LinkKind says which.
     bool OpenInterface();
+    // The same attempt without a log line when no device can be opened: the quiet search for an
+    // interface after start-up or after a loss. An interface it finds is initialised and logged as
+    // at start-up.
+    bool LookForInterface();
+    // From now on the interface is olad, the Open Lighting Architecture's daemon, through `client`
+    // (not owned; null: the FTDI device again), on `universe`: OpenInterface connects to it and
+    // logs one line naming the engine and the universe, or "no Tapline interface found" when the
+    // daemon is not there. An engine link reconnects by itself at the next exchange after a loss.
+    void UseEngine(EngineClient* client, std::uint32_t universe);
+    bool UsesEngine() const { return engine_ != nullptr; }
     // Closes the device if it was opened; no link is left.
     void CloseInterface();
     // Puts the link of `kind` over the port in place (OpenInterface does this).
@@ -120,6 +149,14 @@ class Rdm {
     // How exchanges wait for their replies, from now on (the open link and every later one).
     void SetExchangeTiming(const ExchangeTiming& timing);
     const ExchangeTiming& exchangeTiming() const { return timing_; }
+
+    // Called after every use of the open link (the exchanges here call it themselves): when the
+    // device has gone (unplugged), logs kInterfaceLostLine once, closes it, leaves no link
+    // (LinkKind 0, later exchanges end at once) and calls onLost. True when it was lost now.
+    bool NoteLoss();
+    // Runs after a loss has been noted (the window stops its timers and starts looking for an
+    // interface).
+    std::function<void()> onLost;
 
     // Which interface is open (LinkKindValue).
     std::uint8_t LinkKind() const { return link_->kind(); }
@@ -173,12 +210,27 @@ class Rdm {
     struct Counters {
         std::uint64_t transactions = 0;
         std::uint64_t branches = 0;
+        // Interfaces lost (unplugged) since the start: an operation that sees it grow stops.
+        std::uint64_t losses = 0;
+        // How each exchange (Transact) and each request carried to its whole reply
+        // (TransactWhole) ended, by RdmOutcome.
+        std::array<std::uint64_t, kRdmOutcomeCount> exchanges{};
+        std::array<std::uint64_t, kRdmOutcomeCount> wholeReplies{};
     } counters;
 
   private:
     void CompleteHeader(Uid destination);
+    TransactOutcome exchange(Uid destination);
     void IdentifyProWidget(ProWidgetLink& pro);
+    bool openInterface(bool quiet);
     TransactOutcome validateResponse(std::uint32_t received);
+    bool openEngine(bool quiet);
+    // Logs the engine's failure and gives its outcome.
+    TransactOutcome engineFailure(EngineFault fault);
+    EngineClient* engine_ = nullptr;
+    std::uint32_t engineUniverse_ = 1;
+    // The port as the links use it: it notices a device that has gone.
+    PortWatch watch_;
     std::unique_ptr<Link> link_;
     ExchangeTiming timing_;
     bool opened_ = false;

@@ -22,9 +22,7 @@ std::uint32_t timerWaitMs(const Rdm& rdm) {
     return std::min<std::uint32_t>(units * 100, kAckTimerMaxWaitMs);
 }
 
-} // namespace
-
-WholeReply TransactWhole(Rdm& rdm, Uid destination) {
+WholeReply carryWhole(Rdm& rdm, Uid destination) {
     const std::uint8_t commandClass = rdm.TxMessage[kRdmCommandClass];
     const std::uint8_t pidHigh = rdm.TxMessage[kRdmPid], pidLow = rdm.TxMessage[kRdmPid + 1];
     WholeReply whole;
@@ -80,6 +78,14 @@ WholeReply TransactWhole(Rdm& rdm, Uid destination) {
         // The same request again (TxMessage still holds it) brings the next piece.
         whole.outcome = rdm.Transact(destination);
     }
+}
+
+} // namespace
+
+WholeReply TransactWhole(Rdm& rdm, Uid destination) {
+    WholeReply whole = carryWhole(rdm, destination);
+    ++rdm.counters.wholeReplies[std::size_t(whole.outcome.code)];
+    return whole;
 }
 
 } // namespace lumivex

@@ -19,32 +19,48 @@ std::uint64_t SimDevice::hostMicros(double chipMicros) const {
     return std::uint64_t(std::llround(flush + usbInMicros));
 }
 FtStatus SimDevice::Open(int deviceIndex) {
-    calls.push_back("Open " + std::to_string(deviceIndex));
+    recordCall("Open " + std::to_string(deviceIndex));
     if (kind_ == DeviceKind::None || vanished || deviceIndex != 0) return FtStatus::DeviceNotFound;
     open_ = true;
+    deadHandle_ = false;
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::Close() {
-    calls.push_back("Close");
+    recordCall("Close");
     if (!open_) return FtStatus::InvalidHandle;
     open_ = false;
+    deadHandle_ = false;
     return FtStatus::Ok;
+}
+
+void SimDevice::unplug() {
+    vanished = true;
+    deadHandle_ = open_;
+}
+
+void SimDevice::plugIn() {
+    vanished = false;
+    rx_.clear();
+    hostStream_.clear();
+    receiveMode = false;
+    inBreak_ = false;
+    packetStarted_ = false;
 }
 
 #define SIM_REQUIRE_OPEN()                                                                                   \
     if (!open_) return FtStatus::InvalidHandle;                                                              \
-    if (vanished) return FtStatus::IoError
+    if (vanished || deadHandle_) return FtStatus::DeviceNotFound
 
 FtStatus SimDevice::ResetDevice() {
-    calls.push_back("ResetDevice");
+    recordCall("ResetDevice");
     SIM_REQUIRE_OPEN();
     usbRequest(0);
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::Purge(FtPurge mask) {
-    calls.push_back("Purge " + std::to_string(unsigned(mask)));
+    recordCall("Purge " + std::to_string(unsigned(mask)));
     SIM_REQUIRE_OPEN();
     usbRequest(0);
     if (mask == FtPurge::Rx) {
@@ -59,14 +75,15 @@ FtStatus SimDevice::Purge(FtPurge mask) {
 }
 
 FtStatus SimDevice::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
-    calls.push_back("SetTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
-    SIM_REQUIRE_OPEN();
+    recordCall("SetTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
+    // Only stored, as the port stores it: no USB request that could fail.
+    if (!open_) return FtStatus::InvalidHandle;
     readTimeoutMs_ = readMs;
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetBaudRate(std::uint32_t baud) {
-    calls.push_back("SetBaudRate " + std::to_string(baud));
+    recordCall("SetBaudRate " + std::to_string(baud));
     SIM_REQUIRE_OPEN();
     usbRequest(0);
     return FtStatus::Ok;
@@ -74,16 +91,16 @@ FtStatus SimDevice::SetBaudRate(std::uint32_t baud) {
 
 FtStatus SimDevice::SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
                                            std::uint8_t parity) {
-    calls.push_back("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) +
-                    " " + std::to_string(parity));
+    recordCall("SetDataCharacteristics " + std::to_string(wordLength) + " " + std::to_string(stopBits) + " " +
+               std::to_string(parity));
     SIM_REQUIRE_OPEN();
     usbRequest(0);
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::uint8_t xoff) {
-    calls.push_back("SetFlowControl " + std::to_string(flow) + " " + std::to_string(xon) + " " +
-                    std::to_string(xoff));
+    recordCall("SetFlowControl " + std::to_string(flow) + " " + std::to_string(xon) + " " +
+               std::to_string(xoff));
     SIM_REQUIRE_OPEN();
     usbRequest(0);
     return FtStatus::Ok;
@@ -107,6 +124,12 @@ FtStatus SimDevice::SetBreakOff() {
 FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     *written = 0;
     SIM_REQUIRE_OPEN();
+    const FtStatus status = take(data, count, written);
+    if (unplugAfterWrites > 0 && --unplugAfterWrites == 0) unplug();
+    return status;
+}
+
+FtStatus SimDevice::take(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     const std::uint32_t accepted =
         count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
     *written = accepted;
@@ -115,7 +138,7 @@ FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::ui
         if (!packetStarted_) return FtStatus::Ok; // bytes without a break are not a packet
         packetStarted_ = false;
         Bytes packet(data, data + accepted);
-        linePackets.push_back(packet);
+        recordPacket(packet);
         if (!packet.empty() && packet[0] == 0x00) dmxCapture.record(clock_.tickMicros(), packet);
         lineAnswer(packet);
         return FtStatus::Ok;
@@ -240,7 +263,7 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
         break;
     case kProLabelRdm:
     case kProLabelDiscovery: {
-        linePackets.push_back(data);
+        recordPacket(data);
         const bool branch = isBranchRequest(data);
         Bytes answer = line.carry(data);
         // The widget passes on every packet it hears while it listens: answers held back from
@@ -275,7 +298,7 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
         break;
     }
     case kProLabelDmxOut: {
-        linePackets.push_back(data);
+        recordPacket(data);
         if (!data.empty() && data[0] == 0x00) dmxCapture.record(clock_.tickMicros(), data);
         line.carry(data);
         break;

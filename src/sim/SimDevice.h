@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/FtdiPort.h"
@@ -58,7 +59,13 @@ class SimDevice : public FtdiPort {
     // Fault switches.
     int answerDelayMs = 0;     // every answer from the widget or line arrives this late
     int parametersDelayMs = 0; // only the label-3 answer arrives this late
-    bool vanished = false;     // the device was unplugged: every call fails
+    // The device was unplugged: every call fails as on a real chip that has gone (libftdi's
+    // LibFtdiPort): DeviceNotFound from every USB request, read and write, and from Open; the
+    // time-outs are only stored, Close succeeds.
+    bool vanished = false;
+    // More than 0: the device is unplugged (unplug()) right after this many more writes, which
+    // still reach it.
+    int unplugAfterWrites = 0;
     Bytes garbageBeforeAnswer; // bytes sent before each answer
     int truncateAnswerTo = -1; // cut each answer to this many bytes (a partial frame)
     int writeShortBy = 0;      // writes report this many bytes fewer than asked
@@ -68,6 +75,12 @@ class SimDevice : public FtdiPort {
     bool noDataAfterDiscoveryAnswer = false;
     int answerPieces = 1;           // each answer reaches the host in this many pieces,
     double pieceGapMicros = 3000.0; // this far apart
+
+    // Pulls the device out: it vanishes, and the handle the host holds stays dead even once it is
+    // back, until the host closes it and opens the device again.
+    void unplug();
+    // Plugs it back in, fresh (no bytes queued, no receive mode): Open works again.
+    void plugIn();
 
     // Queues raw bytes from the device to the host, available `delayMs` from now.
     void inject(const Bytes& bytes, int delayMs = 0);
@@ -80,6 +93,9 @@ class SimDevice : public FtdiPort {
     std::vector<std::string> calls;
     // Every packet that went onto the line (RDM, discovery and DMX), start code first.
     std::vector<Bytes> linePackets;
+    // Whether `calls` and `linePackets` are kept. The demo switches them off: it runs for hours and
+    // would otherwise keep every DMX frame it ever sent (about 60 MB an hour).
+    bool keepRecords = true;
     std::uint32_t readTimeoutMs() const { return readTimeoutMs_; }
     bool isOpen() const { return open_; }
     // Pro widget receive-on-change mode (label 8).
@@ -92,10 +108,18 @@ class SimDevice : public FtdiPort {
     DmxInputFeed* inputFeed = nullptr;
 
   private:
+    void recordCall(std::string call) {
+        if (keepRecords) calls.push_back(std::move(call));
+    }
+    void recordPacket(const Bytes& packet) {
+        if (keepRecords) linePackets.push_back(packet);
+    }
     struct Pending {
         std::uint64_t at; // microseconds
         std::uint8_t byte;
     };
+    // What a write does with the bytes it got.
+    FtStatus take(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written);
     // One USB request from the host: the call returns when it is done.
     void usbRequest(std::size_t bytes);
     // When a byte that reached the chip at `chipMicros` is available to the host.
@@ -114,6 +138,7 @@ class SimDevice : public FtdiPort {
     Clock& clock_;
     DeviceKind kind_;
     bool open_ = false;
+    bool deadHandle_ = false; // the open handle is from before an unplug
     bool inBreak_ = false;
     bool packetStarted_ = false;
     std::uint32_t readTimeoutMs_ = 0;

@@ -96,9 +96,6 @@ Bytes SimLine::carry(const Bytes& packet) {
                    buildResponse(packet, r->uid, SimReply::ack(*answer), r->badResponseChecksum));
             answering(*r);
         }
-        if (destination != kBroadcastUid && matches == 1 && uidDevice(destination) != 0xFFFFFFFFu)
-            answerBytes =
-                buildResponse(packet, single->uid, SimReply::ack(*reply), single->badResponseChecksum);
     } else if (commandClass == kGetCommand || commandClass == kSetCommand) {
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
@@ -121,7 +118,8 @@ Bytes SimLine::carry(const Bytes& packet) {
             const std::size_t end = answerBytes.size() - 2;
             putBe16(&answerBytes[end], std::uint16_t(be16(&answerBytes[end]) + after - before));
         }
-        if (lateAnswers > 0) {
+        if (answerFault) answerFault(answerBytes);
+        if (lateAnswers > 0 && !answerBytes.empty()) {
             --lateAnswers;
             heldBack_.push_back(std::move(answerBytes));
             answerBytes.clear();

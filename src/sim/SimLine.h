@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@ class SimLine {
     int lateAnswers = 0;
     // Every GET/SET/mute answer carries the request's transaction number plus this.
     int transactionShift = 0;
+    // Changes every GET/SET/mute answer (header to checksum) before it goes on the line: a
+    // benchmark's or test's own fault; an emptied answer is not sent.
+    std::function<void(Bytes& answer)> answerFault;
 
     // Every DMX frame that went out (start code first), last one kept.
     Bytes lastDmxFrame;

@@ -71,6 +71,9 @@ struct Form {
     std::unique_ptr<Timer> StartUpTimer;
     // The one periodic timer after start-up; the tab table sets it when the page changes.
     std::unique_ptr<Timer> DmxTimer;
+    // Looks for an interface, quietly and only while the window is idle, once the start-up
+    // attempts have failed or the interface was lost.
+    std::unique_ptr<Timer> InterfaceSearchTimer;
     TabTable tabs;
 
     // The save dialog for the message log: its filter and default extension.

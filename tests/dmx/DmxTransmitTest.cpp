@@ -23,7 +23,10 @@ TEST_F(DirectDmx, LostInterfaceStopsTheRefresh) {
     f().DmxTimer->setEnabled(true);
     device->vanished = true;
     SendDmxFrameDirect(f());
-    EXPECT_EQ(log().last(), "Tapline connection lost");
+    // The frame's own line, then the one line for the unplugged interface.
+    EXPECT_EQ(log().mid(log().size() - 2),
+              (QStringList{"Tapline connection lost",
+                           "USB interface lost: plug it in again, the program takes it up by itself"}));
     EXPECT_FALSE(f().DmxTimer->enabled());
 }
 

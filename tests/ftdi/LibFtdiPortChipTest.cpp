@@ -195,7 +195,7 @@ TEST(LibFtdiPortOnChip, AReadReturnsWhenTheCountHasArrivedOrAtTheTimeOutAndNotBe
     }
 }
 
-TEST(LibFtdiPortOnChip, AChipThatVanishesOrHangsGivesIoErrorsNotSuccess) {
+TEST(LibFtdiPortOnChip, AChipThatVanishesOrHangsGivesErrorsNotSuccess) {
     SKIP_WITHOUT_UMOCKDEV();
     {
         SCOPED_TRACE("unplugged after opening");
@@ -205,15 +205,16 @@ TEST(LibFtdiPortOnChip, AChipThatVanishesOrHangsGivesIoErrorsNotSuccess) {
         ASSERT_EQ(port.Open(0), FtStatus::Ok);
         port.SetTimeouts(30, 30);
         model->unplug();
+        // A device that has gone is told apart from a failing one: DeviceNotFound.
         std::uint8_t byte = 0xCC;
         std::uint32_t count = 99;
-        EXPECT_EQ(port.Write(&byte, 1, &count), FtStatus::IoError);
+        EXPECT_EQ(port.Write(&byte, 1, &count), FtStatus::DeviceNotFound);
         EXPECT_EQ(count, 0u);
-        EXPECT_EQ(port.Read(&byte, 1, &count), FtStatus::IoError);
+        EXPECT_EQ(port.Read(&byte, 1, &count), FtStatus::DeviceNotFound);
         EXPECT_EQ(count, 0u);
-        EXPECT_EQ(port.SetBreakOn(), FtStatus::IoError);
-        EXPECT_EQ(port.SetBaudRate(250000), FtStatus::IoError);
-        EXPECT_EQ(port.Purge(FtPurge::Rx), FtStatus::IoError);
+        EXPECT_EQ(port.SetBreakOn(), FtStatus::DeviceNotFound);
+        EXPECT_EQ(port.SetBaudRate(250000), FtStatus::DeviceNotFound);
+        EXPECT_EQ(port.Purge(FtPurge::Rx), FtStatus::DeviceNotFound);
         EXPECT_EQ(port.Close(), FtStatus::Ok);
         EXPECT_NE(port.Open(0), FtStatus::Ok);
     }

@@ -91,7 +91,7 @@ TEST(RdmOnChip, EachInterfaceKindIsRecognisedAndAnswersARequestAndADiscovery) {
     }
 }
 
-TEST(RdmOnChip, AnUnplugInTheMiddleOfAReadAllEndsEveryLaterExchangeWithALostLine) {
+TEST(RdmOnChip, AnUnplugInTheMiddleOfAReadAllGivesOneLossAndEndsEveryLaterExchangeAtOnce) {
     struct Case {
         const char* name;
         MakeModel make;
@@ -100,9 +100,9 @@ TEST(RdmOnChip, AnUnplugInTheMiddleOfAReadAllEndsEveryLaterExchangeWithALostLine
         std::string rxLost, txLost;
     };
     // Each request leaves in one bulk write: the third is taken, then the chip is gone, so its
-    // reply never comes and the two requests after it cannot be written.
+    // reply never comes; the loss is noted there and the two requests after it are not sent.
     const std::vector<RdmOutcome> outcomes = {RdmOutcome::Ack, RdmOutcome::Ack, RdmOutcome::Timeout,
-                                              RdmOutcome::WriteFailed, RdmOutcome::WriteFailed};
+                                              RdmOutcome::NoInterface, RdmOutcome::NoInterface};
     const Case kCases[] = {
         {"Pro widget", proWidget, 3, outcomes, "Rx: RDM Pro interface lost", "Tx: RDM Pro interface lost"},
         {"bare chip", bareChip, 3, outcomes, "Rx: Tapline interface lost", "Tx: Tapline interface lost"},
@@ -122,11 +122,14 @@ TEST(RdmOnChip, AnUnplugInTheMiddleOfAReadAllEndsEveryLaterExchangeWithALostLine
             EXPECT_LT(ms, 1000) << "PID " << pid;
         }
         EXPECT_EQ(outcomes, c.outcomes);
-        // The third reply is lost; the fourth and fifth requests cannot leave, and nothing comes.
+        // The third reply is lost, and with it the interface: one line for each.
         std::vector<std::string> lost;
         for (const std::string& line : chip.log.lines)
             if (line.find(" lost") != std::string::npos) lost.push_back(line);
-        EXPECT_EQ(lost, (std::vector<std::string>{c.rxLost, c.txLost, c.rxLost, c.txLost, c.rxLost}));
+        EXPECT_EQ(lost,
+                  (std::vector<std::string>{
+                      c.rxLost, "USB interface lost: plug it in again, the program takes it up by itself"}));
+        EXPECT_EQ(chip.rdm.LinkKind(), LinkNone);
     }
 }
 

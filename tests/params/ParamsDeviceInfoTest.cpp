@@ -14,7 +14,7 @@ namespace lumivex::test {
 namespace {
 
 constexpr Uid kInfoDevice = makeUid(0x7FF0, 0x00000A01);
-constexpr Uid kB = makeUid(0x7FF0, 0x00000B02);
+constexpr Uid kInfoDeviceB = makeUid(0x7FF0, 0x00000B02);
 
 class ParamsDeviceInfo : public ParamsFixture {
   protected:
@@ -42,7 +42,7 @@ TEST_F(ParamsDeviceInfo, SupportedListTakesTheFirstHundredAfterTheForcedIds) {
         {"130\r\n\r\nnot read\r\n", {130, 0x8000}, 0x8062},
     };
     addListing(kInfoDevice, 110);
-    addListing(kB, 3);
+    addListing(kInfoDeviceB, 3);
     start();
     click("Button1");
     for (const Case& c : cases) {
@@ -56,7 +56,7 @@ TEST_F(ParamsDeviceInfo, SupportedListTakesTheFirstHundredAfterTheForcedIds) {
         EXPECT_TRUE(dialogs.errors.isEmpty());
 
         // A responder with fewer ids leaves nothing of the first in the list.
-        GetSupportedParameters(f(), kB);
+        GetSupportedParameters(f(), kInfoDeviceB);
         EXPECT_FALSE(IsPidSupported(f(), 0x8010)) << c.forced;
         EXPECT_TRUE(IsPidSupported(f(), 0x8002)) << c.forced;
     }
@@ -143,7 +143,7 @@ TEST_F(ParamsDeviceInfo, StartAddressPlacesTheFaderWindow) {
 
 TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
     addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.personalities = {{4, "Only"}}; });
-    addFixture(kB, [](sim::FixtureDesign& s) {
+    addFixture(kInfoDeviceB, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "One"}, {12, "Two"}, {1, "Three"}};
         s.personality = 2;
     });
@@ -153,7 +153,7 @@ TEST_F(ParamsDeviceInfo, PersonalityChooserAndItsSetButton) {
     EXPECT_FALSE(w<QPushButton>("Button5")->isEnabled());
     EXPECT_EQ(text("Edit10"), "4");
 
-    GetDeviceInfo(f(), kB);
+    GetDeviceInfo(f(), kInfoDeviceB);
     EXPECT_EQ(colour("Edit4"), kColorWhite);
     EXPECT_TRUE(w<QPushButton>("Button5")->isEnabled());
     EXPECT_EQ(w<UpDown>("UpDown1")->max(), 3);
@@ -222,13 +222,13 @@ TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReporte
 TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {
     auto& empty = add(std::make_unique<sim::SimResponder>(kInfoDevice));
     answerWith(empty, kPidDeviceLabel, {});
-    auto& refusing = add(std::make_unique<sim::SimResponder>(kB));
+    auto& refusing = add(std::make_unique<sim::SimResponder>(kInfoDeviceB));
     refusing.addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
         return sim::SimReply::nack(kNackHardwareFault);
     });
     start();
     click("Button1");
-    const std::pair<Uid, const char*> cases[] = {{kInfoDevice, ""}, {kB, "kept"}};
+    const std::pair<Uid, const char*> cases[] = {{kInfoDevice, ""}, {kInfoDeviceB, "kept"}};
     for (auto [uid, expected] : cases) {
         select(uid); // a list click on the Config tab disables Button3
         ASSERT_FALSE(w<QPushButton>("Button3")->isEnabled());

@@ -11,7 +11,7 @@ namespace lumivex::test {
 namespace {
 
 constexpr Uid kSensorDevice = makeUid(0x7FF0, 0x00000A01);
-constexpr Uid kB = makeUid(0x7FF0, 0x00000B02);
+constexpr Uid kSensorDeviceB = makeUid(0x7FF0, 0x00000B02);
 
 class ParamsSensors : public ParamsFixture {
   protected:
@@ -187,15 +187,15 @@ TEST_F(ParamsSensors, ListEndsAtTheFirstRefusalAndRefreshesEverySecondWhileShown
 
 TEST_F(ParamsSensors, ValuesGoOnlyIntoRowsOfTheDeviceTheyCameFrom) {
     addSensors(kSensorDevice, {{0x00, 0x01, 0x01, 0, 0, 0, 0, "A temperature", 300, 0, 0}});
-    addSensors(kB, {{0x01, 0x02, 0x03, 0, 0, 0, 0, "B voltage", 5000, 0, 0},
-                    {0x01, 0x02, 0x03, 0, 0, 0, 0, "B spare", 1, 0, 0}});
+    addSensors(kSensorDeviceB, {{0x01, 0x02, 0x03, 0, 0, 0, 0, "B voltage", 5000, 0, 0},
+                                {0x01, 0x02, 0x03, 0, 0, 0, 0, "B spare", 1, 0, 0}});
     start();
     click("Button1");
     clickOnSensorsPage(kSensorDevice);
     EXPECT_EQ(cell(1, 2), "30.0 \u00B0C");
     // B is chosen on another page; back on the Sensors page the refresh lists B first.
     ShowTab(f(), Tab::Info);
-    select(kB);
+    select(kSensorDeviceB);
     EXPECT_EQ(cell(1, 0), "A temperature"); // another page leaves the grid alone
     ShowTab(f(), Tab::Sensors);
     const qsizetype mark = log().size();
@@ -207,7 +207,7 @@ TEST_F(ParamsSensors, ValuesGoOnlyIntoRowsOfTheDeviceTheyCameFrom) {
     EXPECT_EQ(cell(1, 2), "5.00E+03 mV");
     Uid listed = 0;
     ASSERT_TRUE(SensorGridDevice(f(), listed));
-    EXPECT_EQ(listed, kB);
+    EXPECT_EQ(listed, kSensorDeviceB);
     // Asked directly for A's values, the grid of B takes none.
     GetSensorValues(f(), kSensorDevice);
     EXPECT_EQ(cell(1, 2), "5.00E+03 mV");

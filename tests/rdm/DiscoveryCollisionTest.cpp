@@ -12,9 +12,9 @@
 namespace lumivex::test {
 namespace {
 
-class DiscoveryCollision : public ::testing::TestWithParam<sim::DeviceKind> {
+class CollidingAnswers : public ::testing::TestWithParam<sim::DeviceKind> {
   protected:
-    DiscoveryCollision() : rig(GetParam()) {}
+    CollidingAnswers() : rig(GetParam()) {}
     std::vector<Uid> search(SearchEnd expectedEnd = SearchEnd::Finished) {
         rig.open();
         std::vector<Uid> found;
@@ -36,7 +36,7 @@ class DiscoveryCollision : public ::testing::TestWithParam<sim::DeviceKind> {
 
 // The encoded answers of ...B01 and ...B02 OR into the valid answer of ...B03 (and so do all
 // three): B03 is found first, and after its mute the other two still answer as B03.
-TEST_P(DiscoveryCollision, AnswersCollidingIntoAMutedUidAreSearchedApart) {
+TEST_P(CollidingAnswers, AnswersCollidingIntoAMutedUidAreSearchedApart) {
     const std::vector<Uid> uids = {makeUid(0x7FF0, 0xB01), makeUid(0x7FF0, 0xB02), makeUid(0x7FF0, 0xB03)};
     for (Uid uid : uids)
         rig.device.line.add(uid);
@@ -49,7 +49,7 @@ TEST_P(DiscoveryCollision, AnswersCollidingIntoAMutedUidAreSearchedApart) {
 
 // A responder that acknowledges its mute and still answers is told apart from a collision by a
 // probe of its UID alone: it is still named once and left out.
-TEST_P(DiscoveryCollision, StubbornResponderAnswersAloneAndIsLeftOut) {
+TEST_P(CollidingAnswers, StubbornResponderAnswersAloneAndIsLeftOut) {
     const Uid stubborn = makeUid(0x7FF0, 0xB03);
     rig.device.line.add(makeUid(0x7FF0, 0xB01));
     rig.device.line.add(stubborn).answersWhenMuted = true;
@@ -58,7 +58,7 @@ TEST_P(DiscoveryCollision, StubbornResponderAnswersAloneAndIsLeftOut) {
     EXPECT_EQ(count("   7FF000000B03 is muted: answers of others collided into its UID"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, DiscoveryCollision,
+INSTANTIATE_TEST_SUITE_P(Links, CollidingAnswers,
                          ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
                          [](const auto& i) {
                              return i.param == sim::DeviceKind::ProWidget ? "Pro" : "Tapline";

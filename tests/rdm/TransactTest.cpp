@@ -16,9 +16,9 @@ namespace {
 using sim::Bytes;
 using sim::SimReply;
 
-constexpr Uid kDevice = makeUid(0x7FF0, 0x00000042);
+constexpr Uid kTransactDevice = makeUid(0x7FF0, 0x00000042);
 
-std::string modeName(ExchangeMode mode) {
+std::string transactModeName(ExchangeMode mode) {
     return mode == ExchangeMode::Fast ? "Fast" : "FixedWaits";
 }
 
@@ -26,7 +26,7 @@ class TransactOnLinks : public ::testing::TestWithParam<std::tuple<sim::DeviceKi
   protected:
     TransactOnLinks() : rig(kind()) {
         rig.rdm.SetExchangeTiming({std::get<1>(GetParam())});
-        responder = &rig.device.line.add(kDevice);
+        responder = &rig.device.line.add(kTransactDevice);
         responder->addValue(kPidDeviceLabel, {'D', 'i', 'm'});
         rig.open();
     }
@@ -36,7 +36,7 @@ class TransactOnLinks : public ::testing::TestWithParam<std::tuple<sim::DeviceKi
 };
 
 TEST_P(TransactOnLinks, AckGivesTwoTracesAndTheData) {
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactAck);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactAck);
     ASSERT_EQ(rig.log.lines.size(), 2u);
     EXPECT_EQ(rig.log.lines[0].rfind("Request: CC 01 18 7FF000000042 ", 0), 0u);
     EXPECT_EQ(rig.log.lines[1].rfind("Response: CC 01 1B ", 0), 0u);
@@ -63,7 +63,7 @@ TEST_P(TransactOnLinks, EveryNackReasonHasItsLine) {
         responder->addParameter(
             0x8000, [reason](sim::SimResponder&, const Bytes&) { return SimReply::nack(reason); });
         rig.log.lines.clear();
-        EXPECT_EQ(rig.get(kDevice, 0x8000), TransactNotAck) << reason;
+        EXPECT_EQ(rig.get(kTransactDevice, 0x8000), TransactNotAck) << reason;
         ASSERT_EQ(rig.log.lines.size(), 3u) << reason;
         EXPECT_EQ(rig.log.lines[2], line) << reason;
     }
@@ -73,7 +73,7 @@ TEST_P(TransactOnLinks, AckTimerIsNotAckWithoutAnyLine) {
     responder->addParameter(0x8001, [](sim::SimResponder&, const Bytes&) {
         return SimReply{SimReply::AckTimer, {}, 0};
     });
-    EXPECT_EQ(rig.get(kDevice, 0x8001), TransactNotAck);
+    EXPECT_EQ(rig.get(kTransactDevice, 0x8001), TransactNotAck);
     EXPECT_EQ(rig.log.lines.size(), 2u);
 }
 
@@ -81,14 +81,14 @@ TEST_P(TransactOnLinks, AckOverflowIsAckWithItsLine) {
     responder->addParameter(0x8002, [](sim::SimResponder&, const Bytes&) {
         return SimReply{SimReply::AckOverflow, {1}, 0};
     });
-    EXPECT_EQ(rig.get(kDevice, 0x8002), TransactAck);
+    EXPECT_EQ(rig.get(kTransactDevice, 0x8002), TransactAck);
     ASSERT_EQ(rig.log.lines.size(), 3u);
     EXPECT_EQ(rig.log.lines[2], "   ACK: overflow");
 }
 
 TEST_P(TransactOnLinks, WrongChecksumIsTracedThenNoResponse) {
     responder->badResponseChecksum = true;
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactNoResponse);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactNoResponse);
     ASSERT_EQ(rig.log.lines.size(), 2u);
     EXPECT_EQ(rig.log.lines[1].rfind("Response: ", 0), 0u);
 }
@@ -108,23 +108,25 @@ TEST_P(TransactOnLinks, BroadcastSetIsCarriedOutUnanswered) {
 
 TEST_P(TransactOnLinks, VanishedInterfaceIsReportedPerLink) {
     rig.device.vanished = true;
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactNoResponse);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactNoResponse);
     const bool pro = kind() == sim::DeviceKind::ProWidget;
-    ASSERT_EQ(rig.log.lines.size(), 3u);
+    ASSERT_EQ(rig.log.lines.size(), 4u);
     EXPECT_EQ(rig.log.lines[1], pro ? "Tx: RDM Pro interface lost" : "Tx: Tapline interface lost");
     EXPECT_EQ(rig.log.lines[2], pro ? "Rx: RDM Pro interface lost" : "Rx: Tapline interface lost");
+    // The one line for the loss itself; later exchanges send nothing.
+    EXPECT_EQ(rig.log.lines[3], "USB interface lost: plug it in again, the program takes it up by itself");
 }
 
 TEST_P(TransactOnLinks, GarbageAndPartialAnswersEndWithoutResponse) {
     rig.device.truncateAnswerTo = 12;
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactNoResponse);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactNoResponse);
     rig.device.truncateAnswerTo = -1;
     rig.device.garbageBeforeAnswer = {0x7E, 0x05, 0xFF, 0xFF, 0x13};
     // A Pro widget's hunt meets an absurd length; on a bare line the junk shifts the answer off its start.
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactNoResponse);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactNoResponse);
     // The next exchange starts clean.
     rig.device.garbageBeforeAnswer.clear();
-    EXPECT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactAck);
+    EXPECT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactAck);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
     [](const auto& i) {
         return std::string(std::get<0>(i.param) == sim::DeviceKind::ProWidget ? "Pro_" : "Tapline_") +
-               modeName(std::get<1>(i.param));
+               transactModeName(std::get<1>(i.param));
     });
 
 TEST(Transact, ProWidgetWaitsTheFixedTimeAndBareLineTheReadTimeout) {
@@ -141,10 +143,10 @@ TEST(Transact, ProWidgetWaitsTheFixedTimeAndBareLineTheReadTimeout) {
          {std::pair{sim::DeviceKind::ProWidget, 100u}, {sim::DeviceKind::BareLine, 50u}}) {
         RigFixture rig(kind);
         rig.rdm.SetExchangeTiming({ExchangeMode::FixedWaits});
-        rig.device.line.add(kDevice).addValue(kPidDeviceLabel, {'A'});
+        rig.device.line.add(kTransactDevice).addValue(kPidDeviceLabel, {'A'});
         rig.open();
         const auto before = rig.clock.now();
-        rig.get(kDevice, kPidDeviceLabel);
+        rig.get(kTransactDevice, kPidDeviceLabel);
         EXPECT_GE(rig.clock.now() - before, least);
         EXPECT_LT(rig.clock.now() - before, least + 20);
     }
@@ -152,9 +154,9 @@ TEST(Transact, ProWidgetWaitsTheFixedTimeAndBareLineTheReadTimeout) {
 
 TEST(Transact, BareLineDropsTheLeadingByte) {
     RigFixture rig(sim::DeviceKind::BareLine);
-    rig.device.line.add(kDevice).addValue(kPidDeviceLabel, {'A'});
+    rig.device.line.add(kTransactDevice).addValue(kPidDeviceLabel, {'A'});
     rig.open();
-    ASSERT_EQ(rig.get(kDevice, kPidDeviceLabel), TransactAck);
+    ASSERT_EQ(rig.get(kTransactDevice, kPidDeviceLabel), TransactAck);
     EXPECT_EQ(rig.rdm.RxMessage[0], 0xCC);
 }
 
@@ -225,7 +227,7 @@ TEST_P(CraftedResponse, EndsWithItsOwnOutcome) {
     if (c.reply) answer(*c.reply);
     if (c.writeFails) port.writeStatus = FtStatus::IoError;
     rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-    const TransactOutcome outcome = rdm.Transact(kDevice);
+    const TransactOutcome outcome = rdm.Transact(kTransactDevice);
     EXPECT_EQ(outcome.code, c.code);
     EXPECT_EQ(log.lines.size(), c.lines);
 }
@@ -249,7 +251,7 @@ TEST(Transact, NackOutcomeCarriesTheWholeReason) {
     msg.push_back(0xE7);
     port.feed(msg);
     rdm.SetRequest(kSetCommand, kPidDmxStartAddress);
-    const TransactOutcome outcome = rdm.Transact(kDevice);
+    const TransactOutcome outcome = rdm.Transact(kTransactDevice);
     EXPECT_EQ(outcome.code, RdmOutcome::Nack);
     EXPECT_EQ(outcome.nackReason, 0x0106);
     EXPECT_EQ(outcome.result(), TransactNotAck);
@@ -276,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(ExchangeMode::Fast, ExchangeMode::FixedWaits)),
     [](const auto& i) {
         return std::string(std::get<0>(i.param) == LinkProWidget ? "Pro_" : "Tapline_") +
-               std::get<1>(i.param).name + "_" + modeName(std::get<2>(i.param));
+               std::get<1>(i.param).name + "_" + transactModeName(std::get<2>(i.param));
     });
 
 // Silence and a failed write read differently on the two links, the same in both modes.
@@ -308,9 +310,10 @@ TEST(Transact, SilenceAndFailedWritesPerLink) {
             rdm.SelectLink(c.kind);
             if (c.writeFails) port.writeStatus = FtStatus::IoError;
             rdm.SetRequest(kGetCommand, kPidDmxStartAddress);
-            EXPECT_EQ(rdm.Transact(kDevice).code, c.code) << int(c.kind) << c.writeFails << modeName(mode);
+            EXPECT_EQ(rdm.Transact(kTransactDevice).code, c.code)
+                << int(c.kind) << c.writeFails << transactModeName(mode);
             EXPECT_EQ(std::vector<std::string>(log.lines.begin() + 1, log.lines.end()), c.lines)
-                << int(c.kind) << c.writeFails << modeName(mode);
+                << int(c.kind) << c.writeFails << transactModeName(mode);
         }
     }
 }

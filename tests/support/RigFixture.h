@@ -23,8 +23,10 @@ namespace lumivex {
 
 inline void PrintTo(TransactOutcome o, std::ostream* os) {
     static const char* const kNames[] = {
-        "Ack",         "AckOverflow", "AckTimer",     "Nack",       "BadResponseType", "NoInterface",
-        "WriteFailed", "Timeout",     "BadStartCode", "ShortReply", "BadChecksum",     "Incomplete"};
+        "Ack",         "AckOverflow",     "AckTimer",          "Nack",          "BadResponseType",
+        "NoInterface", "WriteFailed",     "Timeout",           "BadStartCode",  "ShortReply",
+        "BadChecksum", "Incomplete",      "EngineGone",        "EngineTimeout", "EngineUnknownUniverse",
+        "EngineNoRdm", "EngineMalformed", "EngineUnsupported", "EngineFailed"};
     *os << kNames[std::size_t(o.code)];
     if (o.nack()) *os << " " << o.nackReason;
 }
