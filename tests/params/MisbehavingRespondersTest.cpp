@@ -109,6 +109,10 @@ TEST_P(MisbehavingResponders, DiscoveryAndReadAllEndRightAndShowNothingWrong) {
     }
 }
 
+// Fields a read-all fills only from answers that pass their checks: with every answer spoilt, all
+// of them stay in the empty look.
+const std::vector<const char*> kEveryReadSpoilt = {"Edit16", "Edit20", "Edit1", "Edit9"};
+
 // The same row on both kinds of interface.
 std::vector<MisbehaviourRow> onBothLinks(MisbehaviourRow row) {
     MisbehaviourRow bare = row;
@@ -140,7 +144,7 @@ std::vector<MisbehaviourRow> misbehaviourRows() {
                          {"Device found: 7FF010000001"},
                          Read::CleanOrBlank,
                          {},
-                         {"Edit16", "Edit20", "Edit1", "Edit9"}}));
+                         kEveryReadSpoilt}));
     addRows(onBothLinks({"one_byte_long",
                          DeviceKind::ProWidget,
                          [](sim::SimLine&, sim::SimResponder& r) { r.answerLengthError = 1; },
@@ -148,7 +152,7 @@ std::vector<MisbehaviourRow> misbehaviourRows() {
                          {"Device found: 7FF010000001"},
                          Read::CleanOrBlank,
                          {},
-                         {"Edit16", "Edit20", "Edit1", "Edit9"}}));
+                         kEveryReadSpoilt}));
     // Every third answer with a wrong checksum: those reads show nothing, the others their values.
     addRows(onBothLinks({"every_third_checksum_wrong",
                          DeviceKind::ProWidget,
@@ -182,7 +186,7 @@ std::vector<MisbehaviourRow> misbehaviourRows() {
                          {"Device found: 7FF010000001"},
                          Read::CleanOrBlank,
                          {},
-                         {"Edit16", "Edit20", "Edit1", "Edit9"}}));
+                         kEveryReadSpoilt}));
     // A valid branch answer for a UID nobody has: its mute gets no answer, it is never listed.
     addRows(onBothLinks({"phantom_uid",
                          DeviceKind::ProWidget,
