@@ -15,6 +15,7 @@
 #include "dmx/DmxTransmit.h"
 #include "files/DeviceConfig.h"
 #include "params/Params.h"
+#include "params/Sensors.h"
 #include "patch/Patch.h"
 #include "pid/AdvancedAccess.h"
 #include "window/FormUi.h"
@@ -42,20 +43,21 @@ void ResetDisplayFields(Form& f) {
         f.w<QLineEdit>(name)->clear();
     ClearNackLabels(f);
 
-    // The grid's first row is its header row; the columns after "Max" keep data and are not shown.
+    // The grid's first row is its header row (shown as the grid's fixed header); the columns after
+    // "Max" keep data and are not shown.
     auto* grid = f.w<QTableWidget>("SensorGrid");
     const char* headers[] = {"Sensor Name", "Min",    "Value", "Max",   "NormMin",
                              "NormMax",     "Prefix", "Unit",  "RawVal"};
+    constexpr int kShownColumns = 4;
     grid->setColumnCount(int(std::size(headers)));
     grid->setRowCount(2);
-    const int widths[] = {380, 100, 100, 100};
     for (int c = 0; c < grid->columnCount(); ++c) {
         grid->setItem(0, c, new QTableWidgetItem(QString::fromLatin1(headers[c])));
-        grid->setColumnHidden(c, c >= int(std::size(widths)));
-        if (c < int(std::size(widths))) grid->setColumnWidth(c, widths[c]);
+        grid->setColumnHidden(c, c >= kShownColumns);
     }
+    SizeSensorColumns(grid);
     grid->setItem(1, 0, new QTableWidgetItem(QStringLiteral("no sensors detected")));
-    for (int c = 1; c < int(std::size(widths)); ++c)
+    for (int c = 1; c < kShownColumns; ++c)
         grid->setItem(1, c, new QTableWidgetItem(QString()));
 }
 

@@ -2,12 +2,15 @@
 #include "params/Sensors.h"
 
 #include <QLocale>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVariant>
 #include <cmath>
 
 #include "params/ParamAccess.h"
 #include "rdm/codec/Sensors.h"
+#include "views/TextFit.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/TabTable.h"
@@ -104,6 +107,32 @@ QString FormatSensorNumber(double value) {
     QString text =
         std::fabs(rounded) >= 1000.0 ? QString::number(rounded, 'E', 2) : QString::number(rounded, 'f', 1);
     return text.replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+void SizeSensorColumns(QTableWidget* g) {
+    // The widest cell of a value column: a 16-bit value at either end, times the factor of a
+    // prefix, with the prefix's letter and any unit symbol.
+    int widest = 0;
+    const auto measure = [&](std::uint8_t prefix) {
+        for (const double raw : {-32768.0, 32767.0}) {
+            const QString number = FormatSensorNumber(raw * SensorPrefixFactor(prefix));
+            for (std::size_t unit = 0; unit < kUnitCount; ++unit)
+                widest =
+                    std::max(widest, CellWidthFor(g, number + SensorUnitText(std::uint8_t(unit), prefix)));
+        }
+    };
+    for (const std::uint8_t prefix : {0, 1, 2, 0x11, 0x12})
+        measure(prefix);
+    for (const PrefixLetter& p : kPrefixLetters)
+        measure(p.code);
+
+    int room = g->width() - 2 * g->frameWidth();
+    if (g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        room -= g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g->verticalScrollBar());
+    g->setColumnWidth(ColMin, widest);
+    g->setColumnWidth(ColValue, widest);
+    g->setColumnWidth(ColMax, widest);
+    g->setColumnWidth(ColName, room - 3 * widest);
 }
 
 bool SensorGridDevice(Form& f, Uid& uid) {

@@ -6,6 +6,8 @@
 
 #include "base/Uid.h"
 
+class QTableWidget;
+
 namespace lumivex {
 
 struct Form;
@@ -18,6 +20,11 @@ QString FormatSensorNumber(double value);
 double SensorPrefixFactor(int prefix);
 // The unit text: a blank, the prefix letter (milli to femto, kilo to tera) and the unit symbol.
 QString SensorUnitText(std::uint8_t unit, std::uint8_t prefix);
+
+// Sizes the grid's shown columns: each of "Min", "Value" and "Max" as wide as the widest number and
+// unit text the page can show (the extremes of a 16-bit value with every prefix and unit), "Sensor
+// Name" the rest of the grid's width. Layout only; the grid's contents stay.
+void SizeSensorColumns(QTableWidget* grid);
 
 // Reads the definitions of sensors 0 to 48 until one is not acknowledged; one grid row each
 // (name, normal limits, prefix code, unit text). The grid then belongs to `uid`.

@@ -13,6 +13,7 @@
 #include "pid/AdvancedState.h"
 #include "pid/DescriptionCache.h"
 #include "pid/FieldModel.h"
+#include "views/TextFit.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/Text.h"
@@ -24,8 +25,53 @@ constexpr const char* kValueFields[kValueFieldCount] = {"Edit2",  "Edit5",  "Edi
                                                         "Edit12", "Edit13", "Edit14", "Edit15"};
 constexpr int kReadBackMs = 200;
 
+// The row of value fields at design: eight fields of three digits, 3 pixels apart, from Edit2's
+// left edge to Edit15's right edge.
+constexpr int kDesignFieldWidth = 33;
+constexpr int kFieldGap = 3;
+constexpr int kRowWidth = int(kValueFieldCount) * kDesignFieldWidth + (int(kValueFieldCount) - 1) * kFieldGap;
+
 QLineEdit* field(Form& f, std::size_t k) {
     return f.w<QLineEdit>(QString::fromLatin1(kValueFields[k]));
+}
+
+// The widest value a field of `layout` can hold.
+QString widestValue(codec::ValueLayout layout) {
+    switch (layout) {
+    case codec::ValueLayout::SignedBytes8:
+        return QStringLiteral("-128");
+    case codec::ValueLayout::Words16:
+        return QStringLiteral("65535");
+    case codec::ValueLayout::SignedWords16:
+        return QStringLiteral("-32768");
+    case codec::ValueLayout::Values32:
+        return QStringLiteral("-2147483648");
+    default:
+        return QStringLiteral("255");
+    }
+}
+
+// Lays the first `count` fields out over the row: a text field takes the whole row; number fields
+// share it, each as wide as the layout's widest value needs where the row has room for that, and
+// never narrower than at design. The other fields go back to their design places.
+void layOutFields(Form& f, const FieldModel& m, std::size_t count) {
+    const QRect first = field(f, 0)->geometry();
+    const int left = first.x();
+    for (std::size_t k = 0; k < kValueFieldCount; ++k)
+        field(f, k)->setGeometry(left + int(k) * (kDesignFieldWidth + kFieldGap), first.y(),
+                                 kDesignFieldWidth, first.height());
+    if (count == 0) return;
+    if (m.text()) {
+        field(f, 0)->setGeometry(left, first.y(), kRowWidth, first.height());
+        return;
+    }
+    const int n = int(std::min(count, m.fieldRoom()));
+    const int share = (kRowWidth - (n - 1) * kFieldGap) / n;
+    const int wanted = LineEditWidthFor(field(f, 0), widestValue(m.layout));
+    const int width = std::max(kDesignFieldWidth, std::min(share, wanted));
+    for (int k = 0; k < n; ++k)
+        field(f, std::size_t(k))
+            ->setGeometry(left + k * (width + kFieldGap), first.y(), width, first.height());
 }
 
 // The selected responder and the selected parameter; false when either is missing.
@@ -79,13 +125,16 @@ void resetFields(Form& f) {
         e->setVisible(false);
     }
     field(f, 0)->setValidator(field(f, 1)->validator());
+    layOutFields(f, FieldModel{}, 0);
     Advanced(f).AdvancedFieldCount = 0;
     Advanced(f).AdvancedFieldsFilled = false;
 }
 
+// A field shows its value from the first character on, whatever its width.
 void showField(QLineEdit* e, const QString& text) {
     SetFieldColor(e, kColorWhite);
     e->setText(text);
+    e->setCursorPosition(0);
     e->setVisible(true);
 }
 
@@ -93,6 +142,7 @@ void showField(QLineEdit* e, const QString& text) {
 void showValues(Form& f, const FieldModel& m, std::size_t count, const codec::DescribedValues& values) {
     Advanced(f).AdvancedFieldCount = std::uint8_t(std::min<std::size_t>(count, 255));
     Advanced(f).AdvancedFieldsFilled = true;
+    layOutFields(f, m, count);
     if (m.text()) {
         field(f, 0)->setValidator(nullptr);
         showField(field(f, 0), fromCp1252(values.text));
@@ -173,8 +223,12 @@ void ConnectPid(Form& f) {
     Advanced(f);
     // Number fields take digits with an optional minus sign; Edit2 drops this while it holds text.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), f.window);
-    for (std::size_t k = 0; k < kValueFieldCount; ++k)
-        field(f, k)->setValidator(digits);
+    for (std::size_t k = 0; k < kValueFieldCount; ++k) {
+        QLineEdit* e = field(f, k);
+        e->setValidator(digits);
+        // The whole value as the field's hint, for a value longer than the field.
+        QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) { e->setToolTip(text); });
+    }
     // Only the user's choice reads: items added by a read-all do not.
     QObject::connect(f.w<QComboBox>("ComboBox1"), &QComboBox::activated, f.window,
                      [&f] { ComboBox1Change(f); });

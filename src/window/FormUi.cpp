@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QWidget>
 
 #include "ui_ConfigTab.h"
@@ -19,12 +20,13 @@
 #include "ui_RelaysTab.h"
 #include "ui_SensorsTab.h"
 #include "ui_SpecialTab.h"
+#include "views/HeaderRow.h"
 
 namespace lumivex {
 namespace {
 
 constexpr int kClientWidth = 897;
-constexpr int kClientHeight = 658;
+constexpr int kClientHeight = 682;
 constexpr int kDeviceListItemHeight = 15;
 
 // Gives every line of the device list the same fixed height.
@@ -96,6 +98,8 @@ void setupFormUi(QWidget* window) {
     tabs->setCurrentIndex(0);
 
     restoreCrLf(window);
+    // The sensor grid's first row holds its captions; they stay in place above the sensors.
+    ShowFirstRowAsHeader(window->findChild<QTableWidget*>("SensorGrid"));
 
     window->setWindowTitle("LUMIVEX_APP");
     window->setFixedSize(kClientWidth, kClientHeight);

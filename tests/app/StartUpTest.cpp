@@ -107,20 +107,19 @@ TEST_F(StartUp, CloseAskedForDuringAnExchangeWaitsForItsEnd) {
 TEST_F(StartUp, SensorGridShowsFourColumnsUnderItsHeaderRow) {
     start();
     auto* grid = w<QTableWidget>("SensorGrid");
-    // Row 0 is the grid's header row; Qt's own header would show the texts a second time.
-    EXPECT_TRUE(grid->horizontalHeader()->isHidden());
+    // Row 0 is the grid's header row; it is shown once, as the grid's own header that stays above
+    // the rows (the column widths: Layout.SensorGridKeepsItsCaptionsAndShowsValuesWhole).
+    EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+    EXPECT_TRUE(grid->isRowHidden(0));
     ASSERT_EQ(grid->columnCount(), 9);
     ASSERT_EQ(grid->rowCount(), 2);
     const char* headers[] = {"Sensor Name", "Min",    "Value", "Max",   "NormMin",
                              "NormMax",     "Prefix", "Unit",  "RawVal"};
-    const int widths[] = {380, 100, 100, 100};
     for (int c = 0; c < 9; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(grid->item(0, c)->text(), headers[c]);
+        EXPECT_EQ(grid->horizontalHeaderItem(c)->text(), headers[c]);
         EXPECT_EQ(grid->isColumnHidden(c), c >= 4); // the data columns are kept, not shown
-        if (c < 4) {
-            EXPECT_EQ(grid->columnWidth(c), widths[c]);
-        }
     }
     EXPECT_EQ(grid->item(1, 0)->text(), "no sensors detected");
 }

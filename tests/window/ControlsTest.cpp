@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
@@ -160,7 +159,7 @@ TEST_F(ControlsTest, EveryControlExistsOnceOfItsKindOnItsPage) {
 
 TEST_F(ControlsTest, WindowFrameAndTabs) {
     EXPECT_EQ(window->windowTitle(), "LUMIVEX_APP");
-    EXPECT_EQ(window->size(), QSize(897, 658));
+    EXPECT_EQ(window->size(), QSize(897, 682));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
     const QStringList captions = {"Config", "Dimmer", "Relays", "Lock",    "Special",
@@ -275,8 +274,8 @@ TEST_F(ControlsTest, DesignRanges) {
 }
 
 // Absolute geometry: no two controls of one container share pixels, and each lies inside its
-// container. The curve graph lies under the log, and the curve point choosers stand over both;
-// they are shown only once the log has been narrowed to uncover the graph.
+// container. The curve graph lies under the log (the log is narrowed to uncover it); the curve
+// point choosers stand below both.
 TEST_F(ControlsTest, ControlsDoNotOverlap) {
     const auto named = [](QObject* parent) {
         QList<QWidget*> out;
@@ -287,12 +286,10 @@ TEST_F(ControlsTest, ControlsDoNotOverlap) {
         return out;
     };
     const auto sharesCurvePlace = [](const QWidget* a, const QWidget* b) {
-        static const QRegularExpression curvePoint("^UpDown3[0-8]$");
         const auto under = [](const QWidget* w) {
             return w->objectName() == "LogMemo" || w->objectName() == "CurveView";
         };
-        return (under(a) && (under(b) || curvePoint.match(b->objectName()).hasMatch())) ||
-               (under(b) && curvePoint.match(a->objectName()).hasMatch());
+        return under(a) && under(b);
     };
     QList<QWidget*> containers = {window.get()};
     for (QWidget* w : window->findChildren<QWidget*>())
