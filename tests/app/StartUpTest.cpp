@@ -108,7 +108,7 @@ TEST_F(StartUp, SensorGridShowsFourColumnsUnderItsHeaderRow) {
     start();
     auto* grid = w<QTableWidget>("SensorGrid");
     // Row 0 is the grid's header row; it is shown once, as the grid's own header that stays above
-    // the rows (the column widths: Layout.SensorGridKeepsItsCaptionsAndShowsValuesWhole).
+    // the rows (the column widths: WindowLayout.SensorGridKeepsItsCaptionsAndShowsValuesWhole).
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
     EXPECT_TRUE(grid->isRowHidden(0));
     ASSERT_EQ(grid->columnCount(), 9);

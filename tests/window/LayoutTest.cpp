@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +17,9 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/Fixtures.h"
@@ -31,7 +33,7 @@ namespace lumivex::test {
 namespace {
 
 // Controls that show only the start of their text by design, and why.
-const char* const kShowsItsStart[] = {
+const char* const kElidedByDesign[] = {
     // The Config tab's lock field shows the lock state's number and the start of its
     // responder-given name; the Lock tab's Edit29 shows the whole name.
     "Edit23",
@@ -39,7 +41,7 @@ const char* const kShowsItsStart[] = {
 
 // The width a line edit has for its text: inside its frame and QLineEdit's own margin of 2 pixels
 // a side; the text needs one pixel more for the cursor.
-int lineEditRoom(const QLineEdit* e) {
+int editTextRoom(const QLineEdit* e) {
     QStyleOptionFrame opt;
     opt.initFrom(e);
     opt.rect = e->rect();
@@ -48,12 +50,12 @@ int lineEditRoom(const QLineEdit* e) {
     const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
     return contents.width() - e->textMargins().left() - e->textMargins().right() - 2 * 2;
 }
-bool lineEditShowsWhole(const QLineEdit* e, const QString& text) {
-    return QFontMetrics(e->font()).horizontalAdvance(text) + 1 <= lineEditRoom(e);
+bool editShowsWhole(const QLineEdit* e, const QString& text) {
+    return QFontMetrics(e->font()).horizontalAdvance(text) + 1 <= editTextRoom(e);
 }
 
 // A text that does not fit its control.
-struct Cut {
+struct CutCaption {
     QString control;
     QString text;
     int need = 0;
@@ -61,14 +63,15 @@ struct Cut {
 };
 
 // Whether `w` shows its whole text; a cut when not.
-std::optional<Cut> cutText(QWidget* w) {
+std::optional<CutCaption> captionCut(QWidget* w) {
     const QFontMetrics fm(w->font());
     const QString name = w->objectName();
     if (auto* l = qobject_cast<QLabel*>(w)) {
         const int room = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
         for (QString line : l->text().split('\n')) {
             line.remove('\r');
-            if (fm.horizontalAdvance(line) > room) return Cut{name, line, fm.horizontalAdvance(line), room};
+            if (fm.horizontalAdvance(line) > room)
+                return CutCaption{name, line, fm.horizontalAdvance(line), room};
         }
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         QStyleOptionButton opt;
@@ -77,22 +80,22 @@ std::optional<Cut> cutText(QWidget* w) {
         opt.text = b->text();
         const int room = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b).width();
         if (fm.horizontalAdvance(b->text()) > room)
-            return Cut{name, b->text(), fm.horizontalAdvance(b->text()), room};
+            return CutCaption{name, b->text(), fm.horizontalAdvance(b->text()), room};
     } else if (auto* p = qobject_cast<QPushButton*>(w)) {
         QStyleOptionButton opt;
         opt.initFrom(p);
         opt.rect = p->rect();
         const int room = p->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, p).width();
         if (fm.horizontalAdvance(p->text()) > room)
-            return Cut{name, p->text(), fm.horizontalAdvance(p->text()), room};
+            return CutCaption{name, p->text(), fm.horizontalAdvance(p->text()), room};
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (!lineEditShowsWhole(e, e->text()))
-            return Cut{name, e->text(), fm.horizontalAdvance(e->text()) + 1, lineEditRoom(e)};
+        if (!editShowsWhole(e, e->text()))
+            return CutCaption{name, e->text(), fm.horizontalAdvance(e->text()) + 1, editTextRoom(e)};
     }
     return std::nullopt;
 }
 
-class Layout : public ParamsFixture {
+class WindowLayout : public ParamsFixture {
   protected:
     static constexpr Uid kDimmerPack = makeUid(0x7FF0, 0x10000001);
     static constexpr Uid kRelayPack = makeUid(0x7FF0, 0x20000002);
@@ -133,19 +136,19 @@ class Layout : public ParamsFixture {
     }
 
     // Every shown text control whose text does not fit, but those that show their start by design.
-    std::vector<Cut> cutTexts() {
-        std::vector<Cut> cuts;
+    std::vector<CutCaption> cutTexts() {
+        std::vector<CutCaption> cuts;
         for (QWidget* c : window->findChildren<QWidget*>()) {
             if (!named(c) || !shown(c) ||
-                std::count(std::begin(kShowsItsStart), std::end(kShowsItsStart),
+                std::count(std::begin(kElidedByDesign), std::end(kElidedByDesign),
                            c->objectName().toStdString()))
                 continue;
-            if (auto cut = cutText(c)) cuts.push_back(*cut);
+            if (auto cut = captionCut(c)) cuts.push_back(*cut);
         }
         return cuts;
     }
     void expectNoCutTexts(const std::string& state) {
-        for (const Cut& c : cutTexts())
+        for (const CutCaption& c : cutTexts())
             ADD_FAILURE() << state << ": " << c.control.toStdString() << " shows \"" << c.text.toStdString()
                           << "\" (" << c.need << " px) in " << c.room << " px";
     }
@@ -193,7 +196,7 @@ class Layout : public ParamsFixture {
             for (const UpDown::Button button : {UpDown::Down, UpDown::Up}) {
                 for (int k = 0; k < steps; ++k) {
                     chooser->click(button);
-                    if (!lineEditShowsWhole(field, field->text()))
+                    if (!editShowsWhole(field, field->text()))
                         ADD_FAILURE() << state << ": " << chooser->objectName().toStdString() << " puts \""
                                       << field->text().toStdString() << "\" into "
                                       << field->objectName().toStdString() << ", too narrow for it";
@@ -208,7 +211,7 @@ class Layout : public ParamsFixture {
 
 // German (the window starts in it) and English: the empty window, the empty masks, then each
 // responder read with GET (and the Special tab's GET), its choosers turned through their range.
-TEST_F(Layout, EveryTextFitsItsControlInBothLanguages) {
+TEST_F(WindowLayout, EveryTextFitsItsControlInBothLanguages) {
     startDemoRig();
     for (const bool english : {false, true}) {
         const std::string language = english ? "English" : "German";
@@ -229,7 +232,7 @@ TEST_F(Layout, EveryTextFitsItsControlInBothLanguages) {
     }
 }
 
-TEST_F(Layout, VisibleControlsDoNotOverlap) {
+TEST_F(WindowLayout, VisibleControlsDoNotOverlap) {
     startDemoRig();
     expectNoOverlaps("empty window");
     click("CheckBox34");
@@ -258,7 +261,7 @@ TEST_F(Layout, VisibleControlsDoNotOverlap) {
 
 // The adv. function row: each value shows from its first character and carries the whole value as
 // its hint; where the row has room the fields are wide enough for the value whole.
-TEST_F(Layout, AdvancedFunctionValuesAreReadable) {
+TEST_F(WindowLayout, AdvancedFunctionValuesAreReadable) {
     using namespace codec;
     const auto be = [](std::vector<std::uint32_t> values, std::size_t width) {
         sim::Bytes out;
@@ -315,7 +318,7 @@ TEST_F(Layout, AdvancedFunctionValuesAreReadable) {
             EXPECT_EQ(e->cursorPosition(), 0) << "the value's start is scrolled away";
             EXPECT_EQ(e->toolTip(), c.shown[k]);
             if (c.whole) {
-                EXPECT_TRUE(lineEditShowsWhole(e, e->text()));
+                EXPECT_TRUE(editShowsWhole(e, e->text()));
             }
         }
         expectNoOverlaps(c.item);
@@ -324,7 +327,7 @@ TEST_F(Layout, AdvancedFunctionValuesAreReadable) {
 
 // The sensor grid: its captions stay above the rows however far they scroll, and the widest values
 // the page can show (a 16-bit extreme with a prefix letter or factor and a long unit) fit whole.
-TEST_F(Layout, SensorGridKeepsItsCaptionsAndShowsValuesWhole) {
+TEST_F(WindowLayout, SensorGridKeepsItsCaptionsAndShowsValuesWhole) {
     const Uid box = makeUid(0x7FF0, 0x00000A01);
     addFixture(box, [](sim::FixtureDesign& d) {
         //            type  unit  prefix range       normal min/max   description       value
