@@ -32,6 +32,10 @@ cat >"$tmp/expected" <<'EOF'
 -rw-r--r-- root/root ./usr/share/icons/hicolor/256x256/apps/lumivex.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/48x48/apps/lumivex.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/lumivex.svg
+-rw-r--r-- root/root ./usr/share/doc/lumivex/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/lumivex/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/lumivex-demo.1.gz
+-rw-r--r-- root/root ./usr/share/man/man1/lumivex.1.gz
 -rwxr-xr-x root/root ./usr/bin/lumivex
 -rwxr-xr-x root/root ./usr/bin/lumivex-demo
 EOF
@@ -46,6 +50,13 @@ for lib in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 libftdi1-2 libc6
     *) fail "Depends lacks $lib: $depends" ;;
     esac
 done
+# The olad link's client library where the program was built with it.
+if objdump -p "$build/lumivex" | grep -q 'NEEDED.*libola\.'; then
+    case ", $depends," in
+    *", libola1,"* | *", libola1 ("*) ;;
+    *) fail "the program uses OLA's client library but Depends lacks libola1: $depends" ;;
+    esac
+fi
 dpkg-deb -e "$deb" "$tmp/control"
 [ -x "$tmp/control/postinst" ] || fail "no executable postinst"
 grep -q 'udevadm control --reload-rules' "$tmp/control/postinst" || fail "postinst does not reload the udev rules"
@@ -58,8 +69,30 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$tmp/root/usr/share/applications/lumivex.desktop" || fail "desktop entry not valid"
 fi
 
-echo "== installed lumivex --version"
 version=$(dpkg-deb -f "$deb" Version)
+echo "== manual page, changelog, copyright"
+doc=$tmp/root/usr/share/doc/lumivex
+man1=$tmp/root/usr/share/man/man1
+zcat "$man1/lumivex.1.gz" >"$tmp/lumivex.1" || fail "lumivex.1.gz is no gzip file"
+grep -q "^\.TH LUMIVEX 1 .*\"lumivex $version\"" "$tmp/lumivex.1" || fail "the manual page does not name version $version"
+[ "$(zcat "$man1/lumivex-demo.1.gz")" = ".so man1/lumivex.1" ] || fail "lumivex-demo.1 does not point to lumivex.1"
+# Every option of --help is in the manual page (the man source writes a dash as \-).
+"$tmp/root/usr/bin/lumivex" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u >"$tmp/options"
+[ -s "$tmp/options" ] || fail "no options found in lumivex --help"
+while read -r option; do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$tmp/lumivex.1" || fail "the manual page lacks $option"
+done <"$tmp/options"
+if command -v groff >/dev/null; then
+    warnings=$(groff -man -Tutf8 -ww -z "$tmp/lumivex.1" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
+fi
+[ "$(zcat "$doc/changelog.gz" | head -n 1 | sed -E 's/^lumivex \(([^)]*)\).*/\1/')" = "$version" ] ||
+    fail "the changelog's first entry is not version $version"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+    fail "the copyright file is not in Debian's machine-readable format"
+echo "   lumivex(1), lumivex-demo(1), changelog.gz and copyright in place"
+
+echo "== installed lumivex --version"
 [ "$("$bin/lumivex" --version)" = "lumivex $version" ] || fail "lumivex --version is not 'lumivex $version'"
 [ "$("$bin/lumivex-demo" --version)" = "lumivex-demo $version" ] || fail "lumivex-demo --version is not '$version'"
 echo "   lumivex $version"

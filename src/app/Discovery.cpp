@@ -75,6 +75,18 @@ SearchEnd runSearch(Form& f, bool additional) {
     return RunDiscoverySearch(f.rdm, state, hooks);
 }
 
+// With no interface open a search would only trace requests that end at once and then report an
+// empty line. Says so in one line instead; true when there is no interface.
+bool saidNoInterface(Form& f) {
+    if (f.rdm.LinkKind() != LinkNone) return false;
+    f.log.addLine(QString::fromStdString(
+        f.rdm.UsesEngine() ? "No interface: " + f.rdm.EngineMissingText()
+                           : std::string("No interface: plug in a USB-DMX interface; the program takes "
+                                         "it up by itself.")));
+    f.log.addLine(QStringLiteral("-------------------"));
+    return true;
+}
+
 void clearLogIfAsked(Form& f) {
     if (f.w<QCheckBox>("CheckBox21")->isChecked()) f.log.clear();
 }
@@ -91,8 +103,9 @@ void Button1Click(Form& f) {
     f.params.ExtendedReadFlag = 0;
     // An engine that was not there at start-up may be now.
     if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
+    f.devices.DeviceCount = 0;
     // olad's full discovery unmutes every responder itself (and sends no discovery commands).
-    if (!EngineRunsDiscovery(f.rdm)) {
+    if (f.rdm.LinkKind() != LinkNone && !EngineRunsDiscovery(f.rdm)) {
         f.rdm.DiscUnMute(kBroadcastUid);
         f.clock.wait(kUnMuteGapMs);
         f.rdm.DiscUnMute(kBroadcastUid);
@@ -100,8 +113,8 @@ void Button1Click(Form& f) {
     for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9",
                              "Edit10", "Edit17", "Edit18", "Edit31"})
         f.w<QLineEdit>(name)->clear();
+    if (saidNoInterface(f)) return;
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
-    f.devices.DeviceCount = 0;
     f.log.addLine(QStringLiteral("Discovery started."));
     const SearchEnd end = runSearch(f, false);
     if (end == SearchEnd::ListFull) return; // the handler ends here
@@ -118,6 +131,8 @@ void Button1Click(Form& f) {
 void Button37Click(Form& f) {
     clearLogIfAsked(f);
     SelectDeviceRow(f, -1);
+    if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
+    if (saidNoInterface(f)) return;
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
     const SearchEnd end = runSearch(f, true);

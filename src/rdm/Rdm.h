@@ -142,6 +142,8 @@ class Rdm {
     // daemon is not there. An engine link reconnects by itself at the next exchange after a loss.
     void UseEngine(EngineClient* client, std::uint32_t universe);
     bool UsesEngine() const { return engine_ != nullptr; }
+    // "olad HOST:PORT universe N does not answer: ..." (UsesEngine() only).
+    std::string EngineMissingText() const;
     // Closes the device if it was opened; no link is left.
     void CloseInterface();
     // Puts the link of `kind` over the port in place (OpenInterface does this).
@@ -229,6 +231,8 @@ class Rdm {
     TransactOutcome engineFailure(EngineFault fault);
     EngineClient* engine_ = nullptr;
     std::uint32_t engineUniverse_ = 1;
+    // The daemon's address was logged after a failed start-up attempt.
+    bool engineMissNamed_ = false;
     // The port as the links use it: it notices a device that has gone.
     PortWatch watch_;
     std::unique_ptr<Link> link_;

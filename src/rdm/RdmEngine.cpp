@@ -42,9 +42,14 @@ void Rdm::UseEngine(EngineClient* client, std::uint32_t universe) {
 
 bool Rdm::openEngine(bool quiet) {
     if (!engine_->connect()) {
-        if (!quiet) log.addLine("no Tapline interface found");
+        if (quiet) return false;
+        log.addLine("no Tapline interface found");
+        // Which daemon did not answer, once until it has answered again.
+        if (!engineMissNamed_) log.addLine("   " + EngineMissingText());
+        engineMissNamed_ = true;
         return false;
     }
+    engineMissNamed_ = false;
     auto link = std::make_unique<EngineLink>(*engine_, engineUniverse_);
     link->setTiming(timing_);
     log.addLine("OLA engine: " + std::string(link->name()));
@@ -53,6 +58,11 @@ bool Rdm::openEngine(bool quiet) {
     uidToBytes(ControllerUid, &TxMessage[kRdmSource]);
     link_ = std::move(link);
     return true;
+}
+
+std::string Rdm::EngineMissingText() const {
+    return "olad " + engine_->address() + " universe " + std::to_string(engineUniverse_) +
+           " does not answer: is olad running there?";
 }
 
 TransactOutcome Rdm::engineFailure(EngineFault fault) {

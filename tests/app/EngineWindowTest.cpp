@@ -38,11 +38,25 @@ TEST_F(EngineWindow, StartUpNamesTheEngineOrSaysNoInterfaceFiveTimes) {
     engine = ScriptedEngine{};
     engine.reachable = false;
     startOnEngine();
-    const qsizetype before = log().size() - 1;
+    const qsizetype before = log().indexOf("no Tapline interface found");
+    ASSERT_GE(before, 0);
     clock.advance(8000);
     const QStringList lines = logSince(before);
-    EXPECT_EQ(lines, QStringList(5, "no Tapline interface found"));
+    // The first attempt names the daemon that did not answer; the others say only the usual line.
+    QStringList expected(5, "no Tapline interface found");
+    expected.insert(1, "   olad 127.0.0.1:9010 universe 1 does not answer: is olad running there?");
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(f().rdm.LinkKind(), LinkNone);
+
+    // Discover while olad is still away: the attempt's line, then one line instead of a search.
+    qsizetype mark = log().size();
+    click("Button1");
+    EXPECT_EQ(
+        logSince(mark),
+        (QStringList{"no Tapline interface found",
+                     "No interface: olad 127.0.0.1:9010 universe 1 does not answer: is olad running there?",
+                     "-------------------"}));
+    EXPECT_TRUE(engine.asked.empty());
 
     // olad came up later: Discover connects to it first.
     engine.reachable = true;

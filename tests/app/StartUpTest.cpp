@@ -2,6 +2,7 @@
 // link's line settings, and close.
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 
@@ -27,6 +28,30 @@ TEST_F(StartUp, WithoutDeviceFiveAttemptsThenSilence) {
         EXPECT_EQ(line, "no Tapline interface found");
     EXPECT_FALSE(f().StartUpTimer->enabled());
     EXPECT_EQ(f().rdm.LinkKind(), LinkNone);
+}
+
+// Discover and Disc+ without an interface say so in one line instead of searching an empty line;
+// nothing is sent, the list stays empty and the previous responder's fields are cleared.
+TEST_F(StartUp, DiscoverWithoutInterfaceSaysThereIsNone) {
+    makeDevice(sim::DeviceKind::None);
+    create();
+    clock.advance(9000);
+    ASSERT_EQ(f().rdm.LinkKind(), LinkNone);
+    w<QLineEdit>("Edit16")->setText("left from before");
+    for (const char* button : {"Button1", "Button37"}) {
+        SCOPED_TRACE(button);
+        const qsizetype before = log().size();
+        const std::uint64_t t0 = clock.now();
+        click(button);
+        EXPECT_EQ(
+            logSince(before),
+            (QStringList{"No interface: plug in a USB-DMX interface; the program takes it up by itself.",
+                         "-------------------"}));
+        EXPECT_EQ(clock.now(), t0);
+        EXPECT_TRUE(listed().isEmpty());
+    }
+    EXPECT_TRUE(w<QLineEdit>("Edit16")->text().isEmpty());
+    EXPECT_TRUE(device->linePackets.empty());
 }
 
 TEST_F(StartUp, ProWidgetIsIdentifiedOnTheFirstTick) {

@@ -37,8 +37,10 @@ TEST_F(EngineLinkTest, OpeningConnectsAndNamesEngineAndUniverseElseTheUsualLine)
     engine.reachable = true;
     EXPECT_TRUE(rig.rdm.OpenInterface());
     EXPECT_EQ(rig.rdm.LinkKind(), LinkProWidget);
-    EXPECT_EQ(rig.log.lines, (std::vector<std::string>{"no Tapline interface found",
-                                                       "OLA engine: olad 127.0.0.1:9010 universe 3"}));
+    EXPECT_EQ(rig.log.lines, (std::vector<std::string>{
+                                 "no Tapline interface found",
+                                 "   olad 127.0.0.1:9010 universe 3 does not answer: is olad running there?",
+                                 "OLA engine: olad 127.0.0.1:9010 universe 3"}));
 }
 
 TEST_F(EngineLinkTest, AnAnswerBecomesTheResponseFrameOfTheRequest) {
