@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -20,27 +21,46 @@ namespace {
 
 // The receive step runs this often while the DMX-Rx page is shown.
 constexpr int kDmxRxIntervalMs = 100;
-// What the step reads of a packet: start code and 511 slots, as much as the widget's framing
-// carries (a length field of at most 512, the status byte counted).
-constexpr std::uint32_t kReceiveCapacity = 512;
+// What the step reads of a packet: the start code and a whole universe of 512 slots.
+constexpr std::uint32_t kReceiveCapacity = 513;
+// The longest received-DMX message the widget's framing carries, status byte counted.
+constexpr std::uint32_t kLongestAnnounced = kReceiveCapacity + 1;
 
 QPlainTextEdit* memo(Form& f) {
     return f.w<QPlainTextEdit>("LogMemo");
 }
 
+std::unique_ptr<QIODevice> openTemporarySpill() {
+    auto file = std::make_unique<QTemporaryFile>();
+    if (!file->open()) return nullptr;
+    return file;
+}
+
+// Writes `text` behind the whole lines of the spill file; true when all of it is on disk. A
+// failed write (a full disk) may have put part of it there: that part is left beyond
+// `spillWhole`, where nothing reads it and the next write overwrites it.
+bool appendToSpill(DmxState& state, const std::string& text) {
+    if (!state.spill) {
+        state.spill = state.openSpill ? state.openSpill() : openTemporarySpill();
+        state.spillWhole = 0;
+        if (!state.spill) return false;
+    }
+    QIODevice& out = *state.spill;
+    if (!out.seek(state.spillWhole)) return false;
+    if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) return false;
+    // A file holds back what it was given: only a flush tells whether it reached the disk.
+    if (auto* file = qobject_cast<QFileDevice*>(&out); file && !file->flush()) return false;
+    state.spillWhole += qint64(text.size());
+    return true;
+}
+
 // Moves the oldest lines of the message log to the spill file once it holds more than the limit.
+// When they cannot be written they stay in the window (one line says so) and are tried again
+// after another `memoSpillLines` lines.
 void boundMemo(Form& f) {
     DmxState& state = DmxStateOf(f);
     QPlainTextEdit* log = memo(f);
-    if (log->blockCount() <= state.memoLineLimit) return;
-    if (!state.spill) {
-        state.spill = std::make_unique<QTemporaryFile>();
-        if (!state.spill->open()) {
-            // Nowhere to keep them: the log stays as it is rather than lose lines.
-            state.spill.reset();
-            return;
-        }
-    }
+    if (log->blockCount() <= std::max(state.memoLineLimit, state.spillRetryAt)) return;
     QTextDocument* doc = log->document();
     const int lines = std::min(state.memoSpillLines, log->blockCount() - 1);
     std::string text;
@@ -49,7 +69,18 @@ void boundMemo(Form& f) {
         text += toCp1252(block.text());
         text += "\r\n";
     }
-    if (state.spill->write(text.data(), qint64(text.size())) != qint64(text.size())) return;
+    if (!appendToSpill(state, text)) {
+        if (state.spillRetryAt == 0) {
+            const QString why =
+                state.spill ? state.spill->errorString() : QStringLiteral("no temporary file");
+            f.log.addLine(QStringLiteral("   Older log lines cannot be moved to a temporary file (%1): they "
+                                         "stay in the window.")
+                              .arg(why));
+        }
+        state.spillRetryAt = log->blockCount() + state.memoSpillLines;
+        return;
+    }
+    state.spillRetryAt = 0;
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::Start);
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, lines);
@@ -80,10 +111,14 @@ void ReceiveDmx(Form& f) {
     std::array<std::uint8_t, 513> packet{};
     const LinkReply r = f.rdm.link().receiveDmx(packet.data(), kReceiveCapacity);
     if (f.rdm.NoteLoss()) return;
+    DmxState& state = DmxStateOf(f);
     if (r.status == LinkReply::Status::TooLong) {
-        f.log.addLine(QStringLiteral("   DMX packet refused: %1 bytes announced, %2 at most")
-                          .arg(r.length)
-                          .arg(kReceiveCapacity));
+        // A sender that makes one such packet makes them all: one line per opening of the page.
+        if (!state.refusedLogged)
+            f.log.addLine(QStringLiteral("   DMX packet refused: %1 bytes announced, %2 at most")
+                              .arg(r.length)
+                              .arg(kLongestAnnounced));
+        state.refusedLogged = true;
         // The rest of it would be hunted through for a message start.
         f.rdm.port.Purge(FtPurge::Rx);
         return;
@@ -93,9 +128,10 @@ void ReceiveDmx(Form& f) {
     f.rdm.port.Purge(FtPurge::Rx);
     const std::uint32_t length = std::min(r.length, kReceiveCapacity);
     if (length == 0) {
-        f.log.addLine("   empty DMX packet ignored");
+        if (!state.emptyLogged) f.log.addLine("   empty DMX packet ignored");
+        state.emptyLogged = true;
     } else if (packet[0] == 0) {
-        DmxStateOf(f).rxView.show(packet.data(), length);
+        state.rxView.show(packet.data(), length);
         if (f.DmxRxLogging) LogDmxPacket(f, packet.data(), length);
     }
     if (f.DmxTimer->interval() != kDmxRxIntervalMs) f.DmxTimer->setInterval(kDmxRxIntervalMs);
@@ -114,12 +150,13 @@ void Button13Click(Form& f) {
     QSaveFile out(name);
     bool ok = out.open(QIODevice::WriteOnly);
     if (ok && state.spill) {
-        state.spill->seek(0);
-        while (ok && !state.spill->atEnd()) {
-            const QByteArray chunk = state.spill->read(1 << 16);
-            ok = out.write(chunk) == chunk.size();
+        // The whole lines moved out, nothing of a write that failed.
+        ok = state.spill->seek(0);
+        for (qint64 left = state.spillWhole; ok && left > 0;) {
+            const QByteArray chunk = state.spill->read(std::min<qint64>(left, 1 << 16));
+            ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+            left -= chunk.size();
         }
-        state.spill->seek(state.spill->size());
     }
     for (const QString& line : f.log.lines()) {
         if (!ok) break;
@@ -135,6 +172,8 @@ void ConnectDmxReceive(Form& f) {
     row.dmxTick = ReceiveDmx;
     row.dmxIntervalMs = kDmxRxIntervalMs;
     row.opened = [](Form& f) {
+        DmxState& state = DmxStateOf(f);
+        state.refusedLogged = state.emptyLogged = false;
         // The widget passes on every packet it receives from now on.
         if (f.rdm.LinkKind() >= LinkProWidget) {
             f.rdm.link().startDmxReceive();
@@ -152,7 +191,9 @@ void ConnectDmxReceive(Form& f) {
         if (!log->document()->isEmpty()) return;
         DmxState& state = DmxStateOf(f);
         state.spill.reset();
+        state.spillWhole = 0;
         state.spilledLines = 0;
+        state.spillRetryAt = 0;
     });
 }
 

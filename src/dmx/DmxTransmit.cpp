@@ -3,6 +3,7 @@
 #include "dmx/DmxTransmit.h"
 
 #include <QAbstractSlider>
+#include <QEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -32,6 +33,28 @@ constexpr const char* kLevelLabels[kFaders] = {
 QAbstractSlider* fader(Form& f, int n) {
     return f.w<QAbstractSlider>(QStringLiteral("ScrollBar%1").arg(n));
 }
+
+// A press on a fader's arrow or groove steps once and starts the scroll bar's auto-repeat timer;
+// only the release stops it. The clock's wait lets timers through but holds user input back, so
+// a release that comes while the DMX-Tx page's frames go out (each one a wait on the rig) stays
+// behind them while the repeat steps on: one click ran 1, 45, 218. A fader's timer therefore
+// steps nothing inside a wait (a step there would also send a universe in the middle of an
+// exchange), and nothing while the program sends the frames itself: one click, one step. Where
+// nothing runs (a Pro widget repeats the universe by itself), holding an arrow repeats as on any
+// scroll bar.
+class FaderRepeatGuard : public QObject {
+  public:
+    FaderRepeatGuard(Form& f, QObject* owner) : QObject(owner), f_(f) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Timer) return QObject::eventFilter(watched, event);
+        return f_.clock.waiting() || FramesRun(f_);
+    }
+
+  private:
+    Form& f_;
+};
 
 // The universe once more: a frame on the direct link, label 6 to a widget.
 void SendUniverse(Form& f) {
@@ -73,6 +96,10 @@ void SendDmxToWidget(Form& f) {
     f.rdm.NoteLoss();
 }
 
+bool FramesRun(Form& f) {
+    return f.rdm.LinkKind() == LinkTapline && f.DmxTimer->enabled();
+}
+
 void FaderChange(Form& f, int n) {
     DmxState& state = DmxStateOf(f);
     const int level = kFaderTop - fader(f, n)->value();
@@ -100,9 +127,11 @@ void ConnectDmxTransmit(Form& f) {
     row.dmxIntervalMs = kDmxTxIntervalMs;
     row.refresh = ShowFaderBank;
 
+    auto* guard = new FaderRepeatGuard(f, f.window);
     for (int n = 1; n <= kFaders; ++n) {
         QObject::connect(fader(f, n), &QAbstractSlider::valueChanged, f.window,
                          [&f, n] { FaderChange(f, n); });
+        fader(f, n)->installEventFilter(guard);
     }
     QObject::connect(f.w<QAbstractSlider>("ScrollBar25"), &QAbstractSlider::valueChanged, f.window,
                      [&f](int position) {

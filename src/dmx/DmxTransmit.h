@@ -17,6 +17,9 @@ void SendDmxToWidget(Form& f);
 // Clamps FaderBankOffset to 1 .. 489, numbers FLabel1 to FLabel24 from it and sets the faders to
 // the levels the universe holds there. Moving the bank sends nothing: the universe is unchanged.
 void ShowFaderBank(Form& f);
+// True while the program itself sends a DMX frame on every DmxTimer tick (the direct link, the
+// timer running). A fader's auto-repeat steps nothing then: a click is one step.
+bool FramesRun(Form& f);
 // Fader `n` (1 to 24) was moved: its level into its label and into the universe, then
 // SendDmxToWidget.
 void FaderChange(Form& f, int n);

@@ -10,6 +10,9 @@ namespace {
 
 // A label-5 message that starts with the DMX null start code is a received DMX packet.
 constexpr std::uint8_t kDmxNullStartCode = 0x00;
+// The longest answer an exchange takes, status byte dropped: the framing limit of every message
+// but received DMX.
+constexpr std::uint32_t kProMaxAnswer = kProMaxData - 1;
 
 } // namespace
 
@@ -84,7 +87,7 @@ int ProWidgetLink::receiveMessage(int wantedLabel, std::uint8_t& label, std::uin
     if (read(&lengthHigh, 1, &got) != FtStatus::Ok) return ProReceiveNothing;
     if (got != 1) return ProReceiveNothing;
     length = lengthLow | (std::uint32_t(lengthHigh) << 8);
-    if (length > kProMaxData) return ProReceiveTooLong;
+    if (length > (label == kProLabelReceived ? kProMaxReceivedDmx : kProMaxData)) return ProReceiveTooLong;
 
     if (label == kProLabelReceived) {
         if (length == 0) {
@@ -136,7 +139,9 @@ LinkReply ProWidgetLink::receiveAnswer(std::uint8_t* destination, std::uint32_t 
             if (clock_.tickMicros() >= until) break; // Failed: only DMX came
             continue;
         }
-        if (result == ProReceiveOk) {
+        if (result == ProReceiveOk && length > kProMaxAnswer) {
+            reply.status = LinkReply::Status::TooLong;
+        } else if (result == ProReceiveOk) {
             std::memcpy(destination, work_.data(), std::min(length, capacity));
             reply.status = LinkReply::Status::Received;
             reply.length = length;
@@ -185,6 +190,10 @@ LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* re
         }
         if (got != kProLabelReceived) continue;
         if (holdIfDmx(got, n)) continue; // received DMX: for the receive side
+        if (n > kProMaxAnswer) {
+            out.status = LinkReply::Status::TooLong;
+            break;
+        }
         if (accept && !accept(work_.data(), n)) {
             ++out.skipped;
             continue;

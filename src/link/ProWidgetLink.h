@@ -27,6 +27,10 @@ inline constexpr std::uint8_t kProEnd = 0xE7;
 // The widget never sends more data than a DMX universe plus its start code; a longer length
 // field is a framing fault.
 inline constexpr std::uint32_t kProMaxData = 512;
+// Received DMX (label 5) is the one message that may be longer: its status byte, the start code
+// and a whole universe of 512 slots. An exchange still refuses an answer (a label-5 message that
+// is no received DMX) beyond the limit above, status byte counted.
+inline constexpr std::uint32_t kProMaxReceivedDmx = 1 + 1 + 512;
 
 enum ProReceiveResult : int { ProReceiveNothing = 0, ProReceiveOk = 1, ProReceiveTooLong = 2 };
 
@@ -76,7 +80,8 @@ class ProWidgetLink final : public Link {
 
     // Hunts for a message with `wantedLabel` and copies at most `capacity` of its data bytes to
     // `destination`. Returns 1 on a complete message, 0 when nothing usable arrived (time-out,
-    // short data, missing end delimiter), 2 when the length field exceeds 512.
+    // short data, missing end delimiter), 2 when the length field exceeds 512 (label 5: 514, the
+    // status byte, a start code and 512 slots).
     // For label 5 the leading status byte is dropped and the data length is kept in
     // ReceivedDmxLength. A label-5 message with length 0 has no status byte: it is taken as a
     // complete message with no data (ReceivedDmxLength 0, nothing copied).
@@ -108,9 +113,10 @@ class ProWidgetLink final : public Link {
 
     FtdiPort& port_;
     Clock& clock_;
-    std::array<std::uint8_t, kProMaxData + 1> work_{};
+    // Data of the last message read, status byte dropped: at most a start code and 512 slots.
+    std::array<std::uint8_t, kProMaxReceivedDmx - 1> work_{};
     // The latest received DMX packet an exchange passed over, not yet taken by receiveDmx.
-    std::array<std::uint8_t, kProMaxData + 1> heldDmx_{};
+    std::array<std::uint8_t, kProMaxReceivedDmx - 1> heldDmx_{};
     std::uint32_t heldDmxLength_ = 0;
     bool heldDmxValid_ = false;
     // The end of a fast exchange's wait in clock microseconds; 0 outside one.

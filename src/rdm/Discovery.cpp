@@ -67,12 +67,16 @@ class Search {
         s_.SearchUpper = part.last;
         s_.SearchMid = part.lower + (part.last - part.lower) / 2;
         s_.SavedLower = s_.SavedUpper = kNoSavedRange;
+        // The last answer of this pass was a collision: what the halving closes in on is then
+        // an answer that never comes through clean.
+        bool collided = false;
         while (s_.SearchUpper - s_.SearchLower >= 2) {
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
             if (lost()) return SearchEnd::InterfaceLost;
             if (r.result == DiscoveryValid && collidedIntoValid(r.uid, s_.SearchMid, s_.SearchUpper))
                 r.result = DiscoveryCollision;
+            if (r.result != DiscoveryNoResponse) collided = r.result == DiscoveryCollision;
             if (r.result == DiscoveryCollision) {
                 s_.SavedLower = s_.SearchLower;
                 s_.SavedUpper = s_.SearchUpper;
@@ -123,6 +127,24 @@ class Search {
             } else {
                 s_.SearchLower = s_.SearchUpper = r.uid;
             }
+        }
+        if (collided && s_.SearchUpper != s_.SearchLower) return leaveOutGarbled(part);
+        return std::nullopt;
+    }
+
+    // The halving ended on two neighbouring UIDs after a collision: one of them answers, but
+    // never cleanly. Each is probed alone (the segment's lower bound only when it belongs to the
+    // segment); a UID that collides with itself is left out, so the search goes on around it.
+    std::optional<SearchEnd> leaveOutGarbled(const Segment& part) {
+        for (const Uid uid : {s_.SearchUpper, s_.SearchLower}) {
+            if (uid < part.first || leftOut_.count(uid)) continue;
+            const DiscoveryResult r = rdm_.DiscUniqueBranch(uid, uid).result;
+            if (lost()) return SearchEnd::InterfaceLost;
+            if (r != DiscoveryCollision) continue;
+            leftOut_.insert(uid);
+            rdm_.log.addLine("   " + uidText(uid) + " answers but never cleanly: left out of the search.");
+            news_ = true;
+            return std::nullopt;
         }
         return std::nullopt;
     }

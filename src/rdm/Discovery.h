@@ -53,12 +53,15 @@ struct SearchHooks {
 };
 
 // Runs the search and logs "Device found: " for every responder taken, and once for every UID
-// that does not answer its mute, or answers branches again after it acknowledged one: such a UID
-// is left out (the search goes on below and above it, so it hides nobody). When the search does
-// not finish normally, its last line says why.
+// that does not answer its mute, answers branches again after it acknowledged one, or answers
+// but never cleanly (the halving closes in on it through collisions and, probed alone, it still
+// collides): such a UID is left out (the search goes on below and above it, so it hides nobody).
+// When the search does not finish normally, its last line says why.
 //
 // With nothing left out, the search probes exactly as described above: a full-range probe, then
-// upper halves from [SearchMid, SearchUpper], back to a collided range after each mute. With
+// upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a
+// pass that ends on two neighbouring UIDs right after a collision (never on a healthy line)
+// probes them alone, the upper first. With
 // UIDs left out, the range splits into the segments between them and each segment is searched
 // the same way, its lower bound being the left-out UID below it (never probed itself).
 SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& state, const SearchHooks& hooks);

@@ -22,7 +22,7 @@ std::vector<std::uint64_t> DmxCapture::periods(std::size_t from) const {
 
 Bytes DmxInputFeed::packetAt(std::uint64_t index) const {
     if (packet) return packet(index);
-    Bytes out(511, 0);
+    Bytes out(513, 0);
     for (std::size_t s = 1; s < out.size(); ++s)
         out[s] = std::uint8_t(s + 3 * index);
     return out;

@@ -37,8 +37,8 @@ class DmxCapture {
 // otherwise they pass unseen.
 class DmxInputFeed {
   public:
-    // The packet number `index` (0, 1, ...), start code first. Default: 510 slots (the most the
-    // widget's framing carries to the program), slot s holding (s + 3 * index) mod 256.
+    // The packet number `index` (0, 1, ...), start code first. Default: a whole universe of 512
+    // slots, as a console sends it, slot s holding (s + 3 * index) mod 256.
     std::function<Bytes(std::uint64_t index)> packet;
     std::uint64_t periodMicros = 25000;
     // Widget's own time to hand a packet on, after the packet's end on the line.

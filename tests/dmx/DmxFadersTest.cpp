@@ -1,7 +1,13 @@
 // The DMX-Tx page: faders over the universe, the bank, and what reaches the line on either link.
+#include <QAbstractEventDispatcher>
 #include <QAbstractSlider>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "dmx/DmxState.h"
 #include "dmx/DmxTransmit.h"
@@ -19,7 +25,98 @@ class DmxFaders : public ParamsFixture {
         f().w<QAbstractSlider>(QStringLiteral("ScrollBar%1").arg(n))->setValue(255 - level);
     }
     std::size_t frames() { return device->dmxCapture.frames().size(); }
+    // The middle of a part of a scroll bar (an arrow, the groove above or below the handle), as
+    // the scroll bar's style lays it out.
+    static QPoint partOf(QScrollBar* bar, QStyle::SubControl part) {
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = bar->orientation();
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.singleStep = bar->singleStep();
+        opt.pageStep = bar->pageStep();
+        opt.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
+    }
+    // Fires the scroll bar's timers as the event loop does when they fall due (its auto-repeat:
+    // first after the threshold, then every repeat): the number fired.
+    static int fireTimersOf(QObject* o) {
+        const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(o);
+        for (const auto& t : timers) {
+            QTimerEvent tick(t.timerId);
+            QCoreApplication::sendEvent(o, &tick);
+        }
+        return int(timers.size());
+    }
+    QString level1() { return textOf(w("Label10")); }
+    // A press or release of the left button at `at`, as the window system delivers it.
+    static void mouse(QWidget* target, QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
 };
+
+// A click on a fader's arrow or groove while the program sends DMX frames: one step, however
+// long the release is held back behind the frames (the scroll bar's auto-repeat timer falls due
+// meanwhile, again and again).
+TEST_F(DmxFaders, OneClickIsOneStepWhileFramesRun) {
+    start(sim::DeviceKind::BareLine);
+    ShowTab(f(), Tab::DmxTx);
+    auto* bar = w<QScrollBar>("ScrollBar1");
+    struct Case {
+        const char* name;
+        QStyle::SubControl part;
+        const char* level; // Label10 after the click
+    };
+    // The top is level 255: the upper arrow and the groove above the handle raise the level.
+    const Case cases[] = {{"upper arrow", QStyle::SC_ScrollBarSubLine, "1"},
+                          {"groove above the handle", QStyle::SC_ScrollBarSubPage, "11"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = partOf(bar, c.part);
+        mouse(bar, QEvent::MouseButtonPress, at);
+        EXPECT_EQ(level1(), c.level);
+        for (int tick = 0; tick < 40; ++tick) {
+            clock.advance(30); // a frame
+            fireTimersOf(bar);
+        }
+        EXPECT_EQ(level1(), c.level);
+        mouse(bar, QEvent::MouseButtonRelease, at);
+        clock.advance(30);
+        EXPECT_EQ(level1(), c.level);
+        EXPECT_EQ(device->dmxCapture.frames().back().bytes[1], c.level == std::string("1") ? 1 : 11);
+    }
+}
+
+// Where the program sends no frames (a Pro widget repeats the universe by itself), holding an
+// arrow repeats as on any scroll bar, but never from inside a wait of the program: a step there
+// would send a universe in the middle of an exchange.
+TEST_F(DmxFaders, HoldingAnArrowRepeatsOutsideWaitsOnly) {
+    start(sim::DeviceKind::ProWidget);
+    ShowTab(f(), Tab::DmxTx);
+    auto* bar = w<QScrollBar>("ScrollBar1");
+    const QPoint arrow = partOf(bar, QStyle::SC_ScrollBarSubLine);
+    mouse(bar, QEvent::MouseButtonPress, arrow);
+    EXPECT_EQ(level1(), "1");
+    ASSERT_EQ(frames(), 1u);
+    int fired = 0;
+    clock.duringWait = [&] { fired = fireTimersOf(bar); };
+    f().clock.wait(100); // as an RDM exchange waits for its answer
+    EXPECT_GT(fired, 0);
+    EXPECT_EQ(level1(), "1");
+    EXPECT_EQ(frames(), 1u);
+    // Held on, outside a wait: the next step.
+    fireTimersOf(bar);
+    EXPECT_EQ(level1(), "2");
+    EXPECT_EQ(frames(), 2u);
+    mouse(bar, QEvent::MouseButtonRelease, arrow);
+    EXPECT_EQ(fireTimersOf(bar), 0); // the repeat ended with the release
+    EXPECT_EQ(level1(), "2");
+}
 
 TEST_F(DmxFaders, BankNumbersTheFadersFromItsClampedOffset) {
     struct Case {

@@ -1,5 +1,6 @@
 // The DMX-Rx page: packets a Pro widget passes on, the grey view, the log lines, the saved log, and
 // RDM reads while the widget keeps passing packets on.
+#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,7 +95,9 @@ TEST_F(DmxReceive, PacketIsDrawnAndLoggedWithItsTime) {
     EXPECT_EQ(shownLevel(2), 0);
 }
 
-TEST_F(DmxReceive, OddPacketsGiveAClearLineOrAnEmptyLogLine) {
+// A sender that makes an odd packet makes it again and again: a stream of them over many ticks
+// gives one line per opening of the page, and the receive goes on.
+TEST_F(DmxReceive, OddPacketStreamsGiveOneLinePerOpeningOfThePage) {
     struct Case {
         const char* name;
         sim::Bytes data; // label-5 data: status byte first
@@ -102,28 +105,60 @@ TEST_F(DmxReceive, OddPacketsGiveAClearLineOrAnEmptyLogLine) {
     };
     const Case cases[] = {
         {"zero length: no status byte, no start code", {}, "   empty DMX packet ignored"},
-        {"start code only", {0x00, 0x00}, "; "},
-        {"a whole universe: beyond the framing", sim::Bytes(514, 0x00),
-         "   DMX packet refused: 514 bytes announced, 512 at most"},
-        {"600 bytes", sim::Bytes(601, 0x00), "   DMX packet refused: 601 bytes announced, 512 at most"},
+        {"start code and 513 slots", sim::Bytes(515, 0x00),
+         "   DMX packet refused: 515 bytes announced, 514 at most"},
+        {"600 bytes", sim::Bytes(601, 0x00), "   DMX packet refused: 601 bytes announced, 514 at most"},
     };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowTab(f(), Tab::Info);
+        click("Button12"); // logging on or off: the same
+        const qsizetype mark = log().size();
+        for (int opening = 0; opening < 2; ++opening) {
+            ShowTab(f(), Tab::DmxRx);
+            for (int tick = 0; tick < 30; ++tick) {
+                injectLabel5(c.data);
+                clock.advance(100);
+            }
+            ShowTab(f(), Tab::Info);
+        }
+        const QStringList expected{QString::fromLatin1(c.line), QString::fromLatin1(c.line)};
+        EXPECT_EQ(logSince(mark), expected);
+        // The receive goes on.
+        ShowTab(f(), Tab::DmxRx);
+        device->injectDmx({0x00, 5});
+        clock.advance(100);
+        EXPECT_EQ(shownLevel(1), 5);
+        device->injectDmx({0x00, 6});
+        clock.advance(100);
+        EXPECT_EQ(shownLevel(1), 6);
+    }
+}
+
+// A console sends all 512 slots: every one is shown and logged.
+TEST_F(DmxReceive, AWholeUniverseShowsEverySlot) {
     start();
     ShowTab(f(), Tab::DmxRx);
     click("Button12");
-    for (const Case& c : cases) {
-        injectLabel5(c.data);
-        const qsizetype mark = log().size();
-        clock.advance(100);
-        const QStringList lines = logSince(mark);
-        ASSERT_EQ(lines.size(), 1) << c.name;
-        EXPECT_TRUE(lines[0].endsWith(QString::fromLatin1(c.line)))
-            << c.name << ": " << lines[0].toStdString();
-    }
-    // The receive goes on.
-    device->injectDmx({0x00, 5});
+    sim::Bytes universe{0x00};
+    for (int s = 1; s <= 512; ++s)
+        universe.push_back(std::uint8_t(s == 512 ? 200 : s % 250 + 1));
     const qsizetype mark = log().size();
-    clock.advance(100);
-    EXPECT_EQ(dmxLines(mark).size(), 1);
+    for (int tick = 0; tick < 20; ++tick) {
+        device->injectDmx(universe);
+        clock.advance(100);
+    }
+    const QStringList lines = logSince(mark);
+    ASSERT_EQ(lines.size(), 20) << lines.first().toStdString();
+    const QStringList fields = lines[0].split("; ");
+    ASSERT_EQ(fields.size(), 514); // the time, 512 levels, the empty rest after the last "; "
+    EXPECT_EQ(fields[1], "2");
+    EXPECT_EQ(fields[511], "12"); // slot 511: 511 mod 250 + 1
+    EXPECT_EQ(fields[512], "200");
+    EXPECT_EQ(shownLevel(1), 2);
+    EXPECT_EQ(shownLevel(511), 12);
+    EXPECT_EQ(shownLevel(512), 200);
 }
 
 TEST_F(DmxReceive, LeavingThePageStopsTheLinesReturningResumesThem) {
@@ -192,7 +227,7 @@ TEST_F(DmxReceive, SavedLogHoldsEveryLineAndReplacesTheFile) {
     const std::string saved = readWorkFile("rx.csv");
     const QStringList lines = QString::fromLatin1(saved).split("\r\n");
     ASSERT_EQ(lines.last(), ""); // every line ends with CR LF
-    // The header lines of start-up first, then 200 DMX lines in order, each 510 levels long.
+    // The header lines of start-up first, then 200 DMX lines in order, each 512 levels long.
     EXPECT_EQ(lines.mid(0, header.size()), header);
     QStringList dmx;
     for (const QString& line : lines)
@@ -200,7 +235,7 @@ TEST_F(DmxReceive, SavedLogHoldsEveryLineAndReplacesTheFile) {
     ASSERT_EQ(dmx.size(), 200);
     for (qsizetype i = 1; i < dmx.size(); ++i)
         EXPECT_LT(dmx[i - 1].section(';', 0, 0).toULongLong(), dmx[i].section(';', 0, 0).toULongLong());
-    EXPECT_EQ(dmx[0].count(';'), 511);
+    EXPECT_EQ(dmx[0].count(';'), 513);
 
     // Again under the same name: the whole current log replaces the file.
     click("Button12");
@@ -210,6 +245,79 @@ TEST_F(DmxReceive, SavedLogHoldsEveryLineAndReplacesTheFile) {
     const std::string again = readWorkFile("rx.csv");
     EXPECT_TRUE(again.ends_with("after\r\n"));
     EXPECT_EQ(again.substr(0, saved.size()), saved);
+}
+
+// A spill file on a disk that runs full: whatever fits of a write is taken, then the writes fail.
+class FullDiskSpill : public QBuffer {
+  public:
+    explicit FullDiskSpill(qint64 room) : room(room) { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+    qint64 room; // bytes the disk holds for the file
+
+  protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 fits = std::min(length, room - pos());
+        if (fits < length) setErrorString("No space left on device");
+        return fits > 0 ? QBuffer::writeData(data, fits) : -1;
+    }
+};
+
+// The temporary folder runs full while the log moves lines out: one line says so, the lines stay
+// in the window, and the saved log holds every line once and whole. Once there is room again the
+// lines move out as before.
+TEST_F(DmxReceive, SpillFileThatRunsFullLeavesAWholeSavedLog) {
+    sim::DmxInputFeed feed;
+    makeDevice().inputFeed = &feed;
+    start();
+    DmxState& state = DmxStateOf(f());
+    state.memoLineLimit = 50;
+    state.memoSpillLines = 20;
+    FullDiskSpill* disk = nullptr;
+    // Room for one move of 20 DMX lines (about 2 KB each) and part of the next.
+    state.openSpill = [&disk] {
+        auto spill = std::make_unique<FullDiskSpill>(60000);
+        disk = spill.get();
+        return spill;
+    };
+    ShowTab(f(), Tab::DmxRx);
+    click("Button12");
+    const qsizetype mark = log().size();
+    clock.advance(20000); // 200 packets
+
+    const auto isFull = [](const QString& line) { return line.contains("No space left on device"); };
+    const QStringList lines = logSince(mark);
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(), isFull), 1);
+    EXPECT_TRUE(std::find_if(lines.begin(), lines.end(), isFull)->startsWith("   "));
+
+    // The saved log: every packet's line once, in order, none cut or spliced.
+    const auto savedDmxLines = [&] {
+        dialogs.saveNames.push_back(QString::fromStdString(workFile("rx.csv").string()));
+        click("Button13");
+        QStringList dmx;
+        for (const QString& line : QString::fromLatin1(readWorkFile("rx.csv")).split("\r\n"))
+            if (!line.isEmpty() && line[0].isDigit()) dmx << line;
+        return dmx;
+    };
+    const auto expectWhole = [](const QStringList& dmx, qsizetype count) {
+        ASSERT_EQ(dmx.size(), count);
+        for (qsizetype i = 0; i < dmx.size(); ++i) {
+            EXPECT_EQ(dmx[i].count(';'), 513) << "line " << i;
+            if (i > 0) {
+                EXPECT_LT(dmx[i - 1].section(';', 0, 0).toULongLong(),
+                          dmx[i].section(';', 0, 0).toULongLong())
+                    << "line " << i;
+            }
+        }
+    };
+    expectWhole(savedDmxLines(), 200);
+
+    // Room again: the window is bounded as before, the saved log still whole.
+    disk->room = 1 << 30;
+    clock.advance(10000);
+    EXPECT_LE(w<QPlainTextEdit>("LogMemo")->blockCount(), 51);
+    expectWhole(savedDmxLines(), 300);
+    // The line that said so has moved out with the others; the saved log holds it once.
+    const QStringList saved = QString::fromLatin1(readWorkFile("rx.csv")).split("\r\n");
+    EXPECT_EQ(std::count_if(saved.begin(), saved.end(), isFull), 1);
 }
 
 TEST_F(DmxReceive, EmptyingTheLogEmptiesWhatMovedOut) {

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiveCase{"labelIsDelimiter", catProBytes({{0x7E}, frame(3, {6})}), 3, 5, 1, {6}},
         ReceiveCase{"payloadHoldsEndByte", frame(3, {0xE7, 0x7E, 1}), 3, 5, 1, {0xE7, 0x7E, 1}},
         ReceiveCase{"length513Refused", {0x7E, 3, 0x01, 0x02}, 3, 5, 2, {}},
-        ReceiveCase{"length513RefusedLabel5", {0x7E, 5, 0x01, 0x02}, 5, 250, 2, {}},
+        // Label 5 carries a status byte, a start code and a whole universe: 514 at most.
+        ReceiveCase{"length515RefusedLabel5", {0x7E, 5, 0x03, 0x02}, 5, 250, 2, {}},
+        ReceiveCase{"label5WholeUniverse", frame(5, catProBytes({{0x00, 0x00}, Bytes(512, 0x22)})), 5, 513, 1,
+                    catProBytes({{0x00}, Bytes(512, 0x22)}), 513},
         ReceiveCase{"absurdLength", {0x7E, 5, 0xFF, 0xFF, 1, 2, 3}, 5, 250, 2, {}},
         ReceiveCase{"missingEnd", catProBytes({{0x7E, 3, 2, 0, 1, 2, 0x00}}), 3, 5, 0, {}},
         ReceiveCase{"shortData", {0x7E, 3, 5, 0, 1, 2}, 3, 5, 0, {}},

@@ -87,6 +87,30 @@ TEST_P(ExchangeSkipsDmx, EmptyLabel5IsAnAnswerWithoutData) {
     EXPECT_EQ(reply[0], 0xFF);
 }
 
+TEST_P(ExchangeSkipsDmx, AWholeUniverseIsPassedOverAndAnAnswerThatLongIsRefused) {
+    Bytes universe = {0x7E, 0x05, 0x02, 0x02, // label 5, length 514
+                      0x00,                   // status byte
+                      0x00};                  // null start code
+    for (int s = 1; s <= 512; ++s)
+        universe.push_back(std::uint8_t(s)); // slot s at level s mod 256
+    universe.push_back(0xE7);
+    port.feed(catRxBytes({universe, kAnswer}));
+    Bytes reply(250, 0xFF);
+    const LinkReply r = link.rdmExchange(kRxRequest.data(), 3, reply.data(), 250);
+    EXPECT_EQ(r.status, LinkReply::Status::Received);
+    EXPECT_EQ(r.length, 4u);
+    Bytes dmx(513, 0x55);
+    const LinkReply d = link.receiveDmx(dmx.data(), 513);
+    EXPECT_EQ(d.length, 513u);
+    EXPECT_EQ(dmx[512], 0x00); // slot 512
+    EXPECT_EQ(dmx[511], 0xFF); // slot 511
+
+    // The same length with an RDM start code is no answer an exchange takes.
+    universe[5] = 0xCC;
+    port.feed(universe);
+    EXPECT_EQ(link.rdmExchange(kRxRequest.data(), 3, reply.data(), 250).status, LinkReply::Status::TooLong);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ExchangeSkipsDmx,
                          ::testing::Values(ModeCase{"Fast", ExchangeMode::Fast},
                                            ModeCase{"FixedWaits", ExchangeMode::FixedWaits}),
@@ -104,6 +128,14 @@ struct RxCase {
 
 void PrintTo(const RxCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// Data of `n` bytes, each its own index (mod 256): the start code 0, then the slot numbers.
+Bytes slotNumbers(std::uint32_t n) {
+    Bytes out;
+    for (std::uint32_t i = 0; i < n; ++i)
+        out.push_back(std::uint8_t(i));
+    return out;
 }
 
 Bytes label5(std::uint32_t dataLength) {
@@ -125,12 +157,12 @@ TEST_P(ReceiveDmxTable, GivesStatusLengthAndStaysInTheBuffer) {
     ProWidgetLink link(port, clock);
     port.feed(c.stream);
     Bytes dest(600, 0x55);
-    const LinkReply r = link.receiveDmx(dest.data(), 512);
+    const LinkReply r = link.receiveDmx(dest.data(), 513);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.length, c.length);
     for (std::size_t i = 0; i < c.copied.size(); ++i)
         EXPECT_EQ(dest[i], c.copied[i]) << "byte " << i;
-    for (std::size_t i = 512; i < dest.size(); ++i)
+    for (std::size_t i = 513; i < dest.size(); ++i)
         ASSERT_EQ(dest[i], 0x55) << "byte " << i;
 }
 
@@ -138,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
     Packets, ReceiveDmxTable,
     ::testing::Values(RxCase{"zeroLength", kEmpty, LinkReply::Status::Received, 0, {0x55}},
                       RxCase{"startCodeOnly", label5(1), LinkReply::Status::Received, 1, {0x00, 0x55}},
-                      // 511 data bytes: the longest the framing takes (length field 512).
-                      RxCase{
-                          "longestTaken", label5(511), LinkReply::Status::Received, 511, {0x00, 0x01, 0x02}},
-                      // A whole universe (start code and 512 slots): length field 514, refused.
-                      RxCase{"fullUniverseRefused", label5(513), LinkReply::Status::TooLong, 514, {0x55}},
+                      RxCase{"511Slots", label5(512), LinkReply::Status::Received, 512, {0x00, 0x01, 0x02}},
+                      // A whole universe (start code and 512 slots, length field 514): the
+                      // longest the framing takes; its last slot is copied too.
+                      RxCase{"fullUniverse", label5(513), LinkReply::Status::Received, 513, slotNumbers(513)},
+                      RxCase{"oneSlotTooMany", label5(514), LinkReply::Status::TooLong, 515, {0x55}},
                       RxCase{"oversizeRefused", label5(600), LinkReply::Status::TooLong, 601, {0x55}},
                       RxCase{"rdmAnswerPassedOn", kAnswer, LinkReply::Status::Received, 4, {0xCC, 0x01}}),
     [](const ::testing::TestParamInfo<RxCase>& i) { return std::string(i.param.name); });

@@ -197,6 +197,15 @@ std::vector<MisbehaviourRow> misbehaviourRows() {
                          {"No answer to the mute of 7FF050000000: left out of the search."},
                          Read::Clean,
                          {}}));
+    // Every discovery answer with a wrong checksum, even probed alone: named, left out, and the
+    // responders below and above it are found.
+    addRows(onBothLinks({"discovery_answers_garbled",
+                         DeviceKind::ProWidget,
+                         [](sim::SimLine&, sim::SimResponder& r) { r.badDiscoveryChecksum = true; },
+                         {kLow, kHigh},
+                         {"   7FF010000001 answers but never cleanly: left out of the search."},
+                         Read::None,
+                         {}}));
     // Obeys only every second mute: the mute is sent again.
     addRows(onBothLinks({"mutes_every_second_time",
                          DeviceKind::ProWidget,

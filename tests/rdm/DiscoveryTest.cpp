@@ -159,14 +159,15 @@ TEST_P(Search, MisbehavingRespondersEndTheSearchWithTheirCause) {
          SearchEnd::NotSingledOut,
          {kA},
          "Discovery stopped: 000000000000 answers but cannot be singled out."},
+        // Never singled out, but named and left out: the search ends as usual.
         {"bad discovery checksum",
          [](sim::SimLine& l) {
              l.add(kA).badDiscoveryChecksum = true;
              l.add(kB);
          },
-         SearchEnd::NotSingledOut,
+         SearchEnd::Finished,
          {kB},
-         "Discovery stopped: a responder answers but cannot be singled out."},
+         "no response"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -182,32 +183,37 @@ TEST_P(Search, MisbehavingRespondersEndTheSearchWithTheirCause) {
     }
 }
 
-// A responder that never acknowledges its mute, or answers again after it did, is left out
-// wherever its UID lies, named once, and hides nobody: the search goes on below and above it.
+// A responder that never acknowledges its mute, answers again after it did, or whose answers
+// never come through clean (even probed alone) is left out wherever its UID lies, named once, and
+// hides nobody: the search goes on below and above it.
 TEST_P(Search, RespondersThatDoNotStayMutedHideNobody) {
     const std::vector<Uid> others = {makeUid(0x0001, 5), makeUid(0x7FF0, 0x00000100),
                                      makeUid(0x7FF0, 0x00000300), makeUid(0xA000, 7)};
     struct Kind {
         const char* name;
-        bool deaf; // never acknowledges; else acknowledges and goes on answering
+        bool sim::SimResponder::*flag;
+        bool listed; // it acknowledged a mute once
         const char* line;
     };
-    const Kind kKinds[] = {{"deaf", true, "No answer to the mute of %s: left out of the search."},
-                           {"stubborn", false, "%s answers after its mute: left out of the search."}};
+    const Kind kKinds[] = {{"deaf", &sim::SimResponder::neverAcknowledgesMute, false,
+                            "No answer to the mute of %s: left out of the search."},
+                           {"stubborn", &sim::SimResponder::answersWhenMuted, true,
+                            "%s answers after its mute: left out of the search."},
+                           {"garbled", &sim::SimResponder::badDiscoveryChecksum, false,
+                            "   %s answers but never cleanly: left out of the search."}};
     for (const Kind& kind : kKinds) {
-        for (Uid odd :
-             {makeUid(0xFFFF, 0x00000001), makeUid(0x7FF0, 0x00000200), makeUid(0x0000, 0x00000001)}) {
+        for (Uid odd : {makeUid(0xFFFF, 0xFFFFFFFE), makeUid(0xFFFF, 0x00000001), makeUid(0x7FF0, 0x00000200),
+                        makeUid(0x0000, 0x00000001)}) {
             SCOPED_TRACE(std::string(kind.name) + " " + uidText(odd));
             rig.device.line.clear();
             found.clear();
             for (Uid uid : others)
                 rig.device.line.add(uid);
-            sim::SimResponder& r = rig.device.line.add(odd);
-            (kind.deaf ? r.neverAcknowledgesMute : r.answersWhenMuted) = true;
+            rig.device.line.add(odd).*kind.flag = true;
             const std::uint64_t before = rig.rdm.counters.branches;
             EXPECT_EQ(run(), SearchEnd::Finished);
             std::vector<Uid> expected = others;
-            if (!kind.deaf) expected.push_back(odd); // it did acknowledge, once
+            if (kind.listed) expected.push_back(odd);
             EXPECT_EQ(sorted(found), sorted(expected));
             char line[100];
             std::snprintf(line, sizeof line, kind.line, uidText(odd).c_str());
