@@ -30,6 +30,8 @@ constexpr int kFirstAttemptMs = 250;
 constexpr int kRetryAttemptMs = 2000;
 constexpr std::uint8_t kAttemptsDone = 6;
 constexpr std::uint8_t kMaxAttempts = 4; // the timer stops when the count exceeds this
+// How often the status line reads the link's state: often enough to follow an unplug at once.
+constexpr int kLinkStatusMs = 500;
 // The quiet search for an interface after the attempts or after a loss.
 constexpr int kInterfaceSearchMs = 2000;
 
@@ -73,6 +75,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"));
     form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
     form_->InterfaceSearchTimer->onTimeout = [this] { InterfaceSearchTimerTimer(); };
+    form_->LinkStatusTimer->onTimeout = [this] { showLinkStatus(); };
     form_->rdm.onLost = [this] { interfaceLost(); };
     form_->clock.afterWait = [this] { closeIfAsked(); };
     ConnectTabs(*form_);
@@ -102,6 +105,9 @@ void TForm1::FormCreate() {
     LoadDeviceNames(f);
     f.StartUpTimer->setInterval(kFirstAttemptMs);
     f.StartUpTimer->setEnabled(true);
+    f.LinkStatusTimer->setInterval(kLinkStatusMs);
+    f.LinkStatusTimer->setEnabled(true);
+    showLinkStatus();
     f.rdm.SelectLink(LinkNone);
     f.DmxRxLogging = false;
     f.StartTick = f.clock.tickMs();
@@ -116,10 +122,24 @@ void TForm1::StartUpTimerTimer() {
         f.StartUpTimer->setInterval(kRetryAttemptMs);
         ++f.StartUpAttempts;
     }
+    showLinkStatus();
     if (f.StartUpAttempts > kMaxAttempts) {
         f.StartUpTimer->setEnabled(false);
         if (f.rdm.LinkKind() == LinkNone) startInterfaceSearch();
     }
+}
+
+void TForm1::showLinkStatus() {
+    Form& f = *form_;
+    auto* label = f.w<QLabel>("LinkStatus");
+    const std::string link = f.rdm.LinkStatusText();
+    QString text = f.LinkStatusPrefix.isEmpty() ? QString() : f.LinkStatusPrefix + ": ";
+    text += QString::fromStdString(link);
+    if (f.rdm.LinkKind() == LinkNone && !f.rdm.UsesEngine())
+        text += QStringLiteral("; the program takes it up by itself");
+    if (label->toolTip() == text) return;
+    label->setToolTip(text);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
 }
 
 void TForm1::startInterfaceSearch() {
@@ -134,6 +154,7 @@ void TForm1::interfaceLost() {
     // choosing the page again starts it, as after a lost DMX frame.
     f.DmxTimer->setEnabled(false);
     startInterfaceSearch();
+    showLinkStatus();
 }
 
 void TForm1::InterfaceSearchTimerTimer() {
@@ -142,6 +163,7 @@ void TForm1::InterfaceSearchTimerTimer() {
     // running exchange: only an idle window looks.
     if (f.clock.waiting() || QApplication::activeModalWidget()) return;
     if (f.rdm.LinkKind() != LinkNone || f.rdm.LookForInterface()) f.InterfaceSearchTimer->setEnabled(false);
+    showLinkStatus();
 }
 
 bool TForm1::FormCloseQuery() {

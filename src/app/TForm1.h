@@ -39,6 +39,8 @@ class TForm1 : public QWidget {
     // The interface was unplugged: DmxTimer stops, the search for an interface starts.
     void interfaceLost();
     void startInterfaceSearch();
+    // Shows the link in use in `LinkStatus`, elided to its width, the whole text as its hint.
+    void showLinkStatus();
     std::unique_ptr<Form> form_;
     bool closeAsked_ = false;
 };

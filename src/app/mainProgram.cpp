@@ -84,10 +84,11 @@ QIcon installedIcon() {
 }
 
 int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir,
-              const EngineChoice* engine = nullptr) {
+              const EngineChoice* engine = nullptr, const QString& linkStatusPrefix = {}) {
     QtDialogs dialogs(nullptr);
     QtHttpClient http;
     TForm1 window(port, clock, dialogs, http, workDir);
+    window.form().LinkStatusPrefix = linkStatusPrefix;
 #ifdef LUMIVEX_WITH_OLA
     // olad instead of the FTDI device: the start-up attempts connect to it.
     std::unique_ptr<OlaEngineClient> client;
@@ -154,7 +155,7 @@ int RunProgram(int argc, char** argv, ProgramKind kind) {
     QtClock clock;
     if (line.demo) {
         DemoRig rig(clock, line.patchRig);
-        return runWindow(rig.device, clock, workDir);
+        return runWindow(rig.device, clock, workDir, nullptr, QStringLiteral("virtual rig (demo)"));
     }
     LibFtdiPort port;
     KeyValueList settings;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Hex.h"
+#include "link/EngineClient.h"
 #include "rdm/NackReason.h"
 
 namespace lumivex {
@@ -150,9 +151,10 @@ void Rdm::IdentifyProWidget(ProWidgetLink& pro) {
     pro.ProSend(kProLabelSerial, zeros, 2);
     pro.ProReceive(kProLabelSerial, serial, sizeof serial);
 
+    widgetSerial_ = hex2(serial[5]) + " " + hex2(serial[4]) + " - " + hex2(serial[3]) + " " +
+                    hex2(serial[2]) + " " + hex2(serial[1]) + " " + hex2(serial[0]);
     log.addLine("RDM-Pro interface initialized");
-    log.addLine("   SN: " + hex2(serial[5]) + " " + hex2(serial[4]) + " - " + hex2(serial[3]) + " " +
-                hex2(serial[2]) + " " + hex2(serial[1]) + " " + hex2(serial[0]));
+    log.addLine("   SN: " + widgetSerial_);
     log.addLine("   Firmware version: " + std::to_string(Widget.firmwareHigh) + "." +
                 std::to_string(Widget.firmwareLow));
     log.addLine("   Break: " + std::to_string(Widget.breakTime * 10) + "us");
@@ -162,6 +164,24 @@ void Rdm::IdentifyProWidget(ProWidgetLink& pro) {
     const std::uint8_t uidBytes[6] = {serial[5], serial[4], serial[3], serial[2], serial[1], serial[0]};
     ControllerUid = uidFromBytes(uidBytes);
     uidToBytes(ControllerUid, &TxMessage[kRdmSource]);
+}
+
+std::string Rdm::LinkStatusText() const {
+    if (engine_) {
+        const std::string name =
+            "olad " + engine_->address() + " universe " + std::to_string(engineUniverse_);
+        if (LinkKind() == LinkNone) return "no interface: " + name + " does not answer";
+        return engine_->connected() ? name : name + " (not connected: the next request reconnects)";
+    }
+    switch (LinkKind()) {
+    case LinkProWidget:
+        return "Pro widget, SN " + widgetSerial_ + ", firmware " + std::to_string(Widget.firmwareHigh) + "." +
+               std::to_string(Widget.firmwareLow);
+    case LinkTapline:
+        return "bare FTDI line";
+    default:
+        return "no interface: plug in a USB-DMX interface";
+    }
 }
 
 void Rdm::CloseInterface() {

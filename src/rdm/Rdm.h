@@ -160,6 +160,11 @@ class Rdm {
     // interface).
     std::function<void()> onLost;
 
+    // One short line naming the link in use for the window's status line: "Pro widget, SN ...,
+    // firmware ...", "bare FTDI line", "olad HOST:PORT universe N" (with "not connected" while
+    // the daemon is away) or "no interface".
+    std::string LinkStatusText() const;
+
     // Which interface is open (LinkKindValue).
     std::uint8_t LinkKind() const { return link_->kind(); }
     Link& link() { return *link_; }
@@ -233,6 +238,8 @@ class Rdm {
     std::uint32_t engineUniverse_ = 1;
     // The daemon's address was logged after a failed start-up attempt.
     bool engineMissNamed_ = false;
+    // The open Pro widget's serial number as the start-up lines show it ("45 4E - 12 34 56 78").
+    std::string widgetSerial_;
     // The port as the links use it: it notices a device that has gone.
     PortWatch watch_;
     std::unique_ptr<Link> link_;

@@ -39,7 +39,7 @@ QStringList MemoLog::lines() const {
 Form::Form(QWidget* window, FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir)
     : window(window), clock(clock), rdm(port, this->clock, log), dialogs(dialogs),
       workDir(std::move(workDir)), StartUpTimer(clock.makeTimer()), DmxTimer(clock.makeTimer()),
-      InterfaceSearchTimer(clock.makeTimer()) {
+      InterfaceSearchTimer(clock.makeTimer()), LinkStatusTimer(clock.makeTimer()) {
     DmxTimer->setInterval(kDmxTimerDesignMs);
 }
 

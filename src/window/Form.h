@@ -74,6 +74,10 @@ struct Form {
     // Looks for an interface, quietly and only while the window is idle, once the start-up
     // attempts have failed or the interface was lost.
     std::unique_ptr<Timer> InterfaceSearchTimer;
+    // Keeps the status line under the log up to date (it only reads the link's state).
+    std::unique_ptr<Timer> LinkStatusTimer;
+    // Put before the link's own words in the status line ("virtual rig (demo)" on the rig).
+    QString LinkStatusPrefix;
     TabTable tabs;
 
     // The save dialog for the message log: its filter and default extension.

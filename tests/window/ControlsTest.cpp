@@ -29,6 +29,7 @@ struct PageControls {
 
 const PageControls kPages[] = {
     {"", "Label13 Edit67 Edit69 UpDown41 Label119 ListBox1 ProgressBar2 Button1 Button37 Button2 LogMemo "
+         "LinkStatus "
          "PageControl1 Label126 Button38 Edit68 UpDown48 Button41 Edit66 UpDown29 Button36 Button14 Label125 "
          "Edit76 "
          "UpDown47 Animate5 Edit77 Button51 Button52 UpDown30 UpDown31 UpDown32 UpDown33 UpDown34 UpDown35 "
