@@ -85,6 +85,16 @@ TEST(CodecParameterDescription, Layout) {
     EXPECT_EQ(bad.value.dataType, 0x09) << "a bad value is decoded as it is";
     EXPECT_EQ(bad.value.description, "Fan Speed");
     EXPECT_EQ(parseExact(longText, longText.size()).value.description, std::string(33, 'x'));
+    // The description ends at its first NUL; padding beyond 32 bytes is still too long.
+    Bytes padded = noText;
+    for (std::uint8_t b : {'F', 'a', 'n', 0x00, 'x'})
+        padded.push_back(b);
+    padded.resize(20 + 32, 0x00);
+    EXPECT_EQ(parseExact(padded, padded.size()).value.description, "Fan");
+    EXPECT_EQ(parseExact(padded, padded.size()).outcome, ParseOutcome::Ok);
+    padded.push_back(0x00);
+    EXPECT_EQ(parseExact(padded, padded.size()).outcome, ParseOutcome::TooLong);
+    EXPECT_EQ(DescribedValues::parse(ValueLayout::Text, Bytes{'O', 'n', 0x00, 0x00}).value.text, "On");
     for (std::size_t n = 0; n < 20; ++n) {
         const auto r = parseExact(kFanSpeed, n);
         EXPECT_EQ(r.outcome, ParseOutcome::TooShort) << n << " bytes";
