@@ -251,9 +251,9 @@ void GetDeviceInfo(Form& f, Uid uid) {
     chooser->setMax(1);
     chooser->setPosition(1);
     f.params.CurrentPersonality = 1;
+    // The hold-mode chooser keeps its range; the mode a hold read showed stays the one its SET
+    // writes (this read does not touch it).
     upDown(f, "UpDown2")->setMax(2);
-    upDown(f, "UpDown2")->setPosition(0);
-    f.params.Hold.HoldModeChoice = 0;
     for (const char* name : {"Edit3", "Edit53", "Edit4"})
         edit(f, name)->setText(QStringLiteral("unknown"));
 

@@ -19,6 +19,7 @@
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/NackLabels.h"
+#include "window/Text.h"
 
 namespace lumivex {
 namespace {
@@ -129,26 +130,29 @@ const std::string* entry(const DescriptionTable& table, std::size_t setting) {
 
 QString entryText(const DescriptionTable& table, std::size_t setting) {
     const std::string* text = entry(table, setting);
-    return text ? QString::fromStdString(*text) : kNotAvailable;
+    return text ? fromCp1252(*text) : kNotAvailable;
 }
 
-// The text of a description answer: its setting number, ": ", the characters of the answer up
-// to its 32nd byte and, for a frequency that is given, the frequency in Hz.
+// The text of a description answer: its setting number, ": ", the responder's text within the
+// answer's first 32 bytes and, for a frequency that is given, the frequency in Hz.
 std::optional<std::string> descriptionText(Form& f, const ParamReply& reply, bool frequency) {
     const std::size_t pdl = std::min(reply.data.size(), kDescriptionPdlLimit);
+    const codec::ByteSpan counted(reply.data.data(), pdl);
     const std::size_t first =
         frequency ? codec::FrequencyDescription::kMinSize : codec::SettingDescription::kMinSize;
     if (pdl < first) {
         LogTooShort(f, reply.data.size(), first);
         return std::nullopt;
     }
-    std::string text = std::to_string(reply.data[0]) + ": ";
-    text.append(reply.data.begin() + std::ptrdiff_t(first), reply.data.begin() + std::ptrdiff_t(pdl));
     if (frequency) {
-        const std::uint32_t hz = be32(&reply.data[1]);
-        if (hz != codec::FrequencyDescription::kNoFrequency) text += " " + std::to_string(hz) + " Hz";
+        const auto d = codec::FrequencyDescription::parse(counted).value;
+        std::string text = std::to_string(d.setting) + ": " + d.description;
+        if (d.frequency != codec::FrequencyDescription::kNoFrequency)
+            text += " " + std::to_string(d.frequency) + " Hz";
+        return text;
     }
-    return text;
+    const auto d = codec::SettingDescription::parse(counted).value;
+    return std::to_string(d.setting) + ": " + d.description;
 }
 
 void getSettingList(Form& f, Uid uid, const SettingList& list) {

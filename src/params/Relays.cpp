@@ -67,8 +67,6 @@ constexpr std::uint8_t kModeBit = 0x80;
 // Monostable up-down positions: 4 to 28 are time values, 32 stands for bistable.
 constexpr int kBistablePosition = 32;
 constexpr std::uint8_t kUnusedBit = 0x20;
-constexpr std::uint8_t kSlowBit = 0x40;
-constexpr std::uint8_t kCutoffBit = 0x80;
 constexpr int kMsPerStep = 25;
 constexpr int kWriteReadBackMs = 100;
 
@@ -107,11 +105,13 @@ std::optional<codec::RelayTable> readTable(Form& f, Uid uid, const ParamOp& op) 
 std::uint8_t monostableCode(Form& f, int relay) {
     const RelayControls& c = kRelay[relay];
     const int position = upDown(f, c.monostableUpDown)->position();
-    if (position >= kBistablePosition) return codec::MonostableCode::kBistable;
-    int code = std::clamp(position, int(codec::MonostableCode::kMinTime), kBistablePosition - 1);
-    if (relayBox(f, c.slowBox)->isChecked()) code += kSlowBit;
-    if (relayBox(f, c.cutoffBox)->isChecked()) code += kCutoffBit;
-    return std::uint8_t(code);
+    codec::MonostableCode code;
+    code.bistable = position >= kBistablePosition;
+    code.time =
+        std::uint8_t(std::clamp(position, int(codec::MonostableCode::kMinTime), kBistablePosition - 1));
+    code.slow = relayBox(f, c.slowBox)->isChecked();
+    code.cutoff = relayBox(f, c.cutoffBox)->isChecked();
+    return codec::encodeMonostable(code);
 }
 
 void showMonostable(Form& f, int relay) {

@@ -209,6 +209,15 @@ void GetDiagnosticData(Form& f, Uid uid) {
     const Bytes request = encode(DiagnosticRequest{std::uint8_t(block)});
     const ParamReply reply =
         ParamExchange(f, uid, kGetCommand, kPidDiagnosticData, request.data(), request.size());
+    if (!reply.ack() && reply.result != TransactNotAck) return;
+    // Any answer keeps the block chooser: after an empty block or a refused one the user picks
+    // another and presses GET again.
+    label->setText(QStringLiteral("RDM Diagnostic Data"));
+    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(specialEdit(f, "Edit105")),
+                       static_cast<QWidget*>(chooser)})
+        Reveal(w);
+    Reveal(f.w<QPushButton>("Button32"));
+    specialEdit(f, "Edit105")->setText(QString::number(block));
     if (reply.ack() && reply.data.empty()) {
         f.log.addLine("   diagnostic data block " + std::to_string(block) + " is empty");
         return;
@@ -219,17 +228,6 @@ void GetDiagnosticData(Form& f, Uid uid) {
         f.log.addLine("   diagnostic data block " + std::to_string(block) + " has " +
                       std::to_string(reply.data.size()) + " bytes: the first 32 are shown");
     data->setText(hexBytes(answer->data));
-    data->setVisible(true);
-    label->setText(QStringLiteral("RDM Diagnostic Data"));
-    specialEdit(f, "Edit105")->setVisible(true);
-    chooser->setVisible(true);
-    // The caption reset leaves them disabled; the block chooser must work for the next GET to read
-    // another block.
-    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(specialEdit(f, "Edit105")),
-                       static_cast<QWidget*>(chooser)})
-        w->setEnabled(true);
-    f.w<QPushButton>("Button32")->setVisible(true);
-    specialEdit(f, "Edit105")->setText(QString::number(block));
 }
 
 void SetFullPidList(Form& f, Uid uid, std::uint16_t value) {

@@ -154,6 +154,11 @@ void showValues(Form& f, const FieldModel& m, std::size_t count, const codec::De
 
 } // namespace
 
+void ResetAdvancedRow(Form& f) {
+    f.w<QLabel>("Label32")->clear();
+    resetFields(f);
+}
+
 void ComboBox1Change(Form& f) {
     Selection s;
     if (!selection(f, s)) return;

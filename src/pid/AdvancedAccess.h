@@ -16,6 +16,10 @@ void ComboBox1Change(Form& f);
 // hold a whole number stops it with the conversion error before anything is sent.
 void Button11Click(Form& f);
 
+// The row without a parameter: Label32 empty, every field grey, empty and hidden, Button11 off and
+// nothing left to write (the list was filled anew).
+void ResetAdvancedRow(Form& f);
+
 // Makes the window's description cache and connects ComboBox1 and Button11.
 void ConnectPid(Form& f);
 

@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "base/Hex.h"
 #include "params/ParamAccess.h"
+#include "pid/AdvancedAccess.h"
 #include "pid/AdvancedState.h"
 #include "window/Form.h"
 #include "window/Text.h"
@@ -19,6 +21,8 @@ constexpr std::uint16_t kFiltered[] = {0x0000, 0xFFFF, 0x0001, 0x0002, 0x0003, 0
                                        0x0050, 0x0051, 0x0060, 0x0081, 0x0082, 0x00F0, 0x00E0, 0x00C0};
 constexpr const char* kKeyOrder[] = {"PID",    "SIZE", "DATA_TYPE", "CMD_CLASS", "TYPE", "UNIT",
                                      "PREFIX", "MIN",  "MAX",       "DEFAULT",   "NAME"};
+// The key of the maker whose responder gave a written description.
+constexpr const char* kMakerKey = "MANUFACTURER";
 // The file every lookup uses while "re-read adv functions" is on.
 constexpr const char* kNoCacheFile = "none.pid";
 
@@ -49,6 +53,13 @@ void addItem(Form& f, const std::string& name, std::uint16_t pid, std::vector<st
     a.OwnDescriptions.push_back(std::move(own));
 }
 
+// A description the adv. function row can serve: an E1.20 data type and command class, and a PDL
+// size a reply can have. The unit and prefix only label the range.
+bool servable(const codec::ParameterDescription& d) {
+    return codec::knownDataType(d.dataType) && d.commandClass >= codec::kCcGet &&
+           d.commandClass <= codec::kCcGetSet && d.pdlSize <= codec::ParameterDescription::kMaxPdlSize;
+}
+
 // The responder's own description of `pid`: asked once per maker in a run. Returns the data of a
 // usable answer (empty: none). Short, failed and malformed answers are logged and never kept as
 // descriptions.
@@ -59,16 +70,19 @@ std::vector<std::uint8_t> askResponder(Form& f, Uid uid, std::uint16_t pid) {
         ParamExchange(f, uid, kGetCommand, kPidParameterDescription, request.data(), request.size());
     std::vector<std::uint8_t> usable;
     if (auto d = Decode<codec::ParameterDescription>(f, reply)) {
-        const auto parsed = codec::ParameterDescription::parse(reply.data);
         if (d->pid != pid) {
             f.log.addLine("   the description answered is of parameter " + PidDigits(d->pid) + ", not " +
                           PidDigits(pid));
-        } else if (parsed.outcome == codec::ParseOutcome::BadValue) {
+        } else if (!servable(*d)) {
             f.log.addLine("   description of " + PidDigits(pid) + " not used: data type " +
                           std::to_string(d->dataType) + ", command class " + std::to_string(d->commandClass) +
-                          ", unit " + std::to_string(d->unit) + ", prefix " + std::to_string(d->prefix) +
                           ", PDL size " + std::to_string(d->pdlSize) + " are not all E1.20 values");
         } else {
+            // A reserved unit or prefix only takes the unit from the range text.
+            if (!codec::knownUnit(d->unit) || !codec::knownPrefix(d->prefix))
+                f.log.addLine("   description of " + PidDigits(pid) + ": unit " + std::to_string(d->unit) +
+                              ", prefix " + std::to_string(d->prefix) +
+                              " are not both E1.20 values: listed without a unit");
             usable = reply.data;
         }
     }
@@ -94,7 +108,7 @@ std::string PidDigits(std::uint16_t pid) {
     return hex2(std::uint8_t(pid >> 8)) + hex2(std::uint8_t(pid));
 }
 
-KeyValueList DescriptionKeys(const codec::ParameterDescription& d) {
+KeyValueList DescriptionKeys(const codec::ParameterDescription& d, std::optional<std::uint16_t> maker) {
     // Line ends inside the description would split the NAME line: they become blanks.
     std::string text = d.description;
     std::replace_if(
@@ -110,8 +124,18 @@ KeyValueList DescriptionKeys(const codec::ParameterDescription& d) {
     keys.set("MIN", std::to_string(d.minValue));
     keys.set("MAX", std::to_string(d.maxValue));
     keys.set("DEFAULT", std::to_string(d.defaultValue));
+    if (maker) keys.set(kMakerKey, PidDigits(*maker));
     keys.set("NAME", PidDigits(d.pid) + ": " + text + std::string(1, '\0'));
     return keys;
+}
+
+std::optional<std::uint16_t> DescriptionMaker(const KeyValueList& keys) {
+    const std::string digits = keys.valueOr(kMakerKey, "");
+    if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
+    return std::uint16_t(std::stoul(digits, nullptr, 16));
 }
 
 std::string DescriptionName(const KeyValueList& keys) {
@@ -142,7 +166,12 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
         }
         a.Scratch = keys;
         std::vector<std::uint8_t> own;
-        if (IsManufacturerPid(pid)) {
+        // A file written for another maker's responder (and none.pid, which describes no PID in
+        // particular) is checked against this responder's own description; a file of this maker,
+        // or one made by hand (no maker), is used as it is.
+        const auto fileMaker = DescriptionMaker(keys);
+        const bool otherMaker = fileMaker && *fileMaker != uidManufacturer(uid);
+        if (IsManufacturerPid(pid) && (reread || otherMaker)) {
             const auto known = a.MakerDescriptions.find(makerKey(uid, pid));
             own = known != a.MakerDescriptions.end() ? known->second : askResponder(f, uid, pid);
             if (!own.empty() && sameDescription(keysOf(own), keys)) {
@@ -162,7 +191,7 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
     f.log.addLine("Getting new description for parameter " + digits);
     std::vector<std::uint8_t> own = askResponder(f, uid, pid);
     if (own.empty()) return;
-    KeyValueList keys = keysOf(own);
+    KeyValueList keys = DescriptionKeys(codec::ParameterDescription::parse(own).value, uidManufacturer(uid));
     a.Scratch = keys;
     addItem(f, DescriptionName(keys), pid, own);
     if (!reread && !keys.save(file))
@@ -173,6 +202,9 @@ void DescriptionCache::describeSupported(Form& f, Uid uid) {
     state.AdvancedPidList.clear();
     state.OwnDescriptions.clear();
     f.w<QComboBox>("ComboBox1")->clear();
+    // The toolkit selects the first new item without a read: the row shows no parameter until
+    // the user picks one, and its SET waits for that read.
+    ResetAdvancedRow(f);
     for (std::uint16_t pid : f.params.SupportedPidList)
         DescribeParameter(f, uid, pid);
 }

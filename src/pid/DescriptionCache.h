@@ -2,19 +2,23 @@
 // from PARAMETER_DESCRIPTION (E1.20 0x0051) for manufacturer-specific PIDs without a file, and
 // the adv. function list (ComboBox1, AdvancedPidList) it builds for the selected responder.
 //
-// A file holds eleven keys in this order: PID (4 upper-case hexadecimal digits), SIZE, DATA_TYPE,
-// CMD_CLASS, TYPE (2 hexadecimal digits), UNIT, PREFIX, MIN, MAX, DEFAULT (signed decimals) and
-// NAME: the PID's digits, ": ", the description and one NUL byte. Files made by hand (also for
-// standard PIDs) are read the same way; the NUL ends the NAME.
+// A file written from a description holds these keys in this order: PID (4 upper-case
+// hexadecimal digits), SIZE, DATA_TYPE, CMD_CLASS, TYPE (2 hexadecimal digits), UNIT, PREFIX, MIN,
+// MAX, DEFAULT (signed decimals), MANUFACTURER (the manufacturer id of the responder that gave
+// it, 4 hexadecimal digits) and NAME: the PID's digits, ": ", the description and one NUL byte.
+// Files made by hand (also for standard PIDs) are read the same way; the NUL ends the NAME.
 //
-// Manufacturer-specific PIDs (0x8000-0xFFDF) mean different things to different makers, and a
-// file does not say which maker it came from. So before a file describes such a PID for a
-// responder, the responder is asked for its own description, once per maker and PID in a run: if
-// it answers with another description, that one is listed and used for the responder (the file is
-// left as it is); if it gives none, the file is used as it is.
+// Manufacturer-specific PIDs (0x8000-0xFFDF) mean different things to different makers. So
+// before a file written for another maker's responder (or none.pid, while "re-read adv
+// functions" is on) describes such a PID, the responder is asked for its own description, once
+// per maker and PID in a run: if it answers with another description, that one is listed and
+// used for the responder (the file is left as it is); if it gives none, the file is used as it
+// is. A file of the responder's own maker, or one without a maker (made by hand), is used as it
+// is: hand edits count.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/KeyValueList.h"
@@ -31,8 +35,12 @@ bool IsDescriptionFiltered(std::uint16_t pid);
 bool IsManufacturerPid(std::uint16_t pid);
 // The PID as four upper-case hexadecimal digits.
 std::string PidDigits(std::uint16_t pid);
-// The description's eleven keys in file order.
-KeyValueList DescriptionKeys(const codec::ParameterDescription& d);
+// The description's keys in file order; MANUFACTURER only with a maker.
+KeyValueList DescriptionKeys(const codec::ParameterDescription& d,
+                             std::optional<std::uint16_t> maker = std::nullopt);
+// The maker a file was written for; nothing for a file without one (made by hand) or with a
+// value that is not 4 hexadecimal digits.
+std::optional<std::uint16_t> DescriptionMaker(const KeyValueList& keys);
 // The NAME value up to its NUL.
 std::string DescriptionName(const KeyValueList& keys);
 

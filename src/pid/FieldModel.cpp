@@ -31,7 +31,8 @@ std::size_t FieldModel::writeOnlyFieldCount() const {
 }
 
 QString FieldModel::rangeText() const {
-    return QStringLiteral("[%1..%2]").arg(min).arg(max) + UnitSuffix(unit);
+    const QString range = QStringLiteral("[%1..%2]").arg(min).arg(max);
+    return unitShown ? range + UnitSuffix(unit) : range;
 }
 
 QString UnitSuffix(std::uint8_t unit) {
@@ -90,6 +91,8 @@ FieldModelResult MakeFieldModel(const KeyValueList& keys) {
         return r;
     }
     m.layout = codec::valueLayout(dataType);
+    if (const auto prefix = parseInteger(keys.valueOr("PREFIX", "")))
+        m.unitShown = *prefix >= 0 && *prefix <= 255 && codec::knownPrefix(std::uint8_t(*prefix));
     r.model = m;
     return r;
 }

@@ -28,6 +28,8 @@ struct FieldModel {
     std::int32_t min = 0;
     std::int32_t max = 0;
     std::uint8_t unit = 0;
+    // False for a reserved PREFIX: the unit's size is unknown, so the range shows no unit.
+    bool unitShown = true;
     std::uint8_t size = 0; // PDL size
 
     bool text() const { return layout == codec::ValueLayout::Text; }
@@ -60,6 +62,7 @@ struct FieldModelResult {
 // MAX, UNIT, DATA_TYPE, SIZE and CMD_CLASS; each must be a whole number (a missing key is an
 // empty value, which is not), and the description must be one the program can serve: an E1.20
 // data type, a PDL size up to 231, command class 1 to 3, a unit 0-255 and MIN not above MAX.
+// PREFIX is optional: a number that is not an E1.20 prefix only drops the unit's suffix.
 FieldModelResult MakeFieldModel(const KeyValueList& keys);
 
 // The unit's suffix with its leading blank ("" for units without one).

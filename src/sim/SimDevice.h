@@ -91,8 +91,10 @@ class SimDevice : public FtdiPort {
 
     // What the host did, for tests: every call in order ("Open", "Purge 1", "SetBaudRate 250000", ...).
     std::vector<std::string> calls;
-    // Every packet that went onto the line (RDM, discovery and DMX), start code first.
+    // Every packet that went onto the line (RDM, discovery and DMX), start code first, and the
+    // modelled time in microseconds at which each went.
     std::vector<Bytes> linePackets;
+    std::vector<std::uint64_t> linePacketMicros;
     // Whether `calls` and `linePackets` are kept. The demo switches them off: it runs for hours and
     // would otherwise keep every DMX frame it ever sent (about 60 MB an hour).
     bool keepRecords = true;
@@ -112,7 +114,9 @@ class SimDevice : public FtdiPort {
         if (keepRecords) calls.push_back(std::move(call));
     }
     void recordPacket(const Bytes& packet) {
-        if (keepRecords) linePackets.push_back(packet);
+        if (!keepRecords) return;
+        linePackets.push_back(packet);
+        linePacketMicros.push_back(clock_.tickMicros());
     }
     struct Pending {
         std::uint64_t at; // microseconds

@@ -176,6 +176,23 @@ TEST_F(ParamsDimmer, LongDescriptionsAreCut) {
     EXPECT_EQ(text("Edit26"), QString::fromStdString("1: " + std::string(27, 'x') + " 1000 Hz"));
 }
 
+// Descriptions are responder text as everywhere else: one character per byte (Windows-1252, so
+// 0xE9 is é and the two bytes of a UTF-8 é are two characters, as the curve editor shows them),
+// ending at the first NUL, so that a frequency's Hz follow the name and not the padding.
+TEST_F(ParamsDimmer, DescriptionsAreSingleByteTextUpToTheirFirstNul) {
+    sim::FixtureDesign design = sim::dimmerPackDesign();
+    design.dimmer->responseTimes = {std::string("Lent\xE9", 5)};
+    design.dimmer->curves = {std::string("Caf\xC3\xA9", 5)};
+    design.dimmer->frequencies = {{1000, std::string("Slow\0\0\0\0", 8)}};
+    pack(design);
+    startAndSelect(kDimmerPack);
+    click("Button2");
+    EXPECT_EQ(text("Edit24"), QString::fromUtf8("1: Lent\u00E9"));
+    EXPECT_EQ(text("Edit25"), QString::fromUtf8("1: Caf\u00C3\u00A9"));
+    EXPECT_EQ(text("Edit26"), "1: Slow 1000 Hz");
+    EXPECT_EQ(f().params.Dimmer.frequencyDescriptions[1], "1: Slow 1000 Hz");
+}
+
 // Counts and current settings beyond the ten-entry tables: settings 1 to 9 are described, the rest
 // is logged, and a setting without a place shows "  n/a".
 TEST_F(ParamsDimmer, SettingsBeyondTheTableAreBounded) {

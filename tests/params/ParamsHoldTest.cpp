@@ -200,27 +200,78 @@ TEST_F(ParamsHold, BothIdsOfAHoldModeAreReadAndWritten) {
 }
 
 // A SET right after a read, without touching the chooser, writes back the mode shown: the
-// responder keeps its mode (3 included, which the chooser cannot reach). A mode beyond the table
-// is not written at all.
+// responder keeps its mode (3 included, which the chooser cannot reach). A DEVICE_INFO read before
+// or after the hold read (the address SET, the Special page's GET and the Relays SET read it) does
+// not change the mode the field shows or the one the SET writes. A mode beyond the table is not
+// written at all.
 TEST_F(ParamsHold, HoldModeSetWithoutTouchingTheChooserKeepsTheModeRead) {
     sim::Fixture& r = addHoldFixture(firstIds());
     startAndInfo();
     for (std::uint8_t mode : {std::uint8_t(1), std::uint8_t(2), std::uint8_t(3), std::uint8_t(9)}) {
         r.value(kDmxHold) = {mode};
         r.value(kMasterHold) = {mode};
-        GetDeviceInfo(f(), kHoldDevice); // puts UpDown2 back to 0
+        GetDeviceInfo(f(), kHoldDevice);
         GetDmxHoldMode(f(), kHoldDevice);
         GetMasterHoldMode(f(), kHoldDevice);
+        const QString shown = text("Edit18");
+        GetDeviceInfo(f(), kHoldDevice);
+        EXPECT_EQ(text("Edit18"), shown) << int(mode);
+        EXPECT_EQ(f().params.Hold.HoldModeChoice, mode) << "the mode shown stays the one to write";
         const std::size_t mark = packetMark();
         click("Button18");
         click("Button34");
         EXPECT_EQ(r.value(kDmxHold), sim::Bytes{mode}) << int(mode);
         EXPECT_EQ(r.value(kMasterHold), sim::Bytes{mode}) << int(mode);
         const std::size_t expectedSets = mode <= 3 ? 1 : 0;
-        EXPECT_EQ(sets(kDmxHold, mark).size(), expectedSets) << int(mode);
-        EXPECT_EQ(sets(kMasterHold, mark).size(), expectedSets) << int(mode);
+        ASSERT_EQ(sets(kDmxHold, mark).size(), expectedSets) << int(mode);
+        ASSERT_EQ(sets(kMasterHold, mark).size(), expectedSets) << int(mode);
+        if (expectedSets) {
+            EXPECT_EQ(sets(kDmxHold, mark)[0], sim::Bytes{mode}) << int(mode);
+        }
     }
     EXPECT_TRUE(log().contains("   value 9 out of range 0..3: nothing sent"));
+
+    // The same through the window: the address SET (which reads DEVICE_INFO) after the hold read.
+    r.value(kDmxHold) = {2};
+    GetDmxHoldMode(f(), kHoldDevice);
+    EXPECT_EQ(text("Edit18"), "2: Hold Last Valid");
+    click("Button4");
+    const std::size_t mark = packetMark();
+    click("Button18");
+    EXPECT_EQ(sets(kDmxHold, mark), std::vector<sim::Bytes>{{0x02}});
+    EXPECT_EQ(r.value(kDmxHold), sim::Bytes{2});
+}
+
+// The pauses of the hold SETs in modelled time: 50 ms after each DMX hold mode SET, 100 ms after
+// the master pair, before the read-back.
+TEST_F(ParamsHold, HoldSetsPauseBeforeTheirReadBack) {
+    addHoldFixture(bothDmxIds());
+    startAndInfo();
+    GetDmxHoldMode(f(), kHoldDevice);
+    GetMasterHoldMode(f(), kHoldDevice);
+    const std::size_t mark = packetMark();
+    click("Button18");
+    click("Button34");
+    const auto at = [&](std::uint16_t pid, std::uint8_t cc) {
+        const auto times = requestMicros(pid, cc, mark);
+        EXPECT_EQ(times.size(), 1u) << pid;
+        return times.empty() ? std::uint64_t(0) : times[0];
+    };
+    // An exchange over the widget takes a few milliseconds; the pause comes on top.
+    const struct {
+        std::uint64_t from, to;
+        std::uint64_t pauseMs;
+        const char* what;
+    } gaps[] = {
+        {at(kDmxHold, kSetCommand), at(kDmxIn1Hold, kSetCommand), 50, "80F1 SET to 8081 SET"},
+        {at(kDmxIn1Hold, kSetCommand), at(kDmxHold, kGetCommand), 50, "8081 SET to the read-back"},
+        {at(kMasterHold, kSetCommand), at(kDmxIn2Hold, kSetCommand), 0, "80F2 SET to 8082 SET"},
+        {at(kDmxIn2Hold, kSetCommand), at(kMasterHold, kGetCommand), 100, "8082 SET to the read-back"},
+    };
+    for (const auto& g : gaps) {
+        EXPECT_GE(g.to - g.from, g.pauseMs * 1000) << g.what;
+        EXPECT_LT(g.to - g.from, (g.pauseMs + 10) * 1000) << g.what;
+    }
 }
 
 // Level 40 puts the bar at 215 and shows "40"; the bar moved by hand to 200 keeps 55 and shows it

@@ -10,6 +10,7 @@
 #include "sim/LockRig.h"
 #include "support/ParamsTestFixture.h"
 #include "views/UpDown.h"
+#include "window/TabTable.h"
 
 namespace lumivex::test {
 namespace {
@@ -344,6 +345,41 @@ TEST_F(ParamsLock, SetTimeLockAndSetPermanentWriteAndReadBack) {
     EXPECT_EQ(dataOf(sets[0]), sim::Bytes{250});
     EXPECT_EQ(text("Edit34"), "250 Minutes unlocked");
     EXPECT_EQ(timer->value(), 250);
+}
+
+// The pauses in modelled time between each SET and its read-back: 100 ms after the lock state
+// SET and 50 more, 200 ms after the PIN SET and 50 more, 50 ms after the access SETs.
+TEST_F(ParamsLock, SetsPauseBeforeTheirReadBack) {
+    auto& fixture = addLockable(0, {"Locked"});
+    sim::addConfigAccess(fixture, clock, 240);
+    startAndList(kLockDevice);
+    ShowTab(f(), Tab::Lock);
+    press("Button24");
+    press("Button27");
+    setText("Edit30", "4711");
+    setText("Edit32", "4711");
+    setText("Edit33", "4711");
+    const struct {
+        const char* button;
+        std::uint16_t setPid, readPid;
+        std::uint64_t pauseMs;
+    } cases[] = {
+        {"Button25", kPidLockState, kPidLockState, 150},
+        {"Button26", kPidLockPin, kPidLockState, 250},
+        {"Button28", sim::kPidConfigAccess, sim::kPidConfigAccess, 50},
+        {"Button29", sim::kPidConfigAccess, sim::kPidConfigAccess, 50},
+    };
+    for (const auto& c : cases) {
+        const std::size_t mark = packetMark();
+        press(c.button);
+        const auto set = requestMicros(c.setPid, kSetCommand, mark);
+        const auto read = requestMicros(c.readPid, kGetCommand, mark);
+        ASSERT_EQ(set.size(), 1u) << c.button;
+        ASSERT_FALSE(read.empty()) << c.button;
+        // An exchange over the widget takes a few milliseconds; the pause comes on top.
+        EXPECT_GE(read[0] - set[0], c.pauseMs * 1000) << c.button;
+        EXPECT_LT(read[0] - set[0], (c.pauseMs + 10) * 1000) << c.button;
+    }
 }
 
 TEST_F(ParamsLock, ReadAllReadsTheLockAfterTheStartupsAndDisablesTheAccessGet) {

@@ -201,6 +201,21 @@ TEST_F(ParamsRelays, SetWritesEveryReadRelayInOrderThenReadsBack) {
     EXPECT_EQ(text("Edit46"), "4");
 }
 
+// The write-all waits 100 ms (modelled time) after its last SET before it reads back.
+TEST_F(ParamsRelays, WriteAllPausesBeforeItsReadBack) {
+    addPack(sim::demoRelayPack());
+    startAndSelect(kRelayPack);
+    click("Button30");
+    const std::size_t mark = packetMark();
+    click("Button31");
+    const auto lastSet = requestMicros(0x00F0, kSetCommand, mark);
+    const auto readBack = requestMicros(0x0060, kGetCommand, mark);
+    ASSERT_EQ(lastSet.size(), 1u);
+    ASSERT_EQ(readBack.size(), 1u);
+    EXPECT_GE(readBack[0] - lastSet[0], 100000u);
+    EXPECT_LT(readBack[0] - lastSet[0], 110000u);
+}
+
 // A slot the chooser cannot show (0, or beyond the relays) is shown clamped but not written
 // back unless the user chooses a slot for that relay.
 TEST_F(ParamsRelays, SlotsOutsideTheRangeAreWrittenOnlyWhenChosen) {

@@ -272,15 +272,43 @@ TEST_F(ParamsSensors, SensorBoxShowsTheFirst49AndItsValuesMove) {
     // A 50th sensor is never asked for.
     auto& sensors = box->sensors;
     sensors.push_back(sensors.back());
+    sim::MovingSensorFixture& rig = *box;
     add(std::move(box));
     start();
     click("Button1");
     clickOnSensorsPage(kSensorDevice);
     EXPECT_EQ(grid()->rowCount(), 50);
-    const QString first = cell(1, 8);
-    clock.advance(1000);
-    EXPECT_NE(cell(1, 8), first);
     EXPECT_TRUE(requests(kPidSensorDefinition, kGetCommand).size() == 49u);
+    // Each refresh shows, in every row, the value the sensor holds at that reading.
+    QStringList before;
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        if (refresh > 0) clock.advance(1000);
+        QStringList shown;
+        for (int r = 1; r < 50; ++r) {
+            EXPECT_EQ(cell(r, 8), QString::number(rig.sensors[std::size_t(r - 1)].value))
+                << "row " << r << ", refresh " << refresh;
+            shown << cell(r, 8);
+        }
+        EXPECT_NE(shown, before) << refresh;
+        before = shown;
+    }
+    // One row written out: sensor 0 has no unit and no prefix, -10 at power-up and one step up
+    // at each reading (three readings by now).
+    EXPECT_EQ(cell(1, 8), "-7");
+    EXPECT_EQ(cell(1, 2), "-7.0 ");
+}
+
+// A name padded with NULs (as sensors reached through olad have them) is the name alone.
+TEST_F(ParamsSensors, NamesEndAtTheFirstNul) {
+    addSensors(kSensorDevice, {{0x00, 0x01, 0x00, 0, 100, 0, 100, std::string("Fan\0\0\0\0\0", 8), 20, 0, 0},
+                               {0x00, 0x01, 0x00, 0, 100, 0, 100, std::string(32, '\0'), 21, 0, 0}});
+    start();
+    click("Button1");
+    clickOnSensorsPage(kSensorDevice);
+    ASSERT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ(cell(1, 0), "Fan");
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(cell(2, 2), "21.0 \u00B0C");
 }
 
 TEST_F(ParamsSensors, DirectLinkBringsOneReadAndOneFramePerSecond) {

@@ -9,9 +9,11 @@
 
 #include "base/Clock.h"
 #include "params/Special.h"
+#include "sim/HoldRig.h"
 #include "sim/RelayRig.h"
 #include "support/ParamsTestFixture.h"
 #include "views/UpDown.h"
+#include "window/TabTable.h"
 
 namespace lumivex::test {
 namespace {
@@ -26,6 +28,8 @@ constexpr std::uint16_t kDaliDecades = 0xA001;
 constexpr std::uint16_t kDaliRepeat = 0xA002;
 constexpr std::uint16_t kDiagnostic = 0xFF7F;
 constexpr std::uint16_t kLanguage = 0x00B0;
+constexpr std::uint16_t kPower = 0x1010;
+constexpr std::uint16_t kDisplay = 0x0500, kPan = 0x0600, kTilt = 0x0601, kSwap = 0x0602;
 constexpr std::uint16_t kSerial = 0x00D3;
 
 constexpr std::uint16_t kGerman = 0x6465;  // "de"
@@ -48,8 +52,8 @@ class TimedFixture : public sim::Fixture {
 
 class ParamsSpecial : public ParamsFixture {
   protected:
-    // A device with every parameter of the tab, an empty (one-time) serial and the given
-    // languages.
+    // A device with every parameter of the tab (power state, display and pan/tilt included), an
+    // empty (one-time) serial and the given languages.
     TimedFixture& addDevice(sim::SpecialParameters values = sim::demoSpecialParameters(),
                             std::vector<std::uint16_t> languages = {kGerman, kEnglish},
                             Uid uid = kSpecialPack) {
@@ -58,8 +62,10 @@ class ParamsSpecial : public ParamsFixture {
         d.deviceLabel = "";
         d.languages = std::move(languages);
         d.serialNumber = "";
+        d.panTilt = true; // display invert and the pan/tilt options
         auto& fixture = add(std::make_unique<TimedFixture>(uid, std::move(d), clock));
         special = sim::addSpecialParameters(fixture, std::move(values));
+        sim::addPowerState(fixture);
         return fixture;
     }
     bool checked(const char* name) { return w<QCheckBox>(name)->isChecked(); }
@@ -87,14 +93,18 @@ TEST_F(ParamsSpecial, GetReadsInOrderAndShowsEachParameter) {
     addDevice();
     startAndSelect(kSpecialPack);
     click("Button2");
+    ShowTab(f(), Tab::Special);
     const std::size_t mark = packetMark();
-    click("Button32");
-    // DEVICE_INFO first, LANGUAGE among the power, display and pan/tilt reads at the end (this
-    // device has none of those).
-    const std::vector<std::uint16_t> expected = {0x0060,      kFullPidList,  kSubdevice,
-                                                 kDiagnostic, kDaliDecades,  kDaliRepeat,
-                                                 k16Bit,      k16BitReceive, kLanguage};
+    press("Button32");
+    // DEVICE_INFO first, LANGUAGE among the power, display and pan/tilt reads at the end.
+    const std::vector<std::uint16_t> expected = {
+        0x0060,        kFullPidList, kSubdevice, kDiagnostic, kDaliDecades, kDaliRepeat, k16Bit,
+        k16BitReceive, kPower,       kLanguage,  kDisplay,    kPan,         kTilt,       kSwap};
     EXPECT_EQ(getPids(mark), expected);
+    EXPECT_EQ(text("Edit72"), "255: ON");
+    for (const char* name :
+         {"Edit72", "UpDown44", "CheckBox26", "CheckBox27", "CheckBox30", "CheckBox31", "CheckBox32"})
+        EXPECT_TRUE(reachable(name)) << name;
 
     EXPECT_TRUE(checked("CheckBox19")) << "full PID list byte 0x80";
     EXPECT_EQ(w<QCheckBox>("CheckBox19")->text(), "Full PID Command List");
@@ -181,19 +191,21 @@ TEST_F(ParamsSpecial, DaliDecadesOutsideTheChooser) {
     }
 }
 
+// The blocks as a user reads them on the Special page: step the block chooser, press GET. Every
+// answer keeps the chooser, so an empty block is no dead end: the next block can be chosen.
 TEST_F(ParamsSpecial, DiagnosticBlocks) {
     sim::SpecialParameters values = sim::demoSpecialParameters();
     sim::Bytes forty;
     for (int i = 0; i < 40; ++i)
         forty.push_back(std::uint8_t(0xC0 + i));
     values.diagnosticBlocks[5] = forty;
+    values.diagnosticBlocks[8] = {0x08, 0x80};
     struct Case {
         int block;
-        const char* shown; // nullptr: the fields stay hidden
+        const char* shown;
         const char* logLine;
     };
     const Case cases[] = {
-        {1, "01 A0 FF 00 ", nullptr},
         {10, "5A ", nullptr},
         {2,
          "10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F 20 21 22 23 24 25 26 27 28 29 2A 2B 2C 2D 2E 2F ",
@@ -201,64 +213,77 @@ TEST_F(ParamsSpecial, DiagnosticBlocks) {
         {5,
          "C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF D0 D1 D2 D3 D4 D5 D6 D7 D8 D9 DA DB DC DD DE DF ",
          "   diagnostic data block 5 has 40 bytes: the first 32 are shown"},
-        {7, nullptr, "   diagnostic data block 7 is empty"},
+        {7, "", "   diagnostic data block 7 is empty"},
+        // After the empty block the chooser is still there.
+        {8, "08 80 ", nullptr},
+        {6, "", "   diagnostic data block 6 is empty"},
+        {1, "01 A0 FF 00 ", nullptr},
     };
     addDevice(values);
     startAndSelect(kSpecialPack);
     click("Button2");
+    ShowTab(f(), Tab::Special);
+    EXPECT_EQ(text("Edit106"), "01 A0 FF 00 ") << "the read-all reads block 1";
+    auto* chooser = w<UpDown>("UpDown26");
     for (const Case& c : cases) {
-        w<UpDown>("UpDown26")->setPosition(c.block);
+        // The user steps the chooser to the block: nothing is sent until GET.
+        std::size_t mark = packetMark();
+        while (chooser->position() != c.block) {
+            ASSERT_TRUE(reachable("UpDown26")) << "block chooser gone before block " << c.block;
+            chooser->click(chooser->position() < c.block ? UpDown::Up : UpDown::Down);
+        }
+        EXPECT_EQ(text("Edit105"), QString::number(c.block));
+        EXPECT_EQ(parameterRequestsSince(mark), 0u) << c.block;
         const qsizetype logMark = log().size();
-        const std::size_t mark = packetMark();
-        click("Button32");
+        mark = packetMark();
+        press("Button32");
         const auto gets = requests(kDiagnostic, kGetCommand, mark);
         ASSERT_EQ(gets.size(), 1u) << c.block;
         EXPECT_EQ(dataOf(gets[0]), sim::Bytes{std::uint8_t(c.block)}) << c.block;
-        if (c.shown) {
-            EXPECT_EQ(text("Edit106"), c.shown) << c.block;
-            EXPECT_EQ(text("Edit105"), QString::number(c.block)) << c.block;
-            EXPECT_FALSE(w("Edit106")->isHidden()) << c.block;
-        } else {
-            EXPECT_EQ(text("Edit106"), "") << c.block;
-            EXPECT_TRUE(w("Edit106")->isHidden()) << c.block;
-            EXPECT_TRUE(w("Edit105")->isHidden()) << c.block;
-        }
+        EXPECT_EQ(text("Edit106"), c.shown) << c.block;
+        EXPECT_EQ(text("Edit105"), QString::number(c.block)) << c.block;
+        EXPECT_EQ(w<QLabel>("Label106")->text(), "RDM Diagnostic Data") << c.block;
+        for (const char* name : {"Edit106", "Edit105", "UpDown26", "Button32"})
+            EXPECT_TRUE(reachable(name)) << name << " after block " << c.block;
         if (c.logLine) {
             EXPECT_TRUE(logSince(logMark).contains(c.logLine)) << c.block;
         }
     }
-    // The block chooser only shows the number; the next GET sends it.
-    w<UpDown>("UpDown26")->setPosition(3);
-    const std::size_t mark = packetMark();
-    w<UpDown>("UpDown26")->click(UpDown::Up);
-    EXPECT_EQ(text("Edit105"), "4");
-    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    // A read-all after an empty block reads that block again and keeps the chooser too.
+    while (chooser->position() != 7)
+        chooser->click(chooser->position() < 7 ? UpDown::Up : UpDown::Down);
+    ShowTab(f(), Tab::Config);
+    press("Button2");
+    ShowTab(f(), Tab::Special);
+    EXPECT_TRUE(reachable("UpDown26"));
+    EXPECT_EQ(text("Edit105"), "7");
+    EXPECT_EQ(text("Edit106"), "");
 }
 
 // SET after a read-all: each enabled control's parameter in the tab's order, 50 ms after the
-// step before (the two 16-bit modes together), and the one-time serial only after an edit.
+// step before (the two 16-bit modes together), and the one-time serial only after an edit. The
+// device has power state, display and pan/tilt, so every step runs as the read enabled it.
 TEST_F(ParamsSpecial, SetWritesInOrderWithPauses) {
     auto& device = addDevice();
     startAndSelect(kSpecialPack);
     click("Button2");
-    // The display and pan/tilt steps run on their boxes alone (this device has none of them).
-    for (const char* name : {"CheckBox26", "CheckBox30", "CheckBox31", "CheckBox32"})
-        w(name)->setEnabled(true);
-    w<QCheckBox>("CheckBox23")->click();
-    w<QCheckBox>("CheckBox19")->click();
+    ShowTab(f(), Tab::Special);
+    for (const char* name : {"CheckBox23", "CheckBox19", "CheckBox30"})
+        press(name);
     w<UpDown>("UpDown28")->click(UpDown::Down);
     typeSerial("RP6-000777");
 
     device.sets.clear();
     const std::uint64_t start = clock.tickMs();
-    click("Button33");
+    press("Button33");
     const std::uint64_t end = clock.tickMs();
 
     std::vector<std::uint16_t> order;
     for (const auto& set : device.sets)
         order.push_back(set.first);
-    const std::vector<std::uint16_t> expected = {kFullPidList, kSubdevice,   k16Bit,  k16BitReceive,
-                                                 kDaliRepeat,  kDaliDecades, kSerial, kLanguage};
+    const std::vector<std::uint16_t> expected = {kFullPidList, kSubdevice, k16Bit, k16BitReceive, kDaliRepeat,
+                                                 kDaliDecades, kSerial,    kPower, kLanguage,     kDisplay,
+                                                 kPan,         kTilt,      kSwap};
     ASSERT_EQ(order, expected);
     // One exchange takes a few modelled milliseconds; a step's pause adds 50.
     const auto gap = [&](std::size_t i) { return device.sets[i].second - device.sets[i - 1].second; };
@@ -271,8 +296,8 @@ TEST_F(ParamsSpecial, SetWritesInOrderWithPauses) {
         }
     }
     EXPECT_LT(device.sets.front().second - start, 10u) << "no pause before the first step";
-    // The language's pause and those of the four display and pan/tilt steps follow the last SET.
-    EXPECT_GE(end - device.sets.back().second, 5u * 50u);
+    // The swap's pause follows the last SET.
+    EXPECT_GE(end - device.sets.back().second, 50u);
 
     EXPECT_EQ(special->fullPidList, 0x00) << "CheckBox19 cleared";
     EXPECT_EQ(special->mode16Bit, 0xFF);
@@ -281,6 +306,10 @@ TEST_F(ParamsSpecial, SetWritesInOrderWithPauses) {
     EXPECT_EQ(f().params.Special.DaliDecadesValue, 2);
     EXPECT_EQ(special->daliRepeat, 0xFF);
     EXPECT_EQ(device.serialNumber, "RP6-000777");
+    EXPECT_EQ(device.value(kPower), sim::Bytes{0xFF}) << "the power state read, written back";
+    EXPECT_EQ(device.panInvert, 1) << "ticked by the user";
+    EXPECT_EQ(device.tiltInvert, 0);
+    EXPECT_EQ(device.displayInvert, 0);
 }
 
 // The serial is a one-time setting: written only after the user edited it, never empty or

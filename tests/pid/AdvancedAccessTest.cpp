@@ -1,6 +1,7 @@
 // The adv. function row on a window and the rig: the fields each data type gets, range texts with
 // units, write-only and read-only parameters, clamping and text lengths of a SET with its
 // read-back, and description files or typed values the row must refuse.
+#include <QComboBox>
 #include <QLabel>
 
 #include "pid/PidTestFixture.h"
@@ -80,18 +81,57 @@ TEST_F(AdvancedAccess, FieldsRangeAndButtonFollowTheDescription) {
     }
 }
 
-// Every unit with a suffix, as the range text shows it.
+// Every unit code of E1.20 and some beyond, as the range text shows it: the suffix written out
+// for each, none for the units without one, the reserved and the makers' units.
 TEST_F(AdvancedAccess, UnitSuffixes) {
     const std::pair<std::uint8_t, const char*> suffixes[] = {
-        {1, " °C"},   {2, " Vdc"},    {3, " Vp"},  {4, " Vrms"}, {5, " Adc"}, {6, " Ap"},
-        {7, " Arms"}, {8, " Hz"},     {9, " Ohm"}, {10, " W"},   {11, " kg"}, {12, " m"},
-        {16, " m/s"}, {17, " m/s^2"}, {21, " s"},  {22, " °"},
+        {0, ""},      {1, " °C"}, {2, " Vdc"},  {3, " Vp"},     {4, " Vrms"}, {5, " Adc"}, {6, " Ap"},
+        {7, " Arms"}, {8, " Hz"}, {9, " Ohm"},  {10, " W"},     {11, " kg"},  {12, " m"},  {13, ""},
+        {14, ""},     {15, ""},   {16, " m/s"}, {17, " m/s^2"}, {18, ""},     {19, ""},    {20, ""},
+        {21, " s"},   {22, " °"}, {23, ""},     {24, ""},       {25, ""},     {26, ""},    {27, ""},
+        {28, ""},     {0x1D, ""}, {0x40, ""},   {0x7F, ""},     {0x80, ""},   {0xFF, ""},
     };
+    window.reset();
+    makeDevice();
+    std::vector<sim::DescribedPid> pids;
+    for (const auto& [unit, suffix] : suffixes)
+        pids.push_back({described(std::uint16_t(0x8200 + unit), 4, codec::kDataSignedDword, codec::kCcGet,
+                                  unit, -100000, 100000, 0, "Reading"),
+                        {0x00, 0x00, 0x00, unit}});
+    addDescribed(kMakerB, pids);
+    startAndSelect(kMakerB);
+    describe(kMakerB);
     for (const auto& [unit, suffix] : suffixes) {
-        choosePid(std::uint16_t(0x8180 + unit));
+        choosePid(std::uint16_t(0x8200 + unit));
         EXPECT_EQ(textOf(w("Label32")), "[-100000..100000]" + QString::fromUtf8(suffix)) << int(unit);
-        EXPECT_EQ(shownFields(), QStringList{QString::number(unit * 10)}) << int(unit);
+        EXPECT_EQ(shownFields(), QStringList{QString::number(unit)}) << int(unit);
     }
+}
+
+// The parameter list filled anew (a read-all) selects its first item without reading it: the
+// row shows no parameter and its SET cannot be pressed, so the values of the parameter read
+// before never reach the one now shown in the chooser.
+TEST_F(AdvancedAccess, RefilledListWaitsForTheUsersChoice) {
+    choosePid(0x8123);
+    EXPECT_TRUE(reachable("Button11"));
+    w<QLineEdit>("Edit2")->setText("77");
+    click("Button2");
+    EXPECT_EQ(w<QComboBox>("ComboBox1")->currentIndex(), 0);
+    EXPECT_EQ(advanced().AdvancedPidList.front(), 0x8101);
+    EXPECT_FALSE(w("Button11")->isEnabled()) << "SET waits for a read of the parameter shown";
+    EXPECT_EQ(textOf(w("Label32")), "");
+    EXPECT_EQ(shownFields(), QStringList{});
+    // Even pressed, nothing is written.
+    const std::size_t mark = packetMark();
+    click("Button11");
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+
+    // The user picks the first item: it is read, and then its SET writes it.
+    choose(0);
+    EXPECT_EQ(shownFields(), QStringList{"5"});
+    w<QLineEdit>("Edit2")->setText("6");
+    press("Button11");
+    EXPECT_EQ(setsOf(0x8101, mark), std::vector<sim::Bytes>{{0x06}});
 }
 
 // A SET clamps each value, sends exactly the fields shown in their width, and reads back.

@@ -65,6 +65,7 @@ TEST_F(DescriptionCache, NewDescriptionIsListedAndWrittenOnce) {
                                                 "MIN=0\r\n"
                                                 "MAX=100\r\n"
                                                 "DEFAULT=50\r\n"
+                                                "MANUFACTURER=7FFE\r\n"
                                                 "NAME=80AB: Zoom\0\r\n"));
 
     // The next read takes the files and asks nothing.
@@ -93,6 +94,7 @@ TEST_F(DescriptionCache, FanSpeedFileByteForByte) {
                                                 "MIN=-5\r\n"
                                                 "MAX=1000\r\n"
                                                 "DEFAULT=100\r\n"
+                                                "MANUFACTURER=7FFE\r\n"
                                                 "NAME=8123: Fan Speed\0\r\n"));
 }
 
@@ -170,11 +172,14 @@ TEST_F(DescriptionCache, FaultyAnswersAreNeitherListedNorCached) {
         {"NACK", std::nullopt, nullptr},
         {"another PID", replace(1, 0x24), "   the description answered is of parameter 8124, not 8123"},
         {"data type 9", replace(3, 0x09),
-         "   description of 8123 not used: data type 9, command class 3, unit 0, "
-         "prefix 0, PDL size 1 are not all E1.20 values"},
-        {"unit 0x40", replace(6, 0x40),
-         "   description of 8123 not used: data type 3, command class 3, unit 64, "
-         "prefix 0, PDL size 1 are not all E1.20 values"},
+         "   description of 8123 not used: data type 9, command class 3, PDL size 1 are not all E1.20 "
+         "values"},
+        {"command class 0", replace(4, 0x00),
+         "   description of 8123 not used: data type 3, command class 0, PDL size 1 are not all E1.20 "
+         "values"},
+        {"PDL size 232", replace(2, 232),
+         "   description of 8123 not used: data type 3, command class 3, PDL size 232 are not all E1.20 "
+         "values"},
     };
     for (const Case& c : cases) {
         window.reset();
@@ -246,20 +251,112 @@ TEST_F(DescriptionCache, TwoMakersOnePid) {
     EXPECT_EQ(text("Edit2"), "40");
 }
 
-// A responder that gives no description of its own: the file is used as it is.
+// A file made by hand (no maker) is used as it is, without asking; a file written for another
+// maker's responder is checked with this one, which gives no description of its own: the file is
+// used as it is.
 TEST_F(DescriptionCache, FileServesAResponderWithoutDescriptions) {
     auto& fixture = addDescribed(kMakerB, {});
     fixture.addValue(0x8123, {0x00, 0x07});
-    writeWorkFile("8123.pid",
-                  "PID=8123\r\nSIZE=2\r\nDATA_TYPE=5\r\nCMD_CLASS=3\r\nMIN=0\r\nMAX=9\r\nUNIT=0\r\n"
-                  "NAME=8123: Hand made\r\n");
+    const std::string handMade =
+        "PID=8123\r\nSIZE=2\r\nDATA_TYPE=5\r\nCMD_CLASS=3\r\nMIN=0\r\nMAX=9\r\nUNIT=0\r\n"
+        "NAME=8123: Hand made\r\n";
+    writeWorkFile("8123.pid", handMade);
     startAndSelect(kMakerB);
-    const std::size_t mark = packetMark();
+    std::size_t mark = packetMark();
     describe(kMakerB);
     EXPECT_EQ(items(), QStringList{"8123: Hand made"});
-    EXPECT_EQ(descriptionRequests(mark), 1u);
+    EXPECT_EQ(descriptionRequests(mark), 0u) << "a file made by hand is not checked";
     choose(0);
     EXPECT_EQ(text("Edit2"), "7");
+
+    writeWorkFile("8123.pid", "MANUFACTURER=7FFE\r\n" + handMade);
+    mark = packetMark();
+    describe(kMakerB);
+    EXPECT_EQ(items(), QStringList{"8123: Hand made"});
+    EXPECT_EQ(descriptionRequests(mark), 1u) << "another maker's file is checked";
+    choose(0);
+    EXPECT_EQ(textOf(w("Label32")), "[0..9]");
+}
+
+// A file the program wrote for this maker and the user then edited by hand is used as edited:
+// the responder is not asked, and its own description does not override the edit. A file made by
+// hand from nothing is used the same way.
+TEST_F(DescriptionCache, HandEditedFileOfTheSameMakerIsUsed) {
+    addDescribed(kMakerA,
+                 {{described(0x8103, 1, codec::kDataSignedByte, codec::kCcGetSet, 0, -10, 10, 0, "Tilt"),
+                   {0xFE}}}); // -2
+    startAndSelect(kMakerA);
+    describe(kMakerA);
+    std::string file = readWorkFile("8103.pid");
+    const auto at = file.find("MAX=10\r\n");
+    ASSERT_NE(at, std::string::npos) << file;
+    file.replace(at, 8, "MAX=5\r\n");
+    writeWorkFile("8103.pid", file);
+
+    std::size_t mark = packetMark();
+    qsizetype logMark = log().size();
+    describe(kMakerA);
+    EXPECT_EQ(items(), QStringList{"8103: Tilt"});
+    EXPECT_EQ(descriptionRequests(mark), 0u);
+    EXPECT_TRUE(logSince(logMark).filter("describes another parameter").isEmpty());
+    choose(0);
+    EXPECT_EQ(textOf(w("Label32")), "[-10..5]");
+    EXPECT_EQ(text("Edit2"), "-2");
+    w<QLineEdit>("Edit2")->setText("9");
+    mark = packetMark();
+    press("Button11");
+    const auto sets = requests(0x8103, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), sim::Bytes{0x05}) << "9 clamped to the edited MAX";
+    EXPECT_EQ(readWorkFile("8103.pid"), file) << "the edited file stays";
+
+    writeWorkFile("8103.pid", "NAME=8103: By hand\r\nSIZE=1\r\nDATA_TYPE=4\r\nCMD_CLASS=3\r\nUNIT=0\r\n"
+                              "MIN=-3\r\nMAX=3\r\n");
+    mark = packetMark();
+    describe(kMakerA);
+    EXPECT_EQ(items(), QStringList{"8103: By hand"});
+    EXPECT_EQ(descriptionRequests(mark), 0u);
+    choose(0);
+    EXPECT_EQ(textOf(w("Label32")), "[-3..3]");
+}
+
+// A description with a reserved unit or prefix is listed and written; its range has no unit.
+TEST_F(DescriptionCache, ReservedUnitOrPrefixIsListedWithoutAUnit) {
+    struct Case {
+        const char* name;
+        std::uint8_t unit, prefix;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"unit 0x40", 0x40, 0x00,
+         "   description of 8123: unit 64, prefix 0 are not both E1.20 values: listed without a unit"},
+        {"hertz with prefix 0x0B", 0x08, 0x0B,
+         "   description of 8123: unit 8, prefix 11 are not both E1.20 values: listed without a unit"},
+        {"unit 0x1D with prefix 0x1B", 0x1D, 0x1B,
+         "   description of 8123: unit 29, prefix 27 are not both E1.20 values: listed without a unit"},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        makeDevice();
+        std::filesystem::remove(workFile("8123.pid"));
+        codec::ParameterDescription d =
+            described(0x8123, 1, codec::kDataUnsignedByte, codec::kCcGetSet, c.unit, 0, 100, 50, "Fan");
+        d.prefix = c.prefix;
+        addDescribed(kMakerA, {{d, {40}}});
+        startAndSelect(kMakerA);
+        const qsizetype logMark = log().size();
+        describe(kMakerA);
+        EXPECT_EQ(items(), QStringList{"8123: Fan"}) << c.name;
+        EXPECT_TRUE(logSince(logMark).contains(c.logLine)) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(workFile("8123.pid"))) << c.name;
+        choose(0);
+        EXPECT_EQ(textOf(w("Label32")), "[0..100]") << c.name;
+        EXPECT_EQ(text("Edit2"), "40") << c.name;
+        // Read from its file the next time, still without a unit.
+        describe(kMakerA);
+        choose(0);
+        EXPECT_EQ(textOf(w("Label32")), "[0..100]") << c.name;
+    }
 }
 
 } // namespace

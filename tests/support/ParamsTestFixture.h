@@ -90,6 +90,30 @@ class ParamsFixture : public FormFixture {
         }
         return n;
     }
+    // The modelled times in microseconds at which the GET/SET requests of `pid` went onto the
+    // line, in order, from the given packet index.
+    std::vector<std::uint64_t> requestMicros(std::uint16_t pid, std::uint8_t commandClass,
+                                             std::size_t from = 0) {
+        std::vector<std::uint64_t> out;
+        const auto& packets = device->linePackets;
+        for (std::size_t i = from; i < packets.size(); ++i) {
+            const sim::Bytes& p = packets[i];
+            if (p.size() < kRdmData || p[0] != kRdmStartCodeValue) continue;
+            if (p[kRdmCommandClass] == commandClass && be16(&p[kRdmPid]) == pid)
+                out.push_back(device->linePacketMicros.at(i));
+        }
+        return out;
+    }
+    // True when the user can reach the control: shown on the page in front and enabled.
+    bool reachable(const char* name) { return w(name)->isVisibleTo(window.get()) && w(name)->isEnabled(); }
+    // A press as the user makes it: only on a control they can reach (a failure otherwise).
+    void press(const char* name) {
+        if (!reachable(name)) {
+            ADD_FAILURE() << name << " cannot be reached: hidden or disabled";
+            return;
+        }
+        click(name);
+    }
     // The operation lines of the log since `mark`: without traces and detail lines.
     QStringList operationLines(qsizetype mark) {
         QStringList out;

@@ -2,6 +2,7 @@
 // big-endian fields.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,11 +57,13 @@ class Reader {
     std::uint16_t u16() { return has(2) ? take(be16(&bytes_[pos_]), 2) : 0; }
     std::int16_t s16() { return std::int16_t(u16()); }
     std::uint32_t u32() { return has(4) ? take(be32(&bytes_[pos_]), 4) : 0; }
-    // Every byte that is left, one character per byte.
-    std::string rest() {
-        std::string text(bytes_.begin() + std::ptrdiff_t(pos_), bytes_.end());
+    // The responder's text in every byte that is left: one character per byte, ending at the
+    // first NUL (responders pad texts with NULs). The bytes after the NUL are consumed too.
+    std::string text() {
+        const auto first = bytes_.begin() + std::ptrdiff_t(pos_);
+        std::string out(first, std::find(first, bytes_.end(), std::uint8_t(0)));
         pos_ = bytes_.size();
-        return text;
+        return out;
     }
 
   private:
@@ -105,5 +108,10 @@ class Writer {
 
 // Longest text E1.20 allows in a label or description.
 inline constexpr std::size_t kLabelMax = 32;
+
+// The outcome of a text field of `bytes` bytes at the end of a reply (NUL padding counts).
+inline ParseOutcome textOutcome(std::size_t bytes) {
+    return bytes > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+}
 
 } // namespace lumivex::codec

@@ -55,8 +55,8 @@ ParseResult<SettingDescription> SettingDescription::parse(ByteSpan bytes) {
     if (bytes.size() < kMinSize) return r;
     Reader in(bytes);
     r.value.setting = in.u8();
-    r.value.description = in.rest();
-    r.outcome = r.value.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+    r.outcome = textOutcome(in.left());
+    r.value.description = in.text();
     return r;
 }
 
@@ -70,8 +70,8 @@ ParseResult<FrequencyDescription> FrequencyDescription::parse(ByteSpan bytes) {
     Reader in(bytes);
     r.value.setting = in.u8();
     r.value.frequency = in.u32();
-    r.value.description = in.rest();
-    r.outcome = r.value.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+    r.outcome = textOutcome(in.left());
+    r.value.description = in.text();
     return r;
 }
 

@@ -68,7 +68,7 @@ Bytes encode(const PidList& v) {
 }
 
 ParseResult<Text> Text::parse(ByteSpan bytes, std::size_t max) {
-    return {bytes.size() > max ? ParseOutcome::TooLong : ParseOutcome::Ok, {Reader(bytes).rest()}};
+    return {bytes.size() > max ? ParseOutcome::TooLong : ParseOutcome::Ok, {Reader(bytes).text()}};
 }
 
 Bytes encode(const Text& v) {

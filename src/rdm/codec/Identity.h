@@ -49,8 +49,8 @@ Bytes encode(const PidList& v);
 
 // One text parameter: DEVICE_LABEL, MANUFACTURER_LABEL, DEVICE_MODEL_DESCRIPTION,
 // SOFTWARE_VERSION_LABEL (E1.20) and the URLs and serial number (E1.37-5). One character per
-// byte, NUL bytes included. Never TooShort; more than `max` bytes is TooLong, and the text still
-// keeps every byte: the caller decides how much it shows.
+// byte up to the first NUL (Reader::text). Never TooShort; more than `max` bytes is TooLong, and
+// the text still keeps every byte before the NUL: the caller decides how much it shows.
 struct Text {
     static constexpr std::size_t kMinSize = 0;
     std::string text;

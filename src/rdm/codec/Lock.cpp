@@ -36,8 +36,8 @@ ParseResult<LockStateDescription> LockStateDescription::parse(ByteSpan bytes) {
     if (bytes.size() < kMinSize) return r;
     Reader in(bytes);
     r.value.state = in.u8();
-    r.value.description = in.rest();
-    r.outcome = r.value.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+    r.outcome = textOutcome(in.left());
+    r.value.description = in.text();
     return r;
 }
 

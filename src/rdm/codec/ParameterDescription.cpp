@@ -41,13 +41,14 @@ ParseResult<ParameterDescription> ParameterDescription::parse(ByteSpan bytes) {
     v.minValue = std::int32_t(in.u32());
     v.maxValue = std::int32_t(in.u32());
     v.defaultValue = std::int32_t(in.u32());
-    v.description = in.rest();
+    const std::size_t textBytes = in.left();
+    v.description = in.text();
     const bool valid = knownDataType(v.dataType) && v.commandClass >= kCcGet && v.commandClass <= kCcGetSet &&
                        knownUnit(v.unit) && knownPrefix(v.prefix) && v.pdlSize <= kMaxPdlSize;
     if (!valid)
         r.outcome = ParseOutcome::BadValue;
     else
-        r.outcome = v.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+        r.outcome = textOutcome(textBytes);
     return r;
 }
 
@@ -93,7 +94,7 @@ ParseResult<DescribedValues> DescribedValues::parse(ValueLayout layout, ByteSpan
     r.value.layout = layout;
     Reader in(bytes);
     if (layout == ValueLayout::Text) {
-        r.value.text = in.rest();
+        r.value.text = in.text();
         r.outcome = ParseOutcome::Ok;
         return r;
     }

@@ -81,7 +81,7 @@ std::size_t valueWidth(ValueLayout layout);
 struct DescribedValues {
     ValueLayout layout = ValueLayout::Bytes8;
     std::vector<std::int64_t> numbers; // not for Text
-    std::string text;                  // Text only, one character per byte
+    std::string text;                  // Text only, one character per byte up to a NUL
 
     static ParseResult<DescribedValues> parse(ValueLayout layout, ByteSpan bytes);
     bool operator==(const DescribedValues&) const = default;

@@ -17,8 +17,8 @@ ParseResult<SensorDefinition> SensorDefinition::parse(ByteSpan bytes) {
     v.normalMin = in.s16();
     v.normalMax = in.s16();
     v.recordedSupport = in.u8();
-    v.description = in.rest();
-    r.outcome = v.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+    r.outcome = textOutcome(in.left());
+    v.description = in.text();
     return r;
 }
 

@@ -45,8 +45,8 @@ ParseResult<PersonalityDescription> PersonalityDescription::parse(ByteSpan bytes
     Reader in(bytes);
     r.value.personality = in.u8();
     r.value.footprint = in.u16();
-    r.value.description = in.rest();
-    r.outcome = r.value.description.size() > kLabelMax ? ParseOutcome::TooLong : ParseOutcome::Ok;
+    r.outcome = textOutcome(in.left());
+    r.value.description = in.text();
     return r;
 }
 

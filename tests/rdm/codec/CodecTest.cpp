@@ -122,10 +122,13 @@ TEST(CodecPidList, Layout) {
 }
 
 TEST(CodecText, Layout) {
-    const Bytes label = {'S', 't', 'a', 'g', 'e', ' ', 'L', 0x00, 0xE9}; // NUL and é are characters
+    const Bytes label = {'S', 't', 'a', 'g', 'e', ' ', 0xE9}; // é is one byte
     const Bytes thirtyTwo(32, 'x');
     checkRows<Text>({
-        {"label", label, ParseOutcome::Ok, {std::string("Stage L\0\xE9", 9)}, true},
+        {"label", label, ParseOutcome::Ok, {std::string("Stage \xE9")}, true},
+        // The text ends at the first NUL; the bytes after it are padding.
+        {"NUL", {'S', 't', 'a', 'g', 'e', 0x00, 0xE9, 'x'}, ParseOutcome::Ok, {"Stage"}},
+        {"NUL first", {0x00, 'x'}, ParseOutcome::Ok, {""}},
         {"empty", {}, ParseOutcome::Ok, {""}, true},
         {"32 characters", thirtyTwo, ParseOutcome::Ok, {std::string(32, 'x')}, true},
         {"33 characters keep all",
@@ -471,6 +474,41 @@ TEST(CodecDimmer, Descriptions) {
          true},
     });
     checkShortPrefixes<FrequencyDescription>(frequency);
+}
+
+// Every text a responder sends ends at its first NUL: a name padded with NULs to 32 bytes is the
+// name, and the padding still counts towards the length the protocol allows.
+TEST(CodecResponderText, EndsAtTheFirstNul) {
+    Bytes padded = {'F', 'a', 'n', 0x00, 'x'};
+    padded.resize(32, 0x00);
+    const Bytes overPadded = plus(padded, {0x00});
+    const std::pair<const Bytes*, ParseOutcome> texts[] = {{&padded, ParseOutcome::Ok},
+                                                           {&overPadded, ParseOutcome::TooLong}};
+    for (const auto& [text, outcome] : texts) {
+        const std::size_t n = text->size();
+        auto parse = [&]<class T>(Bytes head) {
+            head.insert(head.end(), text->begin(), text->end());
+            return T::parse(head);
+        };
+        const auto label = parse.operator()<Text>({});
+        EXPECT_EQ(label.value.text, "Fan") << n;
+        const auto sensor = parse.operator()<SensorDefinition>(Bytes(13, 0x00));
+        EXPECT_EQ(sensor.value.description, "Fan") << n;
+        EXPECT_EQ(sensor.outcome, outcome) << n;
+        const auto curve = parse.operator()<SettingDescription>({0x01});
+        EXPECT_EQ(curve.value.description, "Fan") << n;
+        EXPECT_EQ(curve.outcome, outcome) << n;
+        const auto frequency = parse.operator()<FrequencyDescription>({0x01, 0x00, 0x00, 0x03, 0xE8});
+        EXPECT_EQ(frequency.value.description, "Fan") << n;
+        EXPECT_EQ(frequency.value.frequency, 1000u) << n;
+        EXPECT_EQ(frequency.outcome, outcome) << n;
+        const auto lock = parse.operator()<LockStateDescription>({0x01});
+        EXPECT_EQ(lock.value.description, "Fan") << n;
+        EXPECT_EQ(lock.outcome, outcome) << n;
+        const auto personality = parse.operator()<PersonalityDescription>({0x01, 0x00, 0x06});
+        EXPECT_EQ(personality.value.description, "Fan") << n;
+        EXPECT_EQ(personality.outcome, outcome) << n;
+    }
 }
 
 TEST(CodecDimmer, UserCurve) {

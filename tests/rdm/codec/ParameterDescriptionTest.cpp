@@ -85,6 +85,16 @@ TEST(CodecParameterDescription, Layout) {
     EXPECT_EQ(bad.value.dataType, 0x09) << "a bad value is decoded as it is";
     EXPECT_EQ(bad.value.description, "Fan Speed");
     EXPECT_EQ(parseExact(longText, longText.size()).value.description, std::string(33, 'x'));
+    // The description ends at its first NUL; padding beyond 32 bytes is still too long.
+    Bytes padded = noText;
+    for (std::uint8_t b : Bytes{'F', 'a', 'n', 0x00, 'x'})
+        padded.push_back(b);
+    padded.resize(20 + 32, 0x00);
+    EXPECT_EQ(parseExact(padded, padded.size()).value.description, "Fan");
+    EXPECT_EQ(parseExact(padded, padded.size()).outcome, ParseOutcome::Ok);
+    padded.push_back(0x00);
+    EXPECT_EQ(parseExact(padded, padded.size()).outcome, ParseOutcome::TooLong);
+    EXPECT_EQ(DescribedValues::parse(ValueLayout::Text, Bytes{'O', 'n', 0x00, 0x00}).value.text, "On");
     for (std::size_t n = 0; n < 20; ++n) {
         const auto r = parseExact(kFanSpeed, n);
         EXPECT_EQ(r.outcome, ParseOutcome::TooShort) << n << " bytes";
@@ -173,11 +183,13 @@ TEST(CodecDescribedValues, Values) {
     // Encoding keeps the low bits of each number in its width.
     EXPECT_EQ(encode(DescribedValues{ValueLayout::Bytes8, {300, -1}, {}}), (Bytes{0x2C, 0xFF}));
     EXPECT_EQ(encode(DescribedValues{ValueLayout::Words16, {70000}, {}}), (Bytes{0x11, 0x70}));
-    const Bytes text = {'A', 0x00, 0xE9}; // NUL and é are characters
+    const Bytes text = {'A', 0xE9}; // é is one byte
     const auto t = DescribedValues::parse(ValueLayout::Text, text);
     EXPECT_EQ(t.outcome, ParseOutcome::Ok);
-    EXPECT_EQ(t.value.text, std::string("A\0\xE9", 3));
+    EXPECT_EQ(t.value.text, std::string("A\xE9"));
     EXPECT_EQ(encode(t.value), text);
+    // A responder's text ends at its first NUL.
+    EXPECT_EQ(DescribedValues::parse(ValueLayout::Text, Bytes{'A', 0x00, 0xE9}).value.text, "A");
 }
 
 } // namespace
