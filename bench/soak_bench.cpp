@@ -8,6 +8,11 @@
 //
 //   lumivex_soak_bench [READALLS] [SEED]     (default 10000 read-alls, seed 1)
 //   lumivex_soak_bench --quick               (200 read-alls)
+//
+// With --sensors-day [HOURS] (default 24) it models a day instead: the Sensors page left open on
+// the demo rig's moving head, its values read once a second, the message log never cleared (the
+// window keeps its newest lines, the older go to a temporary file). Prints the resident memory at
+// the start and every few hours, the lines in the window and in the file, and the time taken.
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,6 +34,7 @@
 #include "sim/Fixtures.h"
 #include "sim/SimDevice.h"
 #include "sim/VirtualClock.h"
+#include "window/TabTable.h"
 
 using namespace lumivex;
 
@@ -205,6 +211,71 @@ void soakDisarm(SoakFaultState& s, SoakRig& rig, sim::SimResponder& r) {
     s = {};
 }
 
+// The rig's own records for tests (every USB call, every packet on the line, every request a
+// responder saw) grow with each exchange: dropped, so that the memory is the program's.
+void soakDropRigRecords(SoakRig& rig) {
+    rig.device.calls.clear();
+    rig.device.linePackets.clear();
+    rig.device.dmxCapture.clear();
+    for (auto& responder : rig.device.line.responders())
+        responder->requests.clear();
+}
+
+// The modelled day on the Sensors page (see the head of the file).
+int soakSensorsDay(QApplication& app, int hours) {
+    const long rssStart = soakRssKb();
+    SoakRig rig(sim::DeviceKind::ProWidget, "Pro");
+    Form& f = rig.form();
+    auto* list = f.w<QListWidget>("ListBox1");
+    int row = -1;
+    std::size_t sensorCount = 0;
+    for (auto& r : rig.device.line.responders()) {
+        const auto* fixture = dynamic_cast<const sim::Fixture*>(r.get());
+        if (!fixture || fixture->sensors.empty()) continue;
+        const auto items = list->findItems(QString::fromStdString(uidText(r->uid)), Qt::MatchExactly);
+        if (items.isEmpty()) continue;
+        row = list->row(items.first());
+        sensorCount = fixture->sensors.size();
+        break;
+    }
+    if (row < 0) {
+        std::fprintf(stderr, "no responder with sensors in the demo rig\n");
+        return 1;
+    }
+    ShowTab(f, Tab::Sensors);
+    list->setCurrentRow(row);
+    auto* memo = f.w<QPlainTextEdit>("LogMemo");
+    const long rssReady = soakRssKb();
+    std::printf("Sensors day: %d h on the Sensors page, %zu sensors read once a second, log never cleared\n",
+                hours, sensorCount);
+    std::printf("%6s %10s %12s %14s %10s\n", "hour", "VmRSS kB", "lines shown", "lines moved", "wall s");
+    std::printf("%6s %10ld %12s %14s %10s\n", "start", rssStart, "-", "-", "-");
+    std::printf("%6s %10ld %12d %14llu %10s\n", "ready", rssReady, memo->blockCount(),
+                static_cast<unsigned long long>(f.log.movedLines()), "-");
+    const auto started = std::chrono::steady_clock::now();
+    const std::uint64_t transactionsBefore = f.rdm.counters.transactions;
+    long rssEnd = rssReady;
+    for (int hour = 1; hour <= hours; ++hour) {
+        for (int minute = 0; minute < 60; ++minute) {
+            rig.clock.advance(60 * 1000);
+            app.processEvents();
+            soakDropRigRecords(rig);
+        }
+        rssEnd = soakRssKb();
+        if (hour % 4 == 0 || hour == hours || hour == 1) {
+            const double wallS =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("%6d %10ld %12d %14llu %10.1f\n", hour, rssEnd, memo->blockCount(),
+                        static_cast<unsigned long long>(f.log.movedLines()), wallS);
+        }
+    }
+    const std::uint64_t lines = f.log.movedLines() + std::uint64_t(memo->blockCount());
+    std::printf("exchanges %llu, log lines %llu (%.0f a minute), VmRSS end - ready %+ld kB\n",
+                static_cast<unsigned long long>(f.rdm.counters.transactions - transactionsBefore),
+                static_cast<unsigned long long>(lines), double(lines) / (hours * 60.0), rssEnd - rssReady);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +283,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     long readAlls = 10000;
     unsigned seed = 1;
+    if (argc > 1 && std::string(argv[1]) == "--sensors-day") {
+        const int hours = argc > 2 ? int(std::strtol(argv[2], nullptr, 10)) : 24;
+        if (hours <= 0) {
+            std::fprintf(stderr, "usage: %s --sensors-day [HOURS]\n", argv[0]);
+            return 2;
+        }
+        return soakSensorsDay(app, hours);
+    }
     if (argc > 1 && std::string(argv[1]) == "--quick") {
         readAlls = 200;
     } else {
@@ -283,13 +362,7 @@ int main(int argc, char** argv) {
         auto* memo = f.w<QPlainTextEdit>("LogMemo");
         logLines += memo->document()->blockCount();
         f.log.clear();
-        // The rig's own records for tests (every USB call, every packet on the line, every
-        // request a responder saw) grow with each exchange; they are dropped too.
-        rig.device.calls.clear();
-        rig.device.linePackets.clear();
-        rig.device.dmxCapture.clear();
-        for (auto& responder : rig.device.line.responders())
-            responder->requests.clear();
+        soakDropRigRecords(rig);
         if (i + 1 == checkpoint) rssAt1000 = soakRssKb();
     }
     const double wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -13,13 +13,13 @@ class QNetworkAccessManager;
 namespace lumivex {
 
 struct HttpReply {
-    // True when a complete response with a 2xx status arrived within the time-out.
+    // True when a complete response with a 2xx status and a body of at most kMaxBodyBytes arrived
+    // within the time-out from the server asked (redirects to the same server followed).
     bool ok = false;
     // The HTTP status code; 0 when no response arrived.
     int status = 0;
-    // The body, at most kMaxBodyBytes; `truncated` tells that more was sent and dropped.
+    // The body when ok; empty otherwise.
     QByteArray body;
-    bool truncated = false;
     // The charset parameter of the Content-Type header, lower case; empty when none was given.
     QByteArray charset;
     // What went wrong, for the error box; empty when ok.
@@ -28,8 +28,14 @@ struct HttpReply {
 
 class HttpClient {
   public:
-    // Bodies beyond this size are cut: the pages asked for are a number and a line of news.
-    static constexpr qsizetype kMaxBodyBytes = 1 << 20;
+    // The largest body taken. The pages asked for are a release number and a news text of a few
+    // lines; 64 KiB is a hundred times the longest news ever needed, and a larger answer is not
+    // one of these pages (a wrong server, an error page, a hostile one): it is refused, its
+    // transfer stopped, so that it never fills the memory or the window.
+    static constexpr qsizetype kMaxBodyBytes = 64 * 1024;
+    // Redirects followed within one GET, each to the same server (scheme, host and port) only:
+    // a page moved on its own server is still found; another server is never asked.
+    static constexpr int kMaxRedirects = 2;
 
     virtual ~HttpClient() = default;
     // The operating system's view of the internet connection. True when the system cannot tell,
@@ -38,7 +44,8 @@ class HttpClient {
     // True when a TCP connection to host:port opens within `timeoutMs`.
     virtual bool canConnect(const QString& host, std::uint16_t port, int timeoutMs) = 0;
     // GETs `url` and waits for the whole answer, at most `timeoutMs` in all. While it waits the
-    // window is painted but takes no user input.
+    // window is painted but takes no user input. A redirect to another server, more than
+    // kMaxRedirects redirects or a body above kMaxBodyBytes end it with an error text.
     virtual HttpReply get(const QUrl& url, int timeoutMs) = 0;
 };
 

@@ -131,7 +131,7 @@ void Button50Click(Form& f, HttpClient& http) {
         f.dialogs.error(release.errorText);
         return;
     }
-    const std::uint32_t latest = release.truncated ? 0 : ParseReleaseNumber(release.body);
+    const std::uint32_t latest = ParseReleaseNumber(release.body);
     if (latest > ProgramVersionNumber) {
         const QString download = fromCp1252(SettingText(f.settings, kKeyDownloadUrl, kDefaultDownloadUrl));
         f.log.addLine(pageText(release).trimmed() + ": Neue Programmversion auf " + download);

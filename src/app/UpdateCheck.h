@@ -25,8 +25,9 @@ void ConnectUpdateCheck(Form& f, HttpClient& http);
 // The whole check (Button50, "INFO"): loads "Version LOG.txt" into the message log if it exists,
 // gives up with a log line when the system is offline and silently when the server cannot be
 // reached, then compares the release page with ProgramVersionNumber, shows the answer in a message
-// box and appends the news page to Memo3. An HTTP error, a broken transfer or a time-out shows the
-// error box and ends the check.
+// box and appends the news page to Memo3. An HTTP error, a broken transfer, a time-out, a redirect
+// to another server or an answer larger than a news text (HttpClient) shows the error box and ends
+// the check.
 void Button50Click(Form& f, HttpClient& http);
 
 // The release page's body as a release number: a decimal integer, blanks and line ends around it

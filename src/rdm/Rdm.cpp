@@ -212,14 +212,28 @@ void Rdm::CompleteHeader(Uid destination) {
 
 namespace {
 
-// Leading data bytes of a request that hold a lock PIN and never reach the log: the PIN of
-// SET LOCK_STATE and the new and current PIN of SET LOCK_PIN (E1.37-1).
-std::size_t SecretBytes(const RdmMessage& m) {
-    if (m[kRdmCommandClass] != kSetCommand) return 0;
+// What a trace line hides so that no lock PIN (E1.37-1) can be read or worked out from the log:
+// the data bytes that hold a PIN and, with them, the checksum, which less the bytes shown would
+// give the sum of the PIN bytes. Requests: the PIN of SET LOCK_STATE (the state after it is
+// shown) and the new and current PIN of SET LOCK_PIN. Responses: all data of any answer about
+// LOCK_PIN (a GET LOCK_PIN answer is the PIN), whichever PID the request or the answer names.
+struct TraceMask {
+    std::size_t dataBytes = 0;
+    bool checksum = false;
+};
+
+constexpr std::size_t kLockStatePinBytes = 2;
+
+TraceMask TraceMaskOf(const RdmMessage& m, bool request, const RdmMessage& requestMessage) {
     const std::uint16_t pid = be16(&m[kRdmPid]);
-    if (pid == kPidLockState) return 2;
-    if (pid == kPidLockPin) return 4;
-    return 0;
+    if (request) {
+        if (m[kRdmCommandClass] != kSetCommand) return {};
+        if (pid == kPidLockState) return {kLockStatePinBytes, true};
+        if (pid == kPidLockPin) return {kRdmMaxPdl, true};
+        return {};
+    }
+    if (pid == kPidLockPin || be16(&requestMessage[kRdmPid]) == kPidLockPin) return {kRdmMaxPdl, true};
+    return {};
 }
 
 } // namespace
@@ -240,11 +254,11 @@ std::string Rdm::TraceText(bool request) const {
             hex2(m[kRdmCommandClass]) + ' ' + hex2(m[kRdmPid]) + hex2(m[kRdmPid + 1]) + ' ' +
             hex2(m[kRdmPdl]) + ' ';
     const std::size_t pdl = std::min<std::size_t>(m[kRdmPdl], kTraceDataLimit);
-    const std::size_t secret = request ? SecretBytes(m) : 0;
+    const TraceMask mask = TraceMaskOf(m, request, TxMessage);
     for (std::size_t i = 0; i < pdl; ++i)
-        line += (i < secret ? std::string("**") : hex2(m[kRdmData + i])) + ' ';
+        line += (i < mask.dataBytes ? std::string("**") : hex2(m[kRdmData + i])) + ' ';
     // The checksum sits at the message length; a length byte of 255 still stays inside the buffer.
-    line += hex2(m[length]) + hex2(m[length + 1u]);
+    line += mask.checksum ? std::string("****") : hex2(m[length]) + hex2(m[length + 1u]);
     return line;
 }
 

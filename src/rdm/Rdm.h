@@ -189,8 +189,10 @@ class Rdm {
     // response): any of those is taken.
     bool IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) const;
 
-    // Appends one trace line for TxMessage (request) or RxMessage (response). The PIN bytes of
-    // SET LOCK_STATE and SET LOCK_PIN requests show as ** so that no PIN reaches the log.
+    // Appends one trace line for TxMessage (request) or RxMessage (response). No lock PIN reaches
+    // the log, nor anything it could be worked out from: the PIN bytes of SET LOCK_STATE and
+    // SET LOCK_PIN requests show as **, all data of an answer about LOCK_PIN too, and the
+    // checksum of those messages as ****.
     void TracePacket(bool request);
     std::string TraceText(bool request) const;
 

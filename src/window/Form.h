@@ -9,10 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "base/Clock.h"
+#include "base/LineSpill.h"
 #include "base/LogSink.h"
 #include "rdm/DeviceList.h"
 #include "rdm/Rdm.h"
@@ -27,19 +29,44 @@ class QPlainTextEdit;
 
 namespace lumivex {
 
-// Appends log lines to the LogMemo control.
+// Appends log lines to the LogMemo control, and keeps the control short: once it holds more than
+// kShownLineLimit lines, the oldest are moved to a temporary file (LineSpill) until it holds
+// kShownLineLimit - kSpillLines again. The log is still every line: lines() and writeAll() give
+// the moved lines first. A page that refreshes for a day (the Sensors page adds 300 lines a
+// minute) so keeps a flat memory. When the file cannot be written, one line says so and the
+// lines stay in the control (nothing is lost); the next try comes kSpillLines lines later.
 class MemoLog : public LogSink {
   public:
-    void attach(QPlainTextEdit* memo) { memo_ = memo; }
+    static constexpr int kShownLineLimit = 3000;
+    static constexpr int kSpillLines = 1000;
+
+    void attach(QPlainTextEdit* memo);
     void addLine(std::string_view line) override;
     void addLine(const QString& line);
     void addLine(const char* line) { addLine(std::string_view(line)); }
     void addLine(const std::string& line) { addLine(std::string_view(line)); }
+    // Empties the log: the control and the moved lines.
     void clear();
+    // Every line of the log, the moved ones first (a file that cannot be read back gives what
+    // it could).
     QStringList lines() const;
+    // Every line in order, each in the program's 8-bit text and ended by CR LF, handed to `sink`
+    // in pieces; false when the moved lines cannot be read back or `sink` refuses a piece.
+    bool writeAll(const std::function<bool(std::string_view)>& sink) const;
+    // Lines moved out of the control so far.
+    std::uint64_t movedLines() const { return spill_.lines(); }
+    // Other bounds (tests) and another folder for the file (empty: the system's temporary folder).
+    void setBounds(int shownLineLimit, int spillLines, std::filesystem::path folder = {});
 
   private:
+    void bound();
     QPlainTextEdit* memo_ = nullptr;
+    int shownLineLimit_ = kShownLineLimit;
+    int spillLines_ = kSpillLines;
+    LineSpill spill_;
+    // After a failed move: no new try until the control holds this many lines.
+    int retryAt_ = 0;
+    bool bounding_ = false;
 };
 
 struct Form {

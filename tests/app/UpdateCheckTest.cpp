@@ -15,11 +15,14 @@ namespace {
 
 // What the server does with a request for one path.
 struct Page {
-    enum Mode { Answer, Silent, Broken };
+    // Answer: with Content-Length; NoLength: the body ends when the connection closes.
+    enum Mode { Answer, Silent, Broken, NoLength };
     int status = 200;
     QByteArray body;
     Mode mode = Answer;
     QByteArray contentType = "text/plain";
+    // With a 3xx status: where the page has moved.
+    QByteArray location = {};
 };
 
 // Answers GET requests from a table of pages, in the test's own thread (the client's waiting loop
@@ -52,11 +55,14 @@ class PageServer : public QObject {
         const auto it = pages.find(path);
         const Page page = it != pages.end() ? it->second : Page{404, "not here"};
         if (page.mode == Page::Silent) return;
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(page.status) +
-                            (page.status == 200 ? " OK" : " Not Found") +
-                            "\r\nContent-Type: " + page.contentType + "\r\nContent-Length: " +
-                            QByteArray::number(page.body.size() + (page.mode == Page::Broken ? 100 : 0)) +
-                            "\r\nConnection: close\r\n\r\n" + page.body;
+        const QByteArray reason = page.status == 200 ? " OK" : page.status == 404 ? " Not Found" : " Moved";
+        QByteArray answer =
+            "HTTP/1.1 " + QByteArray::number(page.status) + reason + "\r\nContent-Type: " + page.contentType;
+        if (page.mode != Page::NoLength)
+            answer += "\r\nContent-Length: " +
+                      QByteArray::number(page.body.size() + (page.mode == Page::Broken ? 100 : 0));
+        if (!page.location.isEmpty()) answer += "\r\nLocation: " + page.location;
+        answer += "\r\nConnection: close\r\n\r\n" + page.body;
         socket->write(answer);
         if (page.mode == Page::Broken) {
             socket->flush();
@@ -115,7 +121,6 @@ TEST_F(UpdateCheckTest, ReleaseNumberDecidesBetweenTheTwoBoxes) {
         {"beyond 32 bits", "4294967296", false},
         {"not a number", "version 2", false},
         {"empty", "", false},
-        {"huge body", QByteArray(3 << 20, '9'), false},
     };
     startWith();
     for (const Case& c : cases) {
@@ -195,6 +200,118 @@ TEST_F(UpdateCheckTest, FailuresEndTheCheckWithTheErrorBox) {
         EXPECT_TRUE(dialogs.errors[0].contains(c.inError)) << dialogs.errors[0].toStdString();
         EXPECT_TRUE(logSince(mark).isEmpty());
         EXPECT_TRUE(memo().isEmpty());
+    }
+}
+
+// A page moved on the same server is followed, a few times at most; another server is never
+// asked (the configured address is the only one the check talks to).
+TEST_F(UpdateCheckTest, RedirectsAreFollowedOnlyOnTheSameServerAndOnlyAFewTimes) {
+    PageServer other;
+    other.pages["/lumivex/release1.htm"] = Page{200, "251119"};
+    other.pages["/lumivex/actual.ad"] = Page{200, "other news"};
+    const QByteArray otherBase = "http://127.0.0.1:" + QByteArray::number(other.port());
+    const QByteArray sameByName = "http://localhost:" + QByteArray::number(server.port());
+    auto moved = [](const QByteArray& to) { return Page{302, "moved", Page::Answer, "text/html", to}; };
+    struct Case {
+        const char* name;
+        std::map<QByteArray, Page> pages;
+        QStringList messages;
+        const char* inError;     // nullptr: no error box
+        QList<QByteArray> asked; // paths the configured server was asked for, in order
+    };
+    const Case cases[] = {
+        {"moved on the same server",
+         {{"/lumivex/release1.htm", moved("/lumivex/moved.htm")},
+          {"/lumivex/moved.htm", Page{200, "251118"}}},
+         {kUpToDate},
+         nullptr,
+         {"/lumivex/release1.htm", "/lumivex/moved.htm", "/lumivex/actual.ad"}},
+        {"release moved to another port",
+         {{"/lumivex/release1.htm", moved(otherBase + "/lumivex/release1.htm")}},
+         {},
+         "another server",
+         {"/lumivex/release1.htm"}},
+        {"release moved to another host name",
+         {{"/lumivex/release1.htm", moved(sameByName + "/lumivex/release1.htm")}},
+         {},
+         "another server",
+         {"/lumivex/release1.htm"}},
+        {"news moved to another server",
+         {{"/lumivex/release1.htm", Page{200, "251118"}},
+          {"/lumivex/actual.ad", moved(otherBase + "/lumivex/actual.ad")}},
+         {kUpToDate},
+         "another server",
+         {"/lumivex/release1.htm", "/lumivex/actual.ad"}},
+    };
+    startWith();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.pages = c.pages;
+        if (!server.pages.count("/lumivex/actual.ad")) server.pages["/lumivex/actual.ad"] = Page{200, "news"};
+        server.requests.clear();
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        w<QPlainTextEdit>("Memo3")->clear();
+        const qsizetype mark = log().size();
+        click("Button50");
+        EXPECT_EQ(dialogs.messages, c.messages);
+        if (c.inError) {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].contains(c.inError)) << dialogs.errors[0].toStdString();
+            EXPECT_TRUE(memo().isEmpty());
+        } else {
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+            EXPECT_EQ(memo(), "news");
+        }
+        QList<QByteArray> asked;
+        for (const QByteArray& head : server.requests)
+            asked << head.split(' ').value(1);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(logSince(mark).isEmpty());
+    }
+    EXPECT_TRUE(other.requests.isEmpty());
+}
+
+// The pages are a number and a news text: an answer above 64 KiB is refused with the error box,
+// whether its length is announced or only shows as it comes.
+TEST_F(UpdateCheckTest, AnswerLargerThanANewsTextIsRefused) {
+    const QByteArray limit(64 * 1024, 'x');
+    struct Case {
+        const char* name;
+        Page release;
+        Page news;
+        int messages;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"release page of 3 MiB", Page{200, QByteArray(3 << 20, '9')}, Page{200, "news"}, 0, true},
+        {"release page one byte above", Page{200, QByteArray(64 * 1024 + 1, '9'), Page::NoLength},
+         Page{200, "news"}, 0, true},
+        {"news of 3 MiB without a length", Page{200, "251118"},
+         Page{200, QByteArray(3 << 20, 'n'), Page::NoLength}, 1, true},
+        {"news one byte above", Page{200, "251118"}, Page{200, limit + "x"}, 1, true},
+        {"news of exactly 64 KiB", Page{200, "251118"}, Page{200, limit, Page::NoLength}, 1, false},
+    };
+    startWith();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.pages["/lumivex/release1.htm"] = c.release;
+        server.pages["/lumivex/actual.ad"] = c.news;
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+        w<QPlainTextEdit>("Memo3")->clear();
+        const qsizetype mark = log().size();
+        click("Button50");
+        EXPECT_EQ(dialogs.messages.size(), c.messages);
+        EXPECT_TRUE(logSince(mark).isEmpty());
+        if (c.refused) {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].contains("larger than 64 KiB")) << dialogs.errors[0].toStdString();
+            EXPECT_TRUE(memo().isEmpty());
+        } else {
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+            EXPECT_EQ(memo(), QString::fromLatin1(limit));
+        }
     }
 }
 

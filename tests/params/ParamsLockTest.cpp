@@ -1,6 +1,7 @@
 // The Lock tab on a whole window and the virtual rig: lock state with descriptions, SET with the
 // right and a wrong PIN, PIN change, bad PIN texts, the configuration access timer, the default
 // PIN setting, and no PIN in the message log or a saved log file.
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -220,47 +221,88 @@ TEST_F(ParamsLock, BadPinTextsSendNothing) {
     EXPECT_EQ(dataOf(sets[0]), (sim::Bytes{0x00, 0x00, 0x12, 0x67}));
 }
 
-TEST_F(ParamsLock, NoPinInTheLogOrASavedLogFile) {
-    addLockable(0, {"Locked"});
+// Whatever the PIN, the log and the saved log read the same: the PIN bytes are masked, and so is
+// the checksum of every message that carries them (it less the other bytes would give their sum),
+// in the requests of SET LOCK_STATE and SET LOCK_PIN and in the answer to a GET LOCK_PIN read
+// through the adv. function row.
+TEST_F(ParamsLock, NothingInTheLogOrASavedLogTellsThePin) {
+    auto& fixture = addLockable(0, {"Locked"});
+    // This responder also answers GET LOCK_PIN with its PIN, as E1.37-1 allows.
+    fixture.addParameter(
+        kPidLockPin,
+        [&fixture](sim::SimResponder&, const sim::Bytes&) {
+            return sim::SimReply::ack({std::uint8_t(fixture.lockPin >> 8), std::uint8_t(fixture.lockPin)});
+        },
+        [&fixture](sim::SimResponder&, const sim::Bytes& d) {
+            if (d.size() != 4) return sim::SimReply::nack(kNackFormatError);
+            if (be16(&d[2]) != fixture.lockPin) return sim::SimReply::nack(kNackDataOutOfRange);
+            fixture.lockPin = be16(&d[0]);
+            return sim::SimReply::ack();
+        });
+    writeWorkFile("0640.pid", std::string("PID=0640\r\nSIZE=2\r\nDATA_TYPE=6\r\nCMD_CLASS=3\r\nUNIT=0\r\n"
+                                          "MIN=0\r\nMAX=9999\r\nNAME=0640: Lock PIN") +
+                                  '\0' + "\r\n");
     startAndList(kLockDevice);
-    click("Button24");
-    setText("Edit30", "4711"); // 12 67
-    chooser()->setPosition(0);
-    const qsizetype logMark = log().size();
-    click("Button25");
-    setText("Edit32", "4711");
-    setText("Edit33", "2748"); // 0A BC
-    click("Button26");
+    auto* box = w<QComboBox>("ComboBox1");
+    ASSERT_EQ(box->count(), 1);
 
-    const QStringList lines = logSince(logMark);
-    QStringList traces;
-    for (const QString& line : lines) {
-        EXPECT_FALSE(line.contains("12 67") || line.contains("0A BC") || line.contains("4711") ||
-                     line.contains("2748"))
-            << line.toStdString();
-        if (line.startsWith("Request: ") && line.contains(" 30 064")) traces << line;
-    }
-    ASSERT_EQ(traces.size(), 2);
-    // The rest of each trace stays as it was: command class, PID, PDL, the masked PIN, the state,
-    // and the checksum of the packet on the line.
-    const auto sets = requests(kPidLockState, kSetCommand);
-    const auto pins = requests(kPidLockPin, kSetCommand);
-    ASSERT_EQ(sets.size(), 1u);
-    ASSERT_EQ(pins.size(), 1u);
-    auto checksum = [](const sim::Bytes& p) {
-        return QString::asprintf("%02X%02X", p[p.size() - 2], p[p.size() - 1]);
+    struct Run {
+        const char* pin;
+        const char* newPin;
+        const char* saveAs;
+        QStringList lines;
+        std::string saved;
     };
-    EXPECT_TRUE(traces[0].endsWith(" 30 0641 03 ** ** 00 " + checksum(sets[0]))) << traces[0].toStdString();
-    EXPECT_TRUE(traces[1].endsWith(" 30 0640 04 ** ** ** ** " + checksum(pins[0])))
-        << traces[1].toStdString();
+    // PINs with different digit sums and different bytes: 4711 = 12 67, 0 = 00 00; 2748 = 0A BC,
+    // 9001 = 23 29.
+    Run runs[] = {{"4711", "2748", "first.csv", {}, {}}, {"0000", "9001", "second.csv", {}, {}}};
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.pin);
+        // The same responder in the same state, the same transaction numbers: only the PIN differs.
+        fixture.lockPin = std::uint16_t(QString(run.pin).toUInt());
+        fixture.lockState = 0;
+        f().log.clear();
+        f().rdm.TxMessage[kRdmTransaction] = 0x40;
+        dialogs.messages.clear();
 
-    // The saved log holds the same masked lines.
-    dialogs.saveNames.push_back(QString::fromStdString(workFile("trace.csv").string()));
-    click("Button13");
-    const std::string saved = readWorkFile("trace.csv");
-    ASSERT_NE(saved.find("** ** 00"), std::string::npos);
-    for (const char* secret : {"12 67", "0A BC", "4711", "2748"})
-        EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
+        click("Button24");
+        setText("Edit30", run.pin);
+        chooser()->setPosition(1);
+        click("Button25"); // locks
+        EXPECT_EQ(fixture.lockState, 1);
+        setText("Edit30", run.pin);
+        chooser()->setPosition(0);
+        click("Button25"); // unlocks
+        EXPECT_EQ(fixture.lockState, 0);
+        setText("Edit32", run.pin);
+        setText("Edit33", run.newPin);
+        click("Button26");
+        EXPECT_EQ(fixture.lockPin, QString(run.newPin).toUInt());
+        // GET LOCK_PIN through the adv. function row: the field shows it, the log does not.
+        box->setCurrentIndex(0);
+        emit box->activated(0);
+        EXPECT_EQ(text("Edit2"), QString::number(QString(run.newPin).toUInt()));
+
+        run.lines = log();
+        dialogs.saveNames.push_back(QString::fromStdString(workFile(run.saveAs).string()));
+        click("Button13");
+        run.saved = readWorkFile(run.saveAs);
+        ASSERT_FALSE(run.saved.empty());
+    }
+    EXPECT_EQ(runs[0].lines, runs[1].lines);
+    EXPECT_EQ(runs[0].saved, runs[1].saved);
+
+    // The traces are there, masked: PIN bytes as **, the checksum as ****, the state byte shown.
+    QStringList traces;
+    for (const QString& line : runs[0].lines)
+        if (line.contains(" 0641 03 ") || line.contains(" 0640 04 ") || line.contains(" 21 0640 02 "))
+            traces << line;
+    ASSERT_EQ(traces.size(), 4) << runs[0].lines.join('\n').toStdString();
+    EXPECT_TRUE(traces[0].endsWith(" 30 0641 03 ** ** 01 ****")) << traces[0].toStdString();
+    EXPECT_TRUE(traces[1].endsWith(" 30 0641 03 ** ** 00 ****")) << traces[1].toStdString();
+    EXPECT_TRUE(traces[2].endsWith(" 30 0640 04 ** ** ** ** ****")) << traces[2].toStdString();
+    EXPECT_TRUE(traces[3].startsWith("Response: CC 01 ")) << traces[3].toStdString();
+    EXPECT_TRUE(traces[3].endsWith(" 21 0640 02 ** ** ****")) << traces[3].toStdString();
 }
 
 TEST_F(ParamsLock, DefaultPinIsASetting) {
