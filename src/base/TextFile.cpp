@@ -63,10 +63,11 @@ FileRead readFile(const std::filesystem::path& file, std::size_t limit) {
     // Non-blocking, so that a pipe in the file's place cannot hang the window at the open.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        r.status = (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+        r.status =
+            (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Unreadable;
         return r;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         r.status = FileReadStatus::Unreadable;
     } else if (!S_ISREG(info.st_mode)) {
@@ -123,7 +124,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     // A rewritten file keeps its permissions (a private one is always the user's alone).
     mode_t mode = access == FileAccess::Private ? kPrivateMode : kSharedMode;
     bool keepMode = false;
-    struct stat old{};
+    struct stat old {};
     if (access == FileAccess::Shared && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & kPermissionBits;
         keepMode = true;

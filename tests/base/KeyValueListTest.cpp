@@ -36,7 +36,7 @@ class KeyValueFileTest : public ::testing::Test {
         return out;
     }
     static unsigned modeOf(const std::filesystem::path& file) {
-        struct stat info{};
+        struct stat info {};
         EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
         return info.st_mode & 0777;
     }
