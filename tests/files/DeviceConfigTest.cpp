@@ -576,10 +576,11 @@ TEST_F(DeviceConfig, LockedResponderLoadGoesOn) {
     const std::vector<std::pair<std::uint16_t, sim::Bytes>> expected = {
         {0x00F0, {0x00, 0x21}}, // start address 33, as saved
         {0x00E0, {0x01}},       // personality 1
+        {0x1040, {0x00}},       // identify mode 0
     };
     EXPECT_EQ(setsSince(packets), expected);
-    // Both were refused (write protect) and the load went on to its reads.
-    EXPECT_EQ(logSince(mark).filter("WRITE PROTECT", Qt::CaseInsensitive).size(), 2)
+    // Each was refused (write protect) and the load went on to its reads.
+    EXPECT_EQ(logSince(mark).filter("WRITE PROTECT", Qt::CaseInsensitive).size(), 3)
         << logSince(mark).join('\n').toStdString();
     EXPECT_FALSE(requests(0x0060, kGetCommand, packets).empty()); // DEVICE_INFO after the group
     EXPECT_EQ(r.startAddress, 99);
@@ -654,7 +655,7 @@ TEST_F(DeviceConfig, JunkAndHugeFilesStayShortInTheLog) {
     EXPECT_EQ(lines.filter("no KEY=VALUE line").size(), 8);
     EXPECT_TRUE(lines.contains("   ... 199992 more problems in 7FF010000001.cfg not shown"))
         << lines.join('\n').toStdString();
-    EXPECT_LT(lines.size(), 60);
+    EXPECT_LT(lines.size(), 150); // the exchanges of the load and the lines above
     EXPECT_EQ(indicator("Animate3")->color(), kColorLime);
 
     writeFile(kDimmer, "STARTADR=12\r\n" + std::string(1024 * 1024, 'j'));
