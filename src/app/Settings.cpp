@@ -31,20 +31,24 @@ void storeCheckBox(Form& f, const OptionBox& option) {
     WriteSettings(f);
 }
 
+// A real settings file is a few lines; a thousand times that is still far below this.
+constexpr std::size_t kSettingsFileLimit = kDefaultFileLimit;
+
 // Loads the file's bytes; a leading UTF-8 byte-order mark is dropped so the first key stays readable
 // (the file is written back without one).
-bool loadSettingsFile(Form& f) {
-    auto bytes = readFileBytes(f.file(kSettingsFileName));
-    if (!bytes) return false;
-    std::string_view text = *bytes;
+FileRead loadSettingsFile(Form& f) {
+    FileRead read = readFile(f.file(kSettingsFileName), kSettingsFileLimit);
+    if (!read) return read;
+    std::string_view text = read.bytes;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     f.settings.list.parse(text);
-    return true;
+    read.bytes.clear();
+    return read;
 }
 
+// File text as the log shows it: control bytes escaped, long text cut.
 std::string shortened(std::string_view text) {
-    if (text.size() <= kShownLineChars) return std::string(text);
-    return std::string(text.substr(0, kShownLineChars)) + "...";
+    return excerpt(text, kShownLineChars);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -92,6 +96,11 @@ void reportSettingsProblems(Form& f) {
                               shortened(*value) + " is not a number, 0 is used");
         }
     }
+    // The value itself stays out of the log: it may be a PIN with a slip of the finger.
+    if (LockPinSettingInvalid(f.settings) && ++complaints <= kMaxSettingsComplaints)
+        f.log.addLine(std::string(kSettingsFileName) + ": " + std::string(kDefaultLockPinKey) +
+                      " is not four digits from 0000 to 9999; the Lock tab offers the default PIN " +
+                      std::string(kDefaultLockPin));
     if (complaints > kMaxSettingsComplaints)
         f.log.addLine(std::string(kSettingsFileName) + ": " +
                       std::to_string(complaints - kMaxSettingsComplaints) + " more problems not shown");
@@ -101,7 +110,8 @@ void reportSettingsProblems(Form& f) {
 
 bool WriteSettings(Form& f) {
     if (f.settings.fileUnreadable) return false;
-    if (f.settings.list.save(f.file(kSettingsFileName))) return true;
+    // The file holds the default lock PIN: it is the user's alone.
+    if (f.settings.list.save(f.file(kSettingsFileName), FileAccess::Private)) return true;
     f.log.addLine(">>> ERROR: settings file " + std::string(kSettingsFileName) +
                   " could not be written; the settings stay in effect until the program ends");
     return false;
@@ -109,10 +119,12 @@ bool WriteSettings(Form& f) {
 
 void ReadSettings(Form& f) {
     if (!std::filesystem::exists(f.file(kSettingsFileName))) return;
-    if (!loadSettingsFile(f)) {
+    const FileRead read = loadSettingsFile(f);
+    if (!read) {
         f.settings.fileUnreadable = true;
-        f.log.addLine(">>> ERROR: settings file " + std::string(kSettingsFileName) +
-                      " could not be read; defaults are used and the file is left unchanged");
+        f.log.addLine(">>> ERROR: settings file " + std::string(kSettingsFileName) + " " +
+                      readFailureText(read, kSettingsFileLimit) +
+                      "; defaults are used and the file is left unchanged");
         return;
     }
     reportSettingsProblems(f);

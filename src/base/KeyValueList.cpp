@@ -2,10 +2,6 @@
 #include "base/KeyValueList.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace lumivex {
 bool sameKey(std::string_view a, std::string_view b) {
@@ -49,16 +45,17 @@ std::string KeyValueList::serialize() const {
     return out;
 }
 
-bool KeyValueList::load(const std::filesystem::path& file) {
+FileRead KeyValueList::load(const std::filesystem::path& file, std::size_t limit) {
     lines_.clear();
-    auto bytes = readFileBytes(file);
-    if (!bytes) return false;
-    parse(*bytes);
-    return true;
+    FileRead read = readFile(file, limit);
+    if (read) parse(read.bytes);
+    read.bytes.clear();
+    read.bytes.shrink_to_fit();
+    return read;
 }
 
-bool KeyValueList::save(const std::filesystem::path& file) const {
-    return writeFileAtomically(file, serialize());
+bool KeyValueList::save(const std::filesystem::path& file, FileAccess access) const {
+    return writeFileAtomically(file, serialize(), access);
 }
 
 std::vector<KeyValueList::Line>::iterator KeyValueList::find(std::string_view key) {
@@ -120,30 +117,10 @@ std::optional<long long> parseInteger(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    ok = std::fflush(out) == 0 && ok;
-    ok = ::fsync(::fileno(out)) == 0 && ok; // the data is on disk before the name points at it
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+std::optional<std::string> readFileBytes(const std::filesystem::path& file, std::size_t limit) {
+    FileRead read = readFile(file, limit);
+    if (!read) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 } // namespace lumivex

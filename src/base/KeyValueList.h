@@ -4,7 +4,7 @@
 // Keys match without regard to ASCII letter case and the first matching line wins. Text is kept as
 // raw single-byte characters (Windows-1252), so every byte read comes back unchanged when written.
 // Files are written with CR LF line ends to a temporary file that is then renamed into place, so a
-// crash mid-write leaves the old file whole.
+// crash mid-write leaves the old file whole (base/TextFile.h).
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/TextFile.h"
 
 namespace lumivex {
 
@@ -27,10 +29,11 @@ class KeyValueList {
     void parse(std::string_view text);
     std::string serialize() const;
 
-    // Returns false when the file cannot be read (content is left empty then).
-    bool load(const std::filesystem::path& file);
+    // Reads a whole file of at most `limit` bytes; false (and the content left empty) when it
+    // cannot be read, with the reason in the result.
+    FileRead load(const std::filesystem::path& file, std::size_t limit = kDefaultFileLimit);
     // Returns false when the file cannot be written; the old file is then unchanged.
-    bool save(const std::filesystem::path& file) const;
+    bool save(const std::filesystem::path& file, FileAccess access = FileAccess::Shared) const;
 
     std::optional<std::string> value(std::string_view key) const;
     std::string valueOr(std::string_view key, std::string_view fallback) const;
@@ -56,9 +59,8 @@ bool sameKey(std::string_view a, std::string_view b);
 // Strict decimal parse of a whole text (optional sign, digits only); nullopt otherwise.
 std::optional<long long> parseInteger(std::string_view text);
 
-// Reads a whole file as bytes; nullopt when it cannot be opened.
-std::optional<std::string> readFileBytes(const std::filesystem::path& file);
-// Writes bytes to a temporary file beside `file`, then renames it into place.
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// Reads a whole regular file of at most `limit` bytes; nullopt when it cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& file,
+                                         std::size_t limit = kDefaultFileLimit);
 
 } // namespace lumivex

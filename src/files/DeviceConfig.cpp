@@ -46,6 +46,13 @@ constexpr int kKeep = -1;
 
 // The save of every listed responder reads each one's address and personality itself.
 constexpr ParamOp kGetDeviceInfo{kPidDeviceInfo, false, "Getting Device Info of Device "};
+// Every save reads the model description of the responder it saves.
+constexpr ParamOp kGetModelDescription{kPidDeviceModelDescription, true,
+                                       "Getting Device Description of Device "};
+
+// A device configuration is a few dozen short lines, about a kilobyte; a file a thousand times
+// larger is not one.
+constexpr std::size_t kConfigFileLimit = kDefaultFileLimit;
 
 constexpr long long kByteMax = 255;
 constexpr long long kWordMax = 65535;
@@ -65,6 +72,8 @@ enum class Group { None, Address, Dimmer, Mode, Display };
 struct AddressSource {
     bool own = false;
     std::optional<codec::DeviceInfo> info;
+    // DEVICE_MODEL_DESCRIPTION of the responder saved; nothing when it gave none.
+    std::optional<std::string> model;
 };
 
 using Reader = std::optional<std::string> (*)(Form&, Uid, const AddressSource&);
@@ -138,6 +147,16 @@ std::optional<std::string> readRelayCount(Form& f, Uid, const AddressSource&) {
     return number(f.params.Relays.RelayCount);
 }
 
+// The responder's own model description, read by this save: the Config tab's name field may show
+// another responder's (a save of every listed one, or a save without a read first).
+std::optional<std::string> readDeviceType(Form& f, Uid, const AddressSource& source) {
+    if (!source.model) {
+        f.log.addLine("   DEVICETYPE left out: the responder gave no model description");
+        return std::nullopt;
+    }
+    return *source.model;
+}
+
 std::optional<std::string> readPersonality(Form& f, Uid, const AddressSource& source) {
     if (!source.own) return number(f.params.CurrentPersonality);
     if (!source.info || source.info->personality == 0) return std::nullopt;
@@ -170,15 +189,7 @@ const ConfigRow kRows[] = {
      0,
      {},
      kKeep},
-    {"DEVICETYPE",
-     {},
-     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> { return editText(f, "Edit16"); },
-     Group::None,
-     nullptr,
-     0,
-     0,
-     {},
-     kKeep},
+    {"DEVICETYPE", {}, readDeviceType, Group::None, nullptr, 0, 0, {}, kKeep},
     {"FIRMWARE",
      {},
      [](Form& f, Uid uid, const AddressSource&) -> std::optional<std::string> {
@@ -603,7 +614,7 @@ class FileValues {
         }
         const auto value = parseInteger(*text);
         if (!value || *value < lowest || *value > highest) {
-            f_.log.addLine("   " + key + "=" + *text + " is not a whole number from " +
+            f_.log.addLine("   " + key + "=" + excerpt(*text) + " is not a whole number from " +
                            std::to_string(lowest) + " to " + std::to_string(highest) + ": not sent");
             return std::nullopt;
         }
@@ -698,30 +709,32 @@ bool isKnownKey(std::string_view key) {
     return false;
 }
 
-// Lines the load passes over: no KEY=VALUE, an unknown key, a key seen before.
-void logIgnoredLines(Form& f, const KeyValueList& list, Uid uid) {
+// Lines the load passes over: no KEY=VALUE, an unknown key, a key seen before. The first few are
+// named, the rest counted in one line.
+void logIgnoredLines(Form& f, const KeyValueList& list, Uid uid, const std::string& fileName) {
+    FileProblemLog problems(f.log, fileName);
     std::vector<std::string> seen;
     std::size_t number = 0;
     for (const KeyValueList::Line& line : list.lines()) {
         ++number;
         const std::string where = "   line " + std::to_string(number) + ": ";
         if (!line.hasEquals) {
-            if (!line.value.empty()) f.log.addLine(where + "no KEY=VALUE line, ignored");
+            if (!line.value.empty()) problems.add(where + "no KEY=VALUE line, ignored");
             continue;
         }
         if (!isKnownKey(line.key)) {
-            f.log.addLine(where + "unknown key \"" + line.key + "\" ignored");
+            problems.add(where + "unknown key \"" + excerpt(line.key) + "\" ignored");
             continue;
         }
         const bool again = std::any_of(seen.begin(), seen.end(),
                                        [&line](const std::string& k) { return sameKey(k, line.key); });
         if (again) {
-            f.log.addLine(where + line.key + " given again, the first value is used");
+            problems.add(where + line.key + " given again, the first value is used");
             continue;
         }
         seen.push_back(line.key);
         if (sameKey(line.key, "DEVICE_UID") && line.value != uidText(uid))
-            f.log.addLine(where + "the file was saved from device " + line.value);
+            f.log.addLine(where + "the file was saved from device " + excerpt(line.value));
     }
 }
 
@@ -780,6 +793,12 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
     source.own = ownAddress;
     if (ownAddress)
         source.info = Decode<codec::DeviceInfo>(f, ParamAccess(f, uid, kGetCommand, kGetDeviceInfo));
+    if (const auto model = Decode<codec::Text>(f, ParamAccess(f, uid, kGetCommand, kGetModelDescription))) {
+        std::string text = model->text; // at most a label's 32 bytes
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        source.model = std::move(text);
+    }
     int step = 0;
     for (auto read : kSaveReads) {
         read(f, uid);
@@ -839,13 +858,13 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     done->setVisible(true);
     done->setColor(kColorWhite);
     KeyValueList list;
-    if (!list.load(file)) {
-        f.log.addLine(">>> ERROR: File " + name + " could not be read");
+    if (const FileRead read = list.load(file, kConfigFileLimit); !read) {
+        f.log.addLine(">>> ERROR: File " + name + " " + readFailureText(read, kConfigFileLimit));
         done->setColor(kColorRed);
         return;
     }
     f.log.addLine("--- Importing data from file  " + name);
-    logIgnoredLines(f, list, uid);
+    logIgnoredLines(f, list, uid, name);
 
     GetSupportedParameters(f, uid);
     FileValues values(f, list);
@@ -879,7 +898,9 @@ void Button46Click(Form& f) {
         } else if (uid == 0) {
             return; // nothing selected and nothing read yet
         }
-        SaveDeviceConfig(f, uid);
+        // The Config tab shows the address and personality of the responder read last; another
+        // responder selected since gives its own.
+        saveDevice(f, uid, uid != f.params.LastReadDevice);
     } else if (position == 1) {
         KeepShownDevice keep(f);
         for (int i = 0; i < f.devices.DeviceCount; ++i) {

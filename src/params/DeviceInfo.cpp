@@ -13,6 +13,7 @@
 #include "base/Hex.h"
 #include "base/KeyValueList.h"
 #include "params/ParamAccess.h"
+#include "params/Params.h"
 #include "rdm/codec/Identity.h"
 #include "views/UpDown.h"
 #include "window/DescriptionStep.h"
@@ -137,11 +138,6 @@ UpDown* upDown(Form& f, const char* name) {
     return f.w<UpDown>(QString::fromLatin1(name));
 }
 
-// The platform's message for a text that is not an integer.
-QString notAnInteger(const std::string& text) {
-    return QStringLiteral("'%1' is not a valid integer value").arg(fromCp1252(text));
-}
-
 // One line of "forced.pid": a decimal number, or hexadecimal with 0x or $ in front; blanks
 // around it are allowed. Numbers outside the 16-bit range are rejected like other non-ids.
 std::optional<std::uint16_t> parseForcedPid(std::string_view line) {
@@ -169,13 +165,19 @@ std::optional<std::uint16_t> parseForcedPid(std::string_view line) {
 }
 
 // Stores the ids of "forced.pid" into the list from entry 0. Returns the count stored, or nothing
-// when a line is not a number (the error box has been shown then).
+// when a line is not a number (the error box, naming the line, has been shown then). A file that
+// cannot be read is named in the log and gives no ids.
 std::optional<std::size_t> readForcedPids(Form& f) {
     auto& list = f.params.SupportedPidList;
-    auto bytes = readFileBytes(f.file("forced.pid"));
-    if (!bytes) return 0;
+    const FileRead read = readFile(f.file("forced.pid"), kForcedPidFileLimit);
+    if (read.status == FileReadStatus::Missing) return 0;
+    if (!read) {
+        f.log.addLine(">>> ERROR: forced.pid " + readFailureText(read, kForcedPidFileLimit) +
+                      "; no parameters are forced");
+        return 0;
+    }
     std::size_t count = 0;
-    std::string_view text = *bytes;
+    std::string_view text = read.bytes;
     std::size_t pos = 0;
     while (pos < text.size() && count < list.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -184,7 +186,7 @@ std::optional<std::size_t> readForcedPids(Form& f) {
         if (line.empty()) break;
         auto pid = parseForcedPid(line);
         if (!pid) {
-            f.dialogs.error(notAnInteger(std::string(line)));
+            f.dialogs.error(FileValueNotAnInteger("forced.pid", "line " + std::to_string(count + 1), line));
             return std::nullopt;
         }
         list[count++] = *pid;
@@ -314,10 +316,24 @@ void SetDeviceLabel(Form& f, Uid uid) {
     std::replace(name.begin(), name.end(), '\r', ' ');
     std::replace(name.begin(), name.end(), '\n', ' ');
     f.params.DeviceNameList.set(uidText(uid), name);
-    const auto file = f.file("devnames.lst");
+    if (f.params.DeviceNameFileUnreadable) {
+        f.log.addLine(std::string(">>> ERROR: ") + kDeviceNameFile +
+                      " was not rewritten: it could not be read at start-up, and a rewrite would lose the "
+                      "names it holds");
+        return;
+    }
+    const auto file = f.file(kDeviceNameFile);
     if (!f.params.DeviceNameList.save(file))
         f.dialogs.error(
             QStringLiteral("Cannot create file \"%1\".").arg(QString::fromStdString(file.string())));
+}
+
+void LoadDeviceNames(Form& f) {
+    const FileRead read = f.params.DeviceNameList.load(f.file(kDeviceNameFile), kDeviceNameFileLimit);
+    if (read || read.status == FileReadStatus::Missing) return;
+    f.params.DeviceNameFileUnreadable = true;
+    f.log.addLine(std::string(">>> ERROR: ") + kDeviceNameFile + " " +
+                  readFailureText(read, kDeviceNameFileLimit) + "; it is left as it is");
 }
 
 void GetDeviceModelDescription(Form& f, Uid uid) {

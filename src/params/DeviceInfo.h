@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/Uid.h"
@@ -11,12 +12,21 @@ namespace lumivex {
 
 struct Form;
 
+// The controller's own names of responders, one UID=label line each. One line per responder ever
+// named is a few dozen bytes: 4 MiB is a hundred thousand names.
+inline constexpr const char* kDeviceNameFile = "devnames.lst";
+inline constexpr std::size_t kDeviceNameFileLimit = 4 * 1024 * 1024;
+// "forced.pid": at most 100 ids of a few digits each are used, so a real file is well under a
+// kilobyte.
+inline constexpr std::size_t kForcedPidFileLimit = 64 * 1024;
+
 // Refills SupportedPidList: the ids of "forced.pid" first, then those the responder lists.
 void GetSupportedParameters(Form& f, Uid uid);
 // DEVICE_INFO: category, footprint, personality, start address; places the DMX-Tx fader window.
 void GetDeviceInfo(Form& f, Uid uid);
 void GetDeviceLabel(Form& f, Uid uid);
-// Writes Edit20 as the label (when supported) and always keeps it in devnames.lst.
+// Writes Edit20 as the label (when supported) and always keeps it in devnames.lst (unless that
+// file could not be read at start-up: then a log line says it was not rewritten).
 void SetDeviceLabel(Form& f, Uid uid);
 void GetDeviceModelDescription(Form& f, Uid uid);
 void GetManufacturerLabel(Form& f, Uid uid);

@@ -93,12 +93,7 @@ PinText ParsePin(const QString& text) {
 }
 
 QString DefaultLockPin(const Form& f) {
-    const auto value = f.settings.list.value(kDefaultLockPinKey);
-    if (value && value->size() == std::size_t(kMaxPinDigits)) {
-        const QString text = QString::fromLatin1(*value);
-        if (ParsePin(text).kind == PinText::Kind::Valid) return text;
-    }
-    return QString::fromLatin1(kDefaultLockPin);
+    return QString::fromStdString(DefaultLockPinSetting(f.settings));
 }
 
 void GetLockState(Form& f, Uid uid) {

@@ -9,16 +9,11 @@
 #include <string_view>
 
 #include "base/Uid.h"
+#include "window/SettingsState.h" // LOCKPIN, the default lock PIN
 
 namespace lumivex {
 
 struct Form;
-
-// config.lvx: the PIN the lock GET button puts into the PIN field (four decimal digits). A
-// missing value or one that is not four digits gives kDefaultLockPin, the factory PIN the tab's
-// help texts name.
-inline constexpr std::string_view kDefaultLockPinKey = "LOCKPIN";
-inline constexpr std::string_view kDefaultLockPin = "0000";
 
 // A lock PIN as typed: a decimal number of one to four digits, 0 to 9999.
 struct PinText {
@@ -29,7 +24,7 @@ struct PinText {
 // numbers, numbers above 9999 and more than four digits are out of range.
 PinText ParsePin(const QString& text);
 
-// The text the lock GET button puts into Edit30.
+// The text the lock GET button puts into Edit30 (setting LOCKPIN, window/SettingsState.h).
 QString DefaultLockPin(const Form& f);
 
 // LOCK_STATE, then the descriptions of its states 1 .. count (at most 9).

@@ -61,9 +61,4 @@ void ConnectParams(Form& f) {
     OnUpDown(f, "UpDown45", UpDown45Click);
 }
 
-void LoadDeviceNames(Form& f) {
-    const auto file = f.file("devnames.lst");
-    if (std::filesystem::exists(file)) f.params.DeviceNameList.load(file);
-}
-
 } // namespace lumivex

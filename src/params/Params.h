@@ -9,7 +9,8 @@ struct Form;
 
 // Connects every handler of the parameter tabs.
 void ConnectParams(Form& f);
-// FormCreate's part: loads devnames.lst if it exists.
+// FormCreate's part: loads devnames.lst if it exists; a file that cannot be read is named in the
+// log and never rewritten (params/DeviceInfo.cpp).
 void LoadDeviceNames(Form& f);
 
 } // namespace lumivex

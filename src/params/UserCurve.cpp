@@ -30,6 +30,8 @@ constexpr std::size_t kFirstPoint = codec::UserCurve::kMinSize - kPointCount;
 // The straight line through (0, 0) and (256, 255): the level of a point a file does not give.
 constexpr std::uint8_t kStraightLine[kPointCount] = {0, 31, 63, 95, 127, 159, 191, 223, 255};
 constexpr int kFileSlots = 10;
+// A curve file is a description and nine levels, well under a hundred bytes.
+constexpr std::size_t kCurveFileLimit = 64 * kKiB;
 
 // The log's width while the read curve is shown beside it, and while the editor is open.
 constexpr int kLogBesideCurve = 625;
@@ -107,7 +109,7 @@ std::uint8_t filePoint(Form& f, const KeyValueList& file, const std::string& fil
     const auto level = text ? parseInteger(*text) : std::nullopt;
     if (level && *level >= 0 && *level <= 255) return std::uint8_t(*level);
     const std::string fault =
-        text ? " is not a level from 0 to 255 (\"" + *text + "\")" : std::string(" is missing");
+        text ? " is not a level from 0 to 255 (\"" + excerpt(*text) + "\")" : std::string(" is missing");
     f.log.addLine(QString::fromLatin1(fileName + ": " + key) + fromCp1252(fault) +
                   QStringLiteral("; the straight line's %1 is used.").arg(fallback));
     return fallback;
@@ -239,8 +241,8 @@ void UpDown47Click(Form& f) {
     const auto file = curveFile(f, slot);
     if (!std::filesystem::exists(file)) return;
     KeyValueList scratch;
-    if (!scratch.load(file)) {
-        f.log.addLine(CurveFileName(slot) + ".cur could not be read.");
+    if (const FileRead read = scratch.load(file, kCurveFileLimit); !read) {
+        f.log.addLine(CurveFileName(slot) + ".cur " + readFailureText(read, kCurveFileLimit) + ".");
         return;
     }
     const std::string description = scratch.valueOr("DESC", "");
@@ -268,11 +270,13 @@ void Button52Click(Form& f) {
     const int slot = fileSlot(f);
     const auto file = curveFile(f, slot);
     const std::string fileName = CurveFileName(slot) + ".cur";
-    // A file that is missing or cannot be read changes nothing: the curve stays, and so does its
-    // graph.
+    // A file that is missing or cannot be read (a folder of that name too) changes nothing: the
+    // curve stays, and so does its graph.
     KeyValueList scratch;
-    if (!std::filesystem::exists(file) || !scratch.load(file)) {
-        if (std::filesystem::exists(file)) f.log.addLine(fileName + " could not be read.");
+    const FileRead read = scratch.load(file, kCurveFileLimit);
+    if (!read) {
+        if (read.status != FileReadStatus::Missing)
+            f.log.addLine(fileName + " " + readFailureText(read, kCurveFileLimit) + ".");
         lamp(f)->setColor(Qt::red);
         return;
     }

@@ -101,15 +101,17 @@ std::optional<FieldModel> selectedModel(Form& f, const Selection& s, bool logMis
         return std::nullopt;
     }
     KeyValueList keys;
-    if (!keys.load(f.file(name))) {
-        f.log.addLine("   ERROR: " + name + " cannot be read");
+    if (const FileRead read = keys.load(f.file(name), kDescriptionFileLimit); !read) {
+        f.log.addLine("   ERROR: " + name + " " + readFailureText(read, kDescriptionFileLimit));
         return std::nullopt;
     }
     a.Scratch = keys;
     const auto& own = a.OwnDescriptions[s.index];
     if (!own.empty()) keys = DescriptionKeys(codec::ParameterDescription::parse(own).value);
     FieldModelResult r = MakeFieldModel(keys);
-    if (!r.error.conversion.isEmpty()) f.dialogs.error(r.error.conversion);
+    if (!r.error.conversion.isEmpty())
+        f.dialogs.error(FileValueNotAnInteger(own.empty() ? name : "the responder's description of " + name,
+                                              "key " + r.error.key, r.error.value));
     if (!r.error.problem.empty())
         f.log.addLine("   ERROR: description of " + PidDigits(s.pid) + ": " + r.error.problem);
     return r.model;

@@ -160,8 +160,9 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
     if (hasFile) {
         f.log.addLine("Loading existing description for parameter " + digits);
         KeyValueList keys;
-        if (!keys.load(file)) {
-            f.log.addLine("   ERROR: " + file.filename().string() + " cannot be read");
+        if (const FileRead read = keys.load(file, kDescriptionFileLimit); !read) {
+            f.log.addLine("   ERROR: " + file.filename().string() + " " +
+                          readFailureText(read, kDescriptionFileLimit));
             return;
         }
         a.Scratch = keys;

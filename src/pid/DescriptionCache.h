@@ -29,6 +29,9 @@ namespace lumivex {
 
 struct Form;
 
+// A description file is eleven short keys, under 200 bytes; one far larger is not read.
+inline constexpr std::size_t kDescriptionFileLimit = 64 * 1024;
+
 // The PIDs that never get a description (the protocol's own and those with fixed places).
 bool IsDescriptionFiltered(std::uint16_t pid);
 // True for the manufacturer-specific range 0x8000-0xFFDF.

@@ -65,7 +65,9 @@ FieldModelResult MakeFieldModel(const KeyValueList& keys) {
         const std::string text = keys.valueOr(n.key, "");
         const auto value = parseInteger(text);
         if (!value) {
-            r.error.conversion = NotAnInteger(fromCp1252(text));
+            r.error.conversion = NotAnInteger(fromCp1252(excerpt(text)));
+            r.error.key = n.key;
+            r.error.value = text;
             return r;
         }
         if (*value < n.low || *value > n.high) {

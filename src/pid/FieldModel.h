@@ -51,6 +51,8 @@ struct FieldModel {
 struct FieldModelError {
     QString conversion;
     std::string problem;
+    // The key and value of the conversion error (file bytes), for a box that names them.
+    std::string key, value;
 };
 
 struct FieldModelResult {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <string_view>
 
 class QWidget;
 
@@ -36,6 +37,15 @@ class QtDialogs : public Dialogs {
   private:
     QWidget* parent_;
 };
+
+// The plain error box's text for a value in a file that is not a whole number. It names the file
+// and the place (a key or a line) and shows at most a short excerpt of the value, with its control
+// bytes escaped: "forced.pid, line 2: 'abc' is not a valid integer value". `file`, `place` and
+// `value` are file bytes (Windows-1252).
+QString FileValueNotAnInteger(std::string_view file, std::string_view place, std::string_view value);
+// The longest text a Qt message or error box shows; a longer one is cut (a box with megabytes of
+// text takes minutes to lay out).
+inline constexpr qsizetype kDialogTextMax = 2000;
 
 // Records every dialog shown and answers from queues (Yes and an empty file name by default).
 class RecordingDialogs : public Dialogs {

@@ -42,7 +42,4 @@ std::span<const LanguageTexts, 4> NotDefinedTexts();
 // The language names shown in Edit71, indexed by language number (0 .. 2).
 std::span<const std::string_view> LanguageNameTable();
 
-// The factory-default lock PIN that the lock help texts name.
-inline constexpr std::string_view kDefaultLockPin = "0000";
-
 } // namespace lumivex

@@ -110,6 +110,9 @@ struct ParamState {
     std::uint8_t ExtendedReadFlag = 0;
     // UID (12 hex digits) -> the label last written from here; the content of devnames.lst.
     KeyValueList DeviceNameList;
+    // devnames.lst exists but could not be read at start-up: it is then never rewritten, so that
+    // the names it holds are not replaced by those of this run.
+    bool DeviceNameFileUnreadable = false;
     // Texts shown one at a time in the info line: manufacturer URL, product URL, firmware URL,
     // serial number. Reset to the language's "not defined" texts by ApplyLanguage.
     std::array<std::string, 4> DeviceInfoTexts;

@@ -12,6 +12,8 @@
 //   UPDATETIMEOUT  time-out of each network step of the update check, in milliseconds
 //   FIXEDWAITS     1: RDM exchanges wait the fixed times instead of returning on the answer
 //   NOREPLYMS      a bare chip's no-reply time-out in fast exchanges, in ms (rdm/Rdm.h)
+//   LOCKPIN        the PIN the Lock tab's GET puts into its PIN field, four decimal digits
+// Because of LOCKPIN the file is the user's alone (0600).
 // Only the first four are ever written by the program; the others are read with their defaults
 // when missing. Lines with other keys (or no key) are kept in place when the file is rewritten.
 #pragma once
@@ -34,6 +36,11 @@ inline constexpr std::string_view kKeyDebugWord = "DEBUGWORD";
 inline constexpr std::string_view kKeyUpdateHost = "UPDATEHOST";
 inline constexpr std::string_view kKeyDownloadUrl = "DOWNLOADURL";
 inline constexpr std::string_view kKeyUpdateTimeout = "UPDATETIMEOUT";
+
+// The PIN the Lock tab's GET puts into its PIN field: LOCKPIN when it is four decimal digits,
+// else the factory-default PIN that the lock help texts name.
+inline constexpr std::string_view kDefaultLockPinKey = "LOCKPIN";
+inline constexpr std::string_view kDefaultLockPin = "0000";
 
 inline constexpr std::string_view kDefaultDebugWord = "VOXEL";
 inline constexpr std::string_view kDefaultUpdateHost = "www.lumivex.example";
@@ -60,5 +67,9 @@ int SettingInt(const SettingsState& s, std::string_view key);
 std::string SettingText(const SettingsState& s, std::string_view key, std::string_view fallback);
 // True unless the FVIS value is exactly "0".
 bool MasksVisible(const SettingsState& s);
+// LOCKPIN if it is four decimal digits, else kDefaultLockPin.
+std::string DefaultLockPinSetting(const SettingsState& s);
+// True when the file gives LOCKPIN but not as four decimal digits.
+bool LockPinSettingInvalid(const SettingsState& s);
 
 } // namespace lumivex

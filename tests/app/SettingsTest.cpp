@@ -8,8 +8,10 @@
 #include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "app/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/FormFixture.h"
 #include "views/UpDown.h"
 #include "window/LanguageTables.h"
@@ -157,10 +159,11 @@ TEST_F(SettingsTest, GarbledFileStartsWithDefaultsReportsAndKeepsItsLines) {
 
 TEST_F(SettingsTest, FailedWriteIsLoggedAndTheSettingsSurvive) {
     start();
-    // A directory in the way of the temporary file makes every write fail.
-    std::filesystem::create_directory(workFile("config.lvx.tmp"));
     const qsizetype mark = log().size();
-    w<QCheckBox>("CheckBox21")->setChecked(true);
+    {
+        FileSizeLimit diskFull(12); // the write fails part-way
+        w<QCheckBox>("CheckBox21")->setChecked(true);
+    }
     EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\n");
     ASSERT_EQ(logSince(mark).size(), 1);
     EXPECT_EQ(
@@ -168,9 +171,83 @@ TEST_F(SettingsTest, FailedWriteIsLoggedAndTheSettingsSurvive) {
         ">>> ERROR: settings file config.lvx could not be written; the settings stay in effect until the "
         "program ends");
 
-    std::filesystem::remove(workFile("config.lvx.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workFile("")),
+                            std::filesystem::directory_iterator()),
+              1); // no temporary file left behind
     w<QCheckBox>("CheckBox22")->setChecked(true);
     EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=0\r\nCLOG=1\r\nRADV=1\r\n");
+}
+
+// A link planted at the name the temporary file once had is not followed when the start-up
+// rewrites the file: its target stays as it was.
+TEST_F(SettingsTest, PlantedLinkIsNotFollowedAtStartUp) {
+    writeWorkFile("victim.txt", "precious\n");
+    writeWorkFile("config.lvx", "PLANG=1\r\n");
+    std::filesystem::create_symlink(workFile("victim.txt"), workFile("config.lvx.tmp"));
+    start();
+    EXPECT_EQ(readWorkFile("victim.txt"), "precious\n");
+    EXPECT_EQ(readWorkFile("config.lvx"), "PLANG=1\r\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(workFile("config.lvx")));
+    EXPECT_TRUE(std::filesystem::is_symlink(workFile("config.lvx.tmp")));
+}
+
+// The settings file holds the default lock PIN: it is the user's alone (an older file readable by
+// all is tightened when rewritten). A LOCKPIN that is not four digits is named in one line, without
+// its value, and the Lock tab offers 0000.
+TEST_F(SettingsTest, FileIsTheUsersAloneAndABadPinIsNamed) {
+    struct Case {
+        const char* pin;
+        bool named;
+    };
+    const Case cases[] = {{"4321", false}, {"12a4", true}, {"12345", true}, {"", true}, {"0042", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pin);
+        window.reset();
+        writeWorkFile("config.lvx", std::string("PLANG=1\r\nLOCKPIN=") + c.pin + "\r\n");
+        ::chmod(workFile("config.lvx").c_str(), 0644);
+        start();
+        struct stat info {};
+        ASSERT_EQ(::stat(workFile("config.lvx").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        const QStringList lines = log().filter("LOCKPIN");
+        if (c.named) {
+            EXPECT_EQ(lines,
+                      QStringList{"config.lvx: LOCKPIN is not four digits from 0000 to 9999; the Lock tab "
+                                  "offers the default PIN 0000"});
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+        }
+        if (*c.pin) {
+            EXPECT_TRUE(log().filter(c.pin).isEmpty());
+        }
+    }
+    std::filesystem::remove(workFile("config.lvx"));
+    restart();
+    struct stat info {};
+    ASSERT_EQ(::stat(workFile("config.lvx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A settings file far larger than any real one is not read: one line, defaults, and the file is
+// left as it is. Junk lines within the limit are named a few at a time.
+TEST_F(SettingsTest, HugeOrJunkFilesStayShortInTheLog) {
+    const std::string huge = "PLANG=1\r\n" + std::string(1024 * 1024, 'x');
+    writeWorkFile("config.lvx", huge);
+    start();
+    EXPECT_EQ(
+        log().filter("config.lvx"),
+        QStringList{">>> ERROR: settings file config.lvx is larger than 1 MiB, far larger than such a file "
+                    "gets: it is not read; defaults are used and the file is left unchanged"});
+    EXPECT_EQ(f().settings.ProgramLanguage, 0);
+    EXPECT_EQ(readWorkFile("config.lvx"), huge);
+
+    std::string junk = "PLANG=1\r\n";
+    for (int i = 0; i < 200000; ++i)
+        junk += "j\r\n";
+    writeWorkFile("config.lvx", junk);
+    restart();
+    EXPECT_EQ(f().settings.ProgramLanguage, 1);
+    EXPECT_EQ(log().filter("config.lvx").size(), 6) << log().filter("config.lvx").join('\n').toStdString();
 }
 
 TEST_F(SettingsTest, LanguageChangeEmptiesTheTabsButKeepsTheDeviceList) {

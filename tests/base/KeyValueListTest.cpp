@@ -2,12 +2,16 @@
 // crash-safe, byte-exact writing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/KeyValueList.h"
+#include "support/FileSizeLimit.h"
 
 namespace lumivex {
 namespace {
@@ -20,6 +24,22 @@ class KeyValueFileTest : public ::testing::Test {
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    void writeRaw(const std::filesystem::path& file, std::string_view bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    // The names in the folder, sorted.
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static unsigned modeOf(const std::filesystem::path& file) {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+        return info.st_mode & 0777;
+    }
     std::filesystem::path dir;
 };
 
@@ -102,17 +122,145 @@ TEST_F(KeyValueFileTest, FailedWriteLeavesTheOldFile) {
     list.set("PLANG", "1");
     ASSERT_TRUE(list.save(file));
 
-    // Something in the way of the temporary file: nothing may change.
-    std::filesystem::create_directory(dir / "config.lvx.tmp");
+    // The disk refuses the write part-way: nothing may change, and no temporary file is left.
     list.set("PLANG", "0");
-    EXPECT_FALSE(list.save(file));
+    list.set("LONGER", std::string(100, 'x'));
+    {
+        test::FileSizeLimit full(16);
+        EXPECT_FALSE(list.save(file));
+    }
     EXPECT_EQ(*readFileBytes(file), "PLANG=1\r\n");
     EXPECT_EQ(list.value("PLANG"), "0");
+    EXPECT_EQ(names(), std::vector<std::string>{"config.lvx"});
 
     EXPECT_FALSE(list.save(dir / "missing-folder" / "config.lvx"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing-folder"));
     KeyValueList none;
     EXPECT_FALSE(none.load(dir / "absent.lvx"));
+}
+
+// The temporary file is a new one of its own: a link planted at the old fixed name "<file>.tmp"
+// (or any other) is never written through, and a leftover temporary file is no obstacle.
+TEST_F(KeyValueFileTest, PlantedLinkAndLeftoverTemporaryFileAreLeftAlone) {
+    const auto file = dir / "config.lvx";
+    const auto target = dir / "victim.txt";
+    writeRaw(target, "precious\n");
+    std::filesystem::create_symlink(target, dir / "config.lvx.tmp");
+    writeRaw(dir / "devnames.lst.tmp", "half a file");
+    KeyValueList list;
+    list.set("PLANG", "1");
+    ASSERT_TRUE(list.save(file));
+    ASSERT_TRUE(list.save(dir / "devnames.lst"));
+    EXPECT_EQ(*readFileBytes(target), "precious\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.lvx.tmp"));
+    EXPECT_EQ(*readFileBytes(dir / "devnames.lst.tmp"), "half a file");
+    EXPECT_EQ(*readFileBytes(file), "PLANG=1\r\n");
+    EXPECT_EQ(*readFileBytes(dir / "devnames.lst"), "PLANG=1\r\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"config.lvx", "config.lvx.tmp", "devnames.lst",
+                                                 "devnames.lst.tmp", "victim.txt"}));
+}
+
+// A file that holds a secret is the user's alone, also when an older one was readable by all; other
+// files get the usual permissions when new and keep their own when rewritten.
+TEST_F(KeyValueFileTest, PermissionsOfPrivateAndSharedFiles) {
+    const mode_t oldMask = ::umask(022);
+    KeyValueList list;
+    list.set("LOCKPIN", "4711");
+    ASSERT_TRUE(list.save(dir / "new-private", FileAccess::Private));
+    writeRaw(dir / "old-private", "LOCKPIN=1\r\n");
+    ::chmod((dir / "old-private").c_str(), 0644);
+    ASSERT_TRUE(list.save(dir / "old-private", FileAccess::Private));
+    ASSERT_TRUE(list.save(dir / "new-shared"));
+    writeRaw(dir / "old-shared", "X=1\r\n");
+    ::chmod((dir / "old-shared").c_str(), 0640);
+    ASSERT_TRUE(list.save(dir / "old-shared"));
+    ::umask(oldMask);
+    EXPECT_EQ(modeOf(dir / "new-private"), 0600u);
+    EXPECT_EQ(modeOf(dir / "old-private"), 0600u);
+    EXPECT_EQ(modeOf(dir / "new-shared"), 0644u);
+    EXPECT_EQ(modeOf(dir / "old-shared"), 0640u);
+    EXPECT_EQ(*readFileBytes(dir / "old-private"), "LOCKPIN=4711\r\n");
+}
+
+// Only a regular file within the reader's limit is read; every other case says why.
+TEST_F(KeyValueFileTest, WhatIsReadAndWhyNot) {
+    writeRaw(dir / "small", "A=1\r\n");
+    writeRaw(dir / "exact", std::string(64, 'x'));
+    writeRaw(dir / "large", std::string(65, 'x'));
+    std::filesystem::create_directory(dir / "Datafile_6.cur");
+    std::filesystem::create_symlink("/proc/self/mem", dir / "unreadable"); // reading it fails (EIO)
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        FileReadStatus status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"small", FileReadStatus::Ok, ""},
+        {"exact", FileReadStatus::Ok, ""},
+        {"large", FileReadStatus::TooLarge,
+         "is larger than 64 bytes, far larger than such a file gets: it is not read"},
+        {"absent", FileReadStatus::Missing, "was not found"},
+        {"Datafile_6.cur", FileReadStatus::NotAFile, "could not be read: it is not a file"},
+        {"pipe", FileReadStatus::NotAFile, "could not be read: it is not a file"}, // and no hang
+        {"unreadable", FileReadStatus::Unreadable, "could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueList list;
+        list.set("OLD", "1");
+        const FileRead read = list.load(dir / c.name, 64);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_EQ(bool(read), c.status == FileReadStatus::Ok);
+        EXPECT_EQ(readFailureText(read, 64), c.why);
+        if (!read) {
+            EXPECT_EQ(list.size(), 0u);
+        }
+    }
+    EXPECT_EQ(readFile(dir / "small").bytes, "A=1\r\n");
+    EXPECT_EQ(sizeText(kMiB), "1 MiB");
+    EXPECT_EQ(sizeText(64 * kKiB), "64 KiB");
+}
+
+// File text on its way into the log: control bytes escaped, long text cut.
+TEST(FileText, ExcerptEscapesControlBytesAndCuts) {
+    struct Case {
+        std::string text;
+        std::size_t max;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain", 40, "plain"},
+        {std::string("a\0b\x1B\x7F\tc", 7), 40, "a\\x00b\\x1B\\x7F\\x09c"},
+        {std::string(10, '7'), 10, "7777777777"},
+        {std::string(11, '7'), 10, "7777777777..."},
+        {std::string(1000000, '9'), 40, "9999999999999999999999999999999999999999..."},
+        {"\xE4\xF6\xFC", 40, "\xE4\xF6\xFC"}, // Windows-1252 letters stay
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(excerpt(c.text, c.max), c.shown);
+}
+
+TEST(FileText, ProblemLogShowsTheFirstFewThenOneCountingLine) {
+    MemoryLog log;
+    {
+        FileProblemLog problems(log, "junk.cfg", 3);
+        for (int i = 1; i <= 200000; ++i)
+            problems.add("   line " + std::to_string(i) + ": no KEY=VALUE line, ignored");
+        EXPECT_EQ(problems.count(), 200000u);
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"   line 1: no KEY=VALUE line, ignored",
+                                                   "   line 2: no KEY=VALUE line, ignored",
+                                                   "   line 3: no KEY=VALUE line, ignored",
+                                                   "   ... 199997 more problems in junk.cfg not shown"}));
+    MemoryLog few;
+    {
+        FileProblemLog problems(few, "ok.cfg", 3);
+        problems.add("one");
+        problems.finish();
+        problems.finish();
+    }
+    EXPECT_EQ(few.lines, std::vector<std::string>{"one"});
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/KeyValueList.h"
 #include "files/DeviceConfig.h"
 #include "sim/HoldRig.h"
+#include "support/FileSizeLimit.h"
 #include "support/ParamsTestFixture.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
@@ -115,6 +118,12 @@ class DeviceConfig : public ParamsFixture {
             out.emplace_back(be16(&p[kRdmPid]), dataOf(p));
         }
         return out;
+    }
+    // The file's value of `key`, nothing when the file lacks the key.
+    std::optional<std::string> fileValue(Uid uid, const char* key) {
+        KeyValueList list;
+        list.parse(file(uid));
+        return list.value(key);
     }
     // Selects and reads a responder, then saves it.
     void readAndSave(Uid uid) {
@@ -390,9 +399,14 @@ TEST_F(DimmerPackConfig, MissingFile) {
 // A file that cannot be written leaves the old one whole and says so.
 TEST_F(DimmerPackConfig, UnwritableFileKeepsTheOldOne) {
     writeFile(kDimmer, "STARTADR=7\r\n");
-    std::filesystem::create_directory(workFile("7FF010000001.cfg.tmp")); // the temporary name is taken
-    click("Button46");
+    {
+        FileSizeLimit diskFull(16); // the write fails part-way
+        click("Button46");
+    }
     EXPECT_EQ(file(kDimmer), "STARTADR=7\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(workFile("")))
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "config.lvx" ? ".lvx" : ".cfg")
+            << "left behind: " << entry.path();
     EXPECT_EQ(log().back(),
               ">>> ERROR: File 7FF010000001.cfg could not be written, the old file is unchanged");
     EXPECT_EQ(indicator("Animate2")->color(), kColorRed);
@@ -454,6 +468,11 @@ TEST_F(DeviceConfig, SaveAllAndLoadAll) {
     EXPECT_EQ(saved, expected);
     EXPECT_NE(file(kDimmer).find("STARTADR=1\r\nPERSONALITY=1\r\n"), std::string::npos);
     EXPECT_NE(file(kHead).find("STARTADR=201\r\nPERSONALITY=2\r\n"), std::string::npos);
+    // Each file names its own responder's model, not the one the Config tab shows.
+    EXPECT_EQ(fileValue(kDimmer, "DEVICETYPE"), "DP-6 Dimmer Pack 6 x 10 A");
+    EXPECT_EQ(fileValue(kHead, "DEVICETYPE"), "MH-250 Spot");
+    EXPECT_EQ(fileValue(kFog, "DEVICETYPE"), "FG-1 Fogger");
+    EXPECT_EQ(fileValue(kFog, "MANUFACTURER"), "Misty Machines");
     EXPECT_EQ(textOf(w("Label80")), "DEVICE: " + listed().back());
     EXPECT_EQ(bar()->value(), 31);
     EXPECT_EQ(indicator("Animate2")->color(), kColorLime);
@@ -543,14 +562,120 @@ TEST_F(DeviceConfig, NothingSelected) {
 }
 
 // A locked responder refuses every SET: the load goes on to the end.
+// What reached the line: every SET of the file's keys, each refused, and the reads after them.
 TEST_F(DeviceConfig, LockedResponderLoadGoesOn) {
     auto& r = add(sim::makeLockedDevice());
     startAndSelect(kLocked);
     readAndSave(kLocked);
+    EXPECT_EQ(fileValue(kLocked, "STARTADR"), "33");
+    EXPECT_EQ(fileValue(kLocked, "PERSONALITY"), "1");
     r.startAddress = 99;
+    const std::size_t packets = packetMark();
+    const qsizetype mark = log().size();
     click("Button47");
+    const std::vector<std::pair<std::uint16_t, sim::Bytes>> expected = {
+        {0x00F0, {0x00, 0x21}}, // start address 33, as saved
+        {0x00E0, {0x01}},       // personality 1
+        {0x1040, {0x00}},       // identify mode 0
+    };
+    EXPECT_EQ(setsSince(packets), expected);
+    // Each was refused (write protect) and the load went on to its reads.
+    EXPECT_EQ(logSince(mark).filter("WRITE PROTECT", Qt::CaseInsensitive).size(), 3)
+        << logSince(mark).join('\n').toStdString();
+    EXPECT_FALSE(requests(0x0060, kGetCommand, packets).empty()); // DEVICE_INFO after the group
     EXPECT_EQ(r.startAddress, 99);
     EXPECT_EQ(indicator("Animate3")->color(), kColorLime);
+}
+
+// The way a user reaches the buttons without a read first: read one responder, select another
+// and save it, then load it. The file holds the selected responder's own values (its address,
+// personality and model, not those the Config tab still shows of the first), and the load sends
+// them to it.
+TEST_F(DeviceConfig, SaveAndLoadAnotherResponderWithoutReadingIt) {
+    auto& pack = add(sim::makeDimmerPack());
+    add(sim::makeMovingHead());
+    pack.startAddress = 17;
+    startAndSelect(kHead);
+    click("Button2");
+    ASSERT_EQ(text("Edit3"), "201");
+    select(kDimmer);
+    click("Button46");
+    EXPECT_EQ(fileValue(kDimmer, "DEVICE_UID"), "7FF010000001");
+    EXPECT_EQ(fileValue(kDimmer, "DEVICETYPE"), "DP-6 Dimmer Pack 6 x 10 A");
+    EXPECT_EQ(fileValue(kDimmer, "STARTADR"), "17");
+    EXPECT_EQ(fileValue(kDimmer, "PERSONALITY"), "1");
+    EXPECT_EQ(fileValue(kDimmer, "MINLEVEL"), "0");
+    EXPECT_FALSE(fileValue(kDimmer, "PAN_INVERT")); // the head's, not the pack's
+
+    pack.startAddress = 300;
+    const std::size_t packets = packetMark();
+    click("Button47");
+    EXPECT_EQ(pack.startAddress, 17);
+    const auto sets = setsSince(packets);
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.front(), (std::pair<std::uint16_t, sim::Bytes>{0x00F0, {0x00, 0x11}}));
+    // Every request of the load went to the selected responder.
+    for (std::size_t i = packets; i < device->linePackets.size(); ++i) {
+        const sim::Bytes& p = device->linePackets[i];
+        if (p.size() < kRdmData || p[0] != kRdmStartCodeValue) continue;
+        EXPECT_EQ(uidFromBytes(&p[3]), kDimmer);
+    }
+}
+
+// A responder without a model description: its file leaves DEVICETYPE out and says so.
+TEST_F(DeviceConfig, UnknownModelIsLeftOut) {
+    addFixture(makeUid(0x7FF0, 0x00000077), [](sim::FixtureDesign& d) { d.modelDescription.reset(); });
+    add(sim::makeMovingHead());
+    startAndSelect(kHead);
+    click("Button2");
+    setPosition(1);
+    const qsizetype mark = log().size();
+    click("Button46");
+    const Uid plain = makeUid(0x7FF0, 0x00000077);
+    EXPECT_FALSE(fileValue(plain, "DEVICETYPE"));
+    EXPECT_EQ(fileValue(kHead, "DEVICETYPE"), "MH-250 Spot");
+    EXPECT_EQ(logSince(mark).filter("DEVICETYPE"),
+              QStringList{"   DEVICETYPE left out: the responder gave no model description"});
+}
+
+// Files no real configuration comes near: junk lines are named a few at a time and counted in one
+// line; a file far larger than any configuration is refused with a line and sends nothing.
+TEST_F(DeviceConfig, JunkAndHugeFilesStayShortInTheLog) {
+    add(sim::makeDimmerPack());
+    startAndSelect(kDimmer);
+    click("Button2");
+    click("Button46");
+    std::string junk = "STARTADR=12\r\n";
+    for (int i = 0; i < 200000; ++i)
+        junk += "j\r\n";
+    writeFile(kDimmer, junk);
+    qsizetype mark = log().size();
+    click("Button47");
+    QStringList lines = logSince(mark);
+    EXPECT_EQ(lines.filter("no KEY=VALUE line").size(), 8);
+    EXPECT_TRUE(lines.contains("   ... 199992 more problems in 7FF010000001.cfg not shown"))
+        << lines.join('\n').toStdString();
+    EXPECT_LT(lines.size(), 150); // the exchanges of the load and the lines above
+    EXPECT_EQ(indicator("Animate3")->color(), kColorLime);
+
+    writeFile(kDimmer, "STARTADR=12\r\n" + std::string(1024 * 1024, 'j'));
+    mark = log().size();
+    const std::size_t packets = packetMark();
+    click("Button47");
+    EXPECT_EQ(logSince(mark), QStringList{">>> ERROR: File 7FF010000001.cfg is larger than 1 MiB, far larger "
+                                          "than such a file gets: it is not read"});
+    EXPECT_EQ(packetMark(), packets);
+    EXPECT_EQ(indicator("Animate3")->color(), kColorRed);
+
+    // File text in the log has its control bytes escaped.
+    writeFile(kDimmer, std::string("COL\0R=1\r\nSTARTADR=\x1B[2J\r\n", 24));
+    mark = log().size();
+    click("Button47");
+    lines = logSince(mark);
+    EXPECT_TRUE(lines.contains("   line 1: unknown key \"COL\\x00R\" ignored"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("   STARTADR=\\x1B[2J is not a whole number from 1 to 512: not sent"))
+        << lines.join('\n').toStdString();
 }
 
 } // namespace

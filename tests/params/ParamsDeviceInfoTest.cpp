@@ -69,10 +69,37 @@ TEST_F(ParamsDeviceInfo, ForcedListWithTextShowsTheConversionErrorAndSendsNothin
     writeWorkFile("forced.pid", "12\r\nabc\r\n5\r\n");
     const std::size_t mark = packetMark();
     GetSupportedParameters(f(), kInfoDevice);
-    EXPECT_EQ(dialogs.errors, QStringList{"'abc' is not a valid integer value"});
+    EXPECT_EQ(dialogs.errors, QStringList{"forced.pid, line 2: 'abc' is not a valid integer value"});
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
     EXPECT_EQ(list()[0], 12);
     EXPECT_EQ(list()[1], 0);
+}
+
+// A forced list no real one comes near is refused with one line and forces nothing; a long bad
+// line gives a box with the start of it only, control bytes escaped.
+TEST_F(ParamsDeviceInfo, HugeOrLongForcedListsStayShort) {
+    addListing(kInfoDevice, 5);
+    start();
+    click("Button1");
+    writeWorkFile("forced.pid", std::string(1000000, '1') + "\r\n");
+    qsizetype mark = log().size();
+    std::size_t packets = packetMark();
+    GetSupportedParameters(f(), kInfoDevice);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(
+        logSince(mark).filter("forced.pid"),
+        QStringList{">>> ERROR: forced.pid is larger than 64 KiB, far larger than such a file gets: it is "
+                    "not read; no parameters are forced"});
+    EXPECT_GE(parameterRequestsSince(packets), 1u); // the list is still asked for
+    EXPECT_EQ(list()[0], 0x8000);
+
+    writeWorkFile("forced.pid", "130\r\n\x1B" + std::string(60000, '2') + "\r\n");
+    packets = packetMark();
+    GetSupportedParameters(f(), kInfoDevice);
+    const std::string shown =
+        "forced.pid, line 2: '\\x1B" + std::string(36, '2') + "...' is not a valid integer value";
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromStdString(shown)});
+    EXPECT_EQ(parameterRequestsSince(packets), 0u);
 }
 
 TEST_F(ParamsDeviceInfo, OddLengthListIgnoresTheTrailingByte) {
@@ -217,6 +244,49 @@ TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReporte
     click("Button3");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("devnames.lst"));
+}
+
+// A name file that cannot be read at start-up is named in the log once and never rewritten: a
+// label SET says so in a line instead, and every name the file held stays there.
+TEST_F(ParamsDeviceInfo, UnreadableNameFileIsNeverOverwritten) {
+    const std::string threeNames = "0102ABCDEF00=Left\r\n0102ABCDEF01=Centre\r\n0102ABCDEF02=Right\r\n";
+    const std::string huge = threeNames + std::string(4 * 1024 * 1024, '#');
+    struct Case {
+        const char* what;
+        const char* startLine;
+    };
+    const Case cases[] = {
+        {"larger than any real one",
+         ">>> ERROR: devnames.lst is larger than 4 MiB, far larger than such a file gets: it is not "
+         "read; it is left as it is"},
+        {"reading fails", ">>> ERROR: devnames.lst could not be read; it is left as it is"},
+        {"a folder", ">>> ERROR: devnames.lst could not be read: it is not a file; it is left as it is"},
+    };
+    addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.deviceLabel = "Old"; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        std::filesystem::remove_all(workFile("devnames.lst"));
+        if (c.what == cases[0].what) writeWorkFile("devnames.lst", huge);
+        if (c.what == cases[1].what) // reading this file gives an I/O error, even for root
+            std::filesystem::create_symlink("/proc/self/mem", workFile("devnames.lst"));
+        if (c.what == cases[2].what) std::filesystem::create_directory(workFile("devnames.lst"));
+        startAndSelect(kInfoDevice);
+        EXPECT_EQ(log().filter("devnames.lst"), QStringList{c.startLine});
+        GetSupportedParameters(f(), kInfoDevice);
+        w<QLineEdit>("Edit20")->setText("Front truss");
+        w<QPushButton>("Button3")->setEnabled(true);
+        const qsizetype mark = log().size();
+        click("Button3");
+        EXPECT_EQ(logSince(mark).filter("devnames.lst"),
+                  QStringList{">>> ERROR: devnames.lst was not rewritten: it could not be read at start-up, "
+                              "and a rewrite would lose the names it holds"});
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        if (c.what == cases[0].what) EXPECT_EQ(readWorkFile("devnames.lst"), huge);
+        if (c.what == cases[1].what) EXPECT_TRUE(std::filesystem::is_symlink(workFile("devnames.lst")));
+        if (c.what == cases[2].what) EXPECT_TRUE(std::filesystem::is_directory(workFile("devnames.lst")));
+    }
+    std::filesystem::remove_all(workFile("devnames.lst"));
 }
 
 TEST_F(ParamsDeviceInfo, LabelReadEnablesTheSetButtonWhateverTheAnswer) {

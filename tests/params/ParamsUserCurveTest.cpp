@@ -264,5 +264,47 @@ TEST_F(ParamsUserCurve, LoadTakesWhatTheFileGives) {
     EXPECT_TRUE(picture().drawn);
 }
 
+// A slot's name that is not a file that can be read (a folder of that name, a file far larger
+// than a curve file gets) is red with its line, and the curve stays; file text in the log has its
+// control bytes escaped, so that none reaches a saved log.
+TEST_F(ParamsUserCurve, UnreadableFilesAreRedAndFileTextIsEscaped) {
+    pack();
+    readAndEdit(2);
+    const Points before = picture().points;
+    struct Case {
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a folder", "Datafile_1.cur could not be read: it is not a file."},
+        {"huge", "Datafile_1.cur is larger than 64 KiB, far larger than such a file gets: it is not read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(workFile("Datafile_1.cur"));
+        if (c.what == cases[0].what)
+            std::filesystem::create_directory(workFile("Datafile_1.cur"));
+        else
+            writeWorkFile("Datafile_1.cur", "DESC=big\r\nY0=1\r\n" + std::string(64 * 1024, '#'));
+        const qsizetype mark = log().size();
+        click("Button52");
+        EXPECT_EQ(lamp(), QColor(Qt::red));
+        EXPECT_EQ(logSince(mark), QStringList{c.line});
+        EXPECT_EQ(picture().points, before);
+    }
+    std::filesystem::remove_all(workFile("Datafile_1.cur"));
+    writeWorkFile("Datafile_1.cur", std::string("Y0=1\r\nY1=4\0\x1B[2J\r\n", 17));
+    const qsizetype mark = log().size();
+    click("Button52");
+    EXPECT_EQ(lamp(), QColor(Qt::green));
+    const QStringList lines = logSince(mark);
+    EXPECT_TRUE(lines.contains("Datafile_1.cur: Y1 is not a level from 0 to 255 (\"4\\x00\\x1B[2J\"); the "
+                               "straight line's 31 is used."))
+        << lines.join('|').toStdString();
+    for (const QString& line : lines)
+        for (QChar ch : line)
+            EXPECT_GE(ch.unicode(), 0x20) << line.toStdString();
+}
+
 } // namespace
 } // namespace lumivex::test

@@ -230,8 +230,12 @@ TEST_F(AdvancedAccess, FaultyDescriptionFilesSendNothing) {
     };
     const std::string good = "NAME=0400: Hours\r\nSIZE=4\r\nDATA_TYPE=7\r\nCMD_CLASS=3\r\nUNIT=0\r\n";
     const Case cases[] = {
-        {"garbage", "\x01\xFF garbage\r\n\r\n==\r\n", "'' is not a valid integer value", nullptr},
-        {"no MAX", good + "MIN=0\r\n", "'' is not a valid integer value", nullptr},
+        {"garbage", "\x01\xFF garbage\r\n\r\n==\r\n", "0400.pid, key MIN: '' is not a valid integer value",
+         nullptr},
+        {"no MAX", good + "MIN=0\r\n", "0400.pid, key MAX: '' is not a valid integer value", nullptr},
+        {"long MAX", good + "MIN=0\r\nMAX=" + std::string(1000, '7') + "x\r\n",
+         "0400.pid, key MAX: '7777777777777777777777777777777777777777...' is not a valid integer value",
+         nullptr},
         {"NUL in MIN", good + withNul("MIN=1\0 2\r\nMAX=5\r\n"), nullptr, nullptr},
         {"absurd SIZE", "SIZE=99999\r\nDATA_TYPE=7\r\nCMD_CLASS=3\r\nUNIT=0\r\nMIN=0\r\nMAX=5\r\n", nullptr,
          "   ERROR: description of 0400: SIZE=99999 is outside 0..231"},
