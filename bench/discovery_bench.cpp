@@ -1,13 +1,16 @@
-// Prints what the exchanges cost on the virtual rig, per link and per exchange mode: one GET, one
-// GET nobody answers, and discovery of 1, 10, 100 and 200 responders, each as modelled time, the
-// line time of the same work (the floor no interface can beat) and their ratio. Then the
-// program's discovery search beside a plain E1.20 binary tree search over the same lines: probes
-// and mutes per responder found, and real CPU time.
+// Prints what the exchanges cost on the virtual rig, per link, exchange mode and cost of a
+// synchronous USB call (1.0 ms, the floor on a full-speed bus, and 1.6 ms, the mean measured with
+// libusb): one GET, one GET nobody answers, and discovery of 1, 10, 100 and 200 responders, each
+// as modelled time, the line time of the same work (the floor no interface can beat) and their
+// ratio. Then the break and mark after break the bare line gets, and the program's discovery
+// search beside a plain E1.20 binary tree search over the same lines: probes and mutes per
+// responder found, and real CPU time.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "rdm/Discovery.h"
 #include "rdm/Rdm.h"
@@ -23,7 +26,11 @@ struct Figures {
     std::size_t found = 0;
     std::uint64_t probes = 0, mutes = 0;
     double lineMs = 0, interfaceMs = 0, cpuMs = 0;
+    sim::SimDevice::BreakFigures breaks;
 };
+
+// The costs of a synchronous USB call the figures are given for, in microseconds.
+constexpr double kUsbCallMicros[] = {1000.0, 1600.0};
 
 double cpuNow() {
     timespec t{};
@@ -60,7 +67,10 @@ void treeSearch(Rdm& rdm, Uid lower, Uid upper, const std::function<void(Uid)>& 
 }
 
 struct Bench {
-    Bench(sim::DeviceKind kind, ExchangeMode mode) : device(clock, kind), rdm(device, clock, log) {
+    Bench(sim::DeviceKind kind, ExchangeMode mode, double usbCallMicros)
+        : device(clock, kind), rdm(device, clock, log) {
+        device.usbRequestMicros = usbCallMicros;
+        device.keepRecords = false;
         rdm.InitTxHeader();
         rdm.SetExchangeTiming({mode});
         rdm.OpenInterface();
@@ -78,6 +88,7 @@ struct Bench {
         f.mutes = device.line.mutes - mutesBefore;
         f.lineMs = (device.line.lineMicros - lineBefore) / 1000.0;
         f.interfaceMs = double(clock.nowMicros() - timeBefore) / 1000.0;
+        f.breaks = device.breakFigures;
         return f;
     }
     sim::VirtualClock clock;
@@ -86,8 +97,9 @@ struct Bench {
     Rdm rdm;
 };
 
-Figures discover(sim::DeviceKind kind, ExchangeMode mode, int responders, bool reference, unsigned seed) {
-    Bench b(kind, mode);
+Figures discover(sim::DeviceKind kind, ExchangeMode mode, double usbCallMicros, int responders,
+                 bool reference, unsigned seed) {
+    Bench b(kind, mode, usbCallMicros);
     std::mt19937_64 random(seed);
     for (int i = 0; i < responders; ++i)
         b.device.line.add(random() % (kDiscoveryTop - 1) + 1);
@@ -111,8 +123,8 @@ Figures discover(sim::DeviceKind kind, ExchangeMode mode, int responders, bool r
 }
 
 // `count` GETs of DEVICE_INFO to the demo dimmer pack, or to a UID nobody has.
-Figures gets(sim::DeviceKind kind, ExchangeMode mode, bool answered, int count) {
-    Bench b(kind, mode);
+Figures gets(sim::DeviceKind kind, ExchangeMode mode, double usbCallMicros, bool answered, int count) {
+    Bench b(kind, mode, usbCallMicros);
     const Uid pack = makeUid(0x7FF0, 0x10000001);
     b.device.line.add(sim::makeDimmerPack(pack));
     const Uid to = answered ? pack : makeUid(0x7FF0, 0x0BADBAD0);
@@ -124,42 +136,62 @@ Figures gets(sim::DeviceKind kind, ExchangeMode mode, bool answered, int count) 
     });
 }
 
-void row(sim::DeviceKind kind, ExchangeMode mode, const char* work, double modelledMs, double lineMs) {
-    std::printf("%-8s %-6s %-34s %12.2f %9.2f %7.2f\n", linkName(kind), modeName(mode), work, modelledMs,
-                lineMs, lineMs > 0 ? modelledMs / lineMs : 0.0);
+void row(sim::DeviceKind kind, ExchangeMode mode, double usbCallMicros, const char* work, double modelledMs,
+         double lineMs) {
+    std::printf("%-8s %-6s %5.1f %-34s %12.2f %9.2f %7.2f\n", linkName(kind), modeName(mode),
+                usbCallMicros / 1000.0, work, modelledMs, lineMs, lineMs > 0 ? modelledMs / lineMs : 0.0);
 }
 
 } // namespace
 
 int main() {
     std::printf("Exchanges on the virtual rig, modelled time against the line time of the same work\n");
-    std::printf("%-8s %-6s %-34s %12s %9s %7s\n", "link", "mode", "work", "modelled ms", "line ms", "ratio");
+    std::printf("%-8s %-6s %5s %-34s %12s %9s %7s\n", "link", "mode", "USB", "work", "modelled ms", "line ms",
+                "ratio");
     constexpr int kGets = 100;
-    for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
-        for (auto mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
-            const Figures get = gets(kind, mode, true, kGets);
-            row(kind, mode, "one GET (DEVICE_INFO)", get.interfaceMs / kGets, get.lineMs / kGets);
-            const Figures none = gets(kind, mode, false, kGets);
-            row(kind, mode, "one GET nobody answers", none.interfaceMs / kGets, none.lineMs / kGets);
-            for (int n : {1, 10, 100, 200}) {
-                Figures sum;
-                const int repeats = 3;
-                for (int rep = 0; rep < repeats; ++rep) {
-                    const Figures f = discover(kind, mode, n, false, unsigned(1000 * n + rep));
-                    sum.found += f.found;
-                    sum.lineMs += f.lineMs;
-                    sum.interfaceMs += f.interfaceMs;
+    for (double usb : kUsbCallMicros) {
+        for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
+            for (auto mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
+                const Figures get = gets(kind, mode, usb, true, kGets);
+                row(kind, mode, usb, "one GET (DEVICE_INFO)", get.interfaceMs / kGets, get.lineMs / kGets);
+                const Figures none = gets(kind, mode, usb, false, kGets);
+                row(kind, mode, usb, "one GET nobody answers", none.interfaceMs / kGets, none.lineMs / kGets);
+                for (int n : {1, 10, 100, 200}) {
+                    Figures sum;
+                    const int repeats = 3;
+                    for (int rep = 0; rep < repeats; ++rep) {
+                        const Figures f = discover(kind, mode, usb, n, false, unsigned(1000 * n + rep));
+                        sum.found += f.found;
+                        sum.lineMs += f.lineMs;
+                        sum.interfaceMs += f.interfaceMs;
+                    }
+                    const double found = double(std::max<std::size_t>(sum.found, 1));
+                    char work[64];
+                    std::snprintf(work, sizeof work, "discovery of %d, per responder%s", n,
+                                  sum.found == std::size_t(n * repeats) ? "" : " (not all)");
+                    row(kind, mode, usb, work, sum.interfaceMs / found, sum.lineMs / found);
                 }
-                const double found = double(std::max<std::size_t>(sum.found, 1));
-                char work[64];
-                std::snprintf(work, sizeof work, "discovery of %d, per responder%s", n,
-                              sum.found == std::size_t(n * repeats) ? "" : " (not all)");
-                row(kind, mode, work, sum.interfaceMs / found, sum.lineMs / found);
             }
         }
     }
 
-    std::printf("\nDiscovery of random UIDs (mean of 3 lines each, fast exchanges), per responder found\n");
+    std::printf("\nBare line, fast exchanges: break and mark after break at the chip, from the moment each\n"
+                "USB call reaches it (E1.20 controller: break 176-352 us, mark 12-88 us)\n");
+    std::printf("%5s %-24s %9s %9s %9s %9s %9s %9s\n", "USB", "work", "break min", "mean", "max", "mark min",
+                "mean", "max");
+    for (double usb : kUsbCallMicros) {
+        const Figures get = gets(sim::DeviceKind::BareLine, ExchangeMode::Fast, usb, true, kGets);
+        const Figures disc = discover(sim::DeviceKind::BareLine, ExchangeMode::Fast, usb, 10, false, 10000);
+        for (const auto& [work, f] : {std::pair{"100 GETs", get}, std::pair{"discovery of 10", disc}}) {
+            const auto& b = f.breaks;
+            const double n = double(std::max<std::uint64_t>(b.packets, 1));
+            std::printf("%5.1f %-24s %9.0f %9.0f %9.0f %9.0f %9.0f %9.0f\n", usb / 1000.0, work, b.breakMin,
+                        b.breakSum / n, b.breakMax, b.markMin, b.markSum / n, b.markMax);
+        }
+    }
+
+    std::printf("\nDiscovery of random UIDs (mean of 3 lines each, fast exchanges, 1.0 ms per USB call), per "
+                "responder found\n");
     std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s\n", "link", "search", "count", "probes", "mutes",
                 "line ms", "interface ms", "cpu ms");
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
@@ -168,7 +200,8 @@ int main() {
                 Figures sum;
                 const int repeats = 3;
                 for (int rep = 0; rep < repeats; ++rep) {
-                    Figures f = discover(kind, ExchangeMode::Fast, n, reference, unsigned(1000 * n + rep));
+                    Figures f = discover(kind, ExchangeMode::Fast, kUsbCallMicros[0], n, reference,
+                                         unsigned(1000 * n + rep));
                     sum.found += f.found;
                     sum.probes += f.probes;
                     sum.mutes += f.mutes;

@@ -1,7 +1,7 @@
-// Prints the direct link's DMX frame period on the DMX-Tx page, from the modelled time stamps of
-// the frames on the line: p50, p99 and the longest over 1000 frames, only transmitting, and with a
-// sensor refresh and an RDM read (or a whole read-all) between two ticks once a second; and the
-// real CPU time per frame. Runs the real window offscreen on the virtual rig.
+// Prints the direct link's DMX frame period on the DMX-Tx page, at 1.0 and 1.6 ms per synchronous
+// USB call, from the modelled time stamps of the frames on the line: p50, p99 and the longest over 1000
+// frames, only transmitting, and with a sensor refresh and an RDM read (or a whole read-all) between two
+// ticks once a second; and the real CPU time per frame. Runs the real window offscreen on the virtual rig.
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,12 +38,13 @@ double percentile(std::vector<std::uint64_t> v, double p) {
 
 enum class Between { Nothing, SensorsAndGet, ReadAll };
 
-void run(const char* name, Between between) {
+void run(const char* name, Between between, double usbCallMicros) {
     constexpr int kFrames = 1000;
     constexpr int kTickMs = 30;
     constexpr int kEveryTicks = 33; // about once a second
     sim::VirtualClock clock;
     sim::SimDevice device(clock, sim::DeviceKind::BareLine);
+    device.usbRequestMicros = usbCallMicros;
     sim::addDemoRig(device.line);
     RecordingDialogs dialogs;
     QtHttpClient http; // never asked: the bench does no update check
@@ -84,9 +85,11 @@ void run(const char* name, Between between) {
     const double cpuMs = cpuNow() - cpu;
     const std::vector<std::uint64_t> periods = device.dmxCapture.periods(from);
     const std::vector<std::uint64_t> used(periods.begin(), periods.begin() + kFrames);
-    std::printf("%-44s %7.2f %7.2f %8.2f %9.1f %9llu %10.4f\n", name, percentile(used, 0.5),
-                percentile(used, 0.99), percentile(used, 1.0), 1000.0 / percentile(used, 0.5),
-                static_cast<unsigned long long>(device.line.requests - requests), cpuMs / kFrames);
+    std::printf("%4.1f %-44s %7.2f %7.2f %8.2f %9.1f %9llu %5llu %10.4f\n", usbCallMicros / 1000.0, name,
+                percentile(used, 0.5), percentile(used, 0.99), percentile(used, 1.0),
+                1000.0 / percentile(used, 0.5),
+                static_cast<unsigned long long>(device.line.requests - requests),
+                static_cast<unsigned long long>(device.packetsCut), cpuMs / kFrames);
 }
 
 } // namespace
@@ -98,10 +101,12 @@ int main(int argc, char** argv) {
     std::printf(
         "A full frame (break, MAB, start code, 512 slots) takes %.2f ms on the line: 44 frames/s at most\n",
         double(linePacketMicros(513)) / 1000.0);
-    std::printf("%-44s %7s %7s %8s %9s %9s %10s\n", "between two ticks", "p50 ms", "p99 ms", "max ms",
-                "frames/s", "RDM GETs", "cpu ms/fr");
-    run("nothing (only transmitting)", Between::Nothing);
-    run("each second: sensor refresh (2) + one GET", Between::SensorsAndGet);
-    run("each second: a read-all of the moving head", Between::ReadAll);
+    std::printf("%4s %-44s %7s %7s %8s %9s %9s %5s %10s\n", "USB", "between two ticks", "p50 ms", "p99 ms",
+                "max ms", "frames/s", "RDM GETs", "cut", "cpu ms/fr");
+    for (double usb : {1000.0, 1600.0}) {
+        run("nothing (only transmitting)", Between::Nothing, usb);
+        run("each second: sensor refresh (2) + one GET", Between::SensorsAndGet, usb);
+        run("each second: a read-all of the moving head", Between::ReadAll, usb);
+    }
     return 0;
 }

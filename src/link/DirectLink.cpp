@@ -35,13 +35,53 @@ void DirectLink::SetUp() {
     readTimeoutMs_ = kDirectTimeoutMs;
 }
 
-FtStatus DirectLink::SendPacket(const std::uint8_t* data, std::uint32_t count) {
+void DirectLink::awaitLineFree() {
+    settleWrite(); // a control request must not overtake a queued write
+    const std::uint64_t now = clock_.tickMicros();
+    if (now < lineFreeMicros_) clock_.waitMicros(lineFreeMicros_ - now);
+}
+
+void DirectLink::breakLine(bool purge) {
+    awaitLineFree();
+    if (purge) {
+        port_.QueuePurge(FtPurge::Rx);
+        port_.QueuePurge(FtPurge::Tx);
+    }
     port_.SetBreakOn();
+    const std::uint64_t before = clock_.tickMicros();
     port_.SetBreakOff();
+    tripMicros_ = clock_.tickMicros() - before;
+}
+
+FtStatus DirectLink::SendPacket(const std::uint8_t* data, std::uint32_t count) {
+    breakLine(false);
     std::uint32_t written = 0;
     const FtStatus status = port_.Write(data, count, &written);
+    // The chip has the bytes once the write returns and sends them at line speed.
+    lineFreeMicros_ = clock_.tickMicros() + kLineSlotMicros * count;
     // A write that left part of the packet behind put a broken packet on the line.
     if (status == FtStatus::Ok && written < count) return FtStatus::IoError;
+    return status;
+}
+
+bool DirectLink::queuePacket(const std::uint8_t* data, std::uint32_t count, bool purge) {
+    breakLine(purge);
+    const FtStatus status = port_.QueueWrite(data, count);
+    // It reaches the chip within one round trip, then goes out at line speed.
+    lineFreeMicros_ = clock_.tickMicros() + tripMicros_ + kLineSlotMicros * count;
+    writePending_ = status == FtStatus::Ok;
+    pendingCount_ = count;
+    return writePending_;
+}
+
+FtStatus DirectLink::settleWrite() {
+    if (!writePending_) return FtStatus::Ok;
+    writePending_ = false;
+    std::uint32_t written = 0;
+    const FtStatus status = port_.FinishWrite(&written);
+    // Now the chip surely has the bytes: the packet is off the line after their line time.
+    lineFreeMicros_ = std::min(lineFreeMicros_, clock_.tickMicros() + kLineSlotMicros * pendingCount_);
+    if (status == FtStatus::Ok && written < pendingCount_) return FtStatus::IoError;
     return status;
 }
 
@@ -63,10 +103,8 @@ std::uint32_t DirectLink::continuationMs(std::uint32_t bytes) const {
     return ceilMs(kLineSlotMicros * bytes) + timing_.directNoReplyMs;
 }
 
-std::uint64_t DirectLink::answerDeadline(std::uint32_t length) {
-    // The write returns once the chip has the request; the chip then clocks it out at line speed
-    // (the break was made before the write).
-    return clock_.tickMicros() + kLineSlotMicros * length + std::uint64_t(timing_.directNoReplyMs) * 1000;
+std::uint64_t DirectLink::answerDeadline() const {
+    return lineFreeMicros_ + std::uint64_t(timing_.directNoReplyMs) * 1000;
 }
 
 std::uint32_t DirectLink::readRdmReply(std::uint8_t* reply, std::uint32_t capacity, bool& failed) {
@@ -99,12 +137,10 @@ void DirectLink::drainUntilQuiet() {
 
 LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                               std::uint32_t capacity, const ReplyFilter& accept) {
-    port_.Purge(FtPurge::Rx);
-    port_.Purge(FtPurge::Tx);
     LinkReply out;
-    out.written = SendPacket(request, length) == FtStatus::Ok;
+    out.written = queuePacket(request, length, true);
     out.status = LinkReply::Status::Received;
-    const std::uint64_t quietAfter = answerDeadline(length);
+    const std::uint64_t quietAfter = answerDeadline();
     for (;;) {
         const std::uint64_t now = clock_.tickMicros();
         if (now >= quietAfter) break; // the line stayed quiet: nothing received
@@ -132,18 +168,17 @@ LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length,
         ++out.skipped;
         std::memset(reply, 0xFF, capacity);
     }
+    if (settleWrite() != FtStatus::Ok) out.written = false;
     return out;
 }
 
 LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                     std::uint32_t capacity) {
-    port_.Purge(FtPurge::Rx);
-    port_.Purge(FtPurge::Tx);
-    if (SendPacket(request, length) != FtStatus::Ok) return {};
+    if (!queuePacket(request, length, true)) return {};
     LinkReply out;
     out.written = true;
     out.status = LinkReply::Status::Received;
-    const std::uint64_t quietAfter = answerDeadline(length);
+    const std::uint64_t quietAfter = answerDeadline();
     std::uint32_t got = 0;
     const std::uint64_t now = clock_.tickMicros();
     if (capacity == 0 || now >= quietAfter) return out;
@@ -166,6 +201,7 @@ LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t l
         }
         have += got;
     }
+    if (settleWrite() != FtStatus::Ok) return {};
     out.length = have;
     return out;
 }
@@ -173,6 +209,7 @@ LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t l
 LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                   std::uint32_t capacity, const ReplyFilter& accept) {
     if (timing_.fast()) return fastRdm(request, length, reply, capacity, accept);
+    awaitLineFree();
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     LinkReply out;
@@ -191,6 +228,7 @@ LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
 LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32_t length,
                                         std::uint8_t* reply, std::uint32_t capacity) {
     if (timing_.fast()) return fastDiscovery(request, length, reply, capacity);
+    awaitLineFree();
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (SendPacket(request, length) != FtStatus::Ok) return {};
@@ -205,7 +243,9 @@ LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32
 }
 
 bool DirectLink::sendDmx(const std::uint8_t* frame, std::uint32_t length) {
-    return SendPacket(frame, length) == FtStatus::Ok;
+    if (!timing_.fast()) return SendPacket(frame, length) == FtStatus::Ok;
+    const bool before = settleWrite() == FtStatus::Ok;
+    return queuePacket(frame, length, false) && before;
 }
 
 std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock,

@@ -30,6 +30,15 @@ class DirectLink final : public Link {
     // Fast: the lead byte within the no-reply time-out after the request has left the line, then
     // the header, then exactly the rest its length and PDL call for; a reply that `accept`
     // refuses is passed over and the next one awaited within the same time-out.
+    //
+    // What a fast exchange waits for: the purges are queued and ride with the break request;
+    // break on and break off are two synchronous control requests (the chip acts on each when it
+    // arrives, so the break lasts from one to the other: one USB round trip at least, and the
+    // port holds it 176 us more, as the host cannot see when the chip acted); the request is
+    // queued and rides with the reads of its answer. The mark after break lasts from break off
+    // to the request reaching the chip, again about one round trip: the write travels on another
+    // endpoint than the control requests, and USB keeps no order between endpoints, so it is sent
+    // only once break off has been answered.
     LinkReply rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                           std::uint32_t capacity, const ReplyFilter& accept = {}) override;
     // Break, the request, then whatever the line answers; nothing is read after a failed write.
@@ -37,7 +46,9 @@ class DirectLink final : public Link {
     // the separator can no longer come.
     LinkReply discoveryExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                 std::uint32_t capacity) override;
-    // Break, then the frame in one write. The program repeats it; the chip does not.
+    // Break, then the frame in one write. The program repeats it; the chip does not. Fast: the
+    // write is queued and rides with the next call; a write that failed after it was queued is
+    // reported by the next frame.
     bool sendDmx(const std::uint8_t* frame, std::uint32_t length) override;
     // A bare chip does not receive DMX for the program.
     bool startDmxReceive() override { return false; }
@@ -48,20 +59,30 @@ class DirectLink final : public Link {
     void SetUp();
 
     // Break on, break off, then the packet in one write. Returns the write's status; a write that
-    // took fewer bytes than the packet has is an I/O error.
+    // took fewer bytes than the packet has is an I/O error. A packet still going out is not cut:
+    // the break waits until it has left the line.
     FtStatus SendPacket(const std::uint8_t* data, std::uint32_t count);
 
     // Reads up to `count` bytes; returns the read's status and the count read in `got`.
     FtStatus Receive(std::uint8_t* data, std::uint32_t count, std::uint32_t* got);
 
   private:
+    // Finishes a queued write and waits until the packet sent before has left the line.
+    void awaitLineFree();
+    // Waits until the packet sent before has left the line (a break would cut it off), queues
+    // the purges when asked, then break on and break off.
+    void breakLine(bool purge);
+    // The same break, then the packet queued. Returns whether it could be queued.
+    bool queuePacket(const std::uint8_t* data, std::uint32_t count, bool purge);
+    // Waits for the queued write, if any: its status (fewer bytes taken: an I/O error).
+    FtStatus settleWrite();
     // Reads up to `count` bytes, waiting at most `ms`.
     FtStatus receiveWithin(std::uint8_t* data, std::uint32_t count, std::uint32_t* got, std::uint32_t ms);
     // Time-out for `bytes` more bytes of an answer that has begun: their line time plus the
     // no-reply time-out for the way through the chip and USB.
     std::uint32_t continuationMs(std::uint32_t bytes) const;
-    // Time-out for the first byte of an answer to a `length`-byte request just written.
-    std::uint64_t answerDeadline(std::uint32_t length);
+    // Time-out for the first byte of an answer to the request sent last.
+    std::uint64_t answerDeadline() const;
     // Reads one RDM reply after its lead byte: start code, header, then the rest. Returns the
     // count read; `failed` tells a failing read.
     std::uint32_t readRdmReply(std::uint8_t* reply, std::uint32_t capacity, bool& failed);
@@ -75,6 +96,12 @@ class DirectLink final : public Link {
     FtdiPort& port_;
     Clock& clock_;
     std::uint32_t readTimeoutMs_ = kDirectTimeoutMs;
+    // The packet sent last has left the line by then (microseconds of the clock).
+    std::uint64_t lineFreeMicros_ = 0;
+    // How long break off took: a bound for the time a queued write needs to reach the chip.
+    std::uint64_t tripMicros_ = 0;
+    bool writePending_ = false;
+    std::uint32_t pendingCount_ = 0;
 };
 
 } // namespace lumivex

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace lumivex {
 
@@ -44,6 +45,28 @@ class FtdiPort {
     virtual FtStatus Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) = 0;
     // Returns when `count` bytes have arrived or the read time-out has passed.
     virtual FtStatus Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) = 0;
+
+    // Queued calls go out at once without waiting for the chip's answer, so that they ride in the
+    // USB round trip of the call after them: purges ahead of the break, a request ahead of the
+    // reads of its answer, a DMX frame ahead of the next tick. Calls reach the chip in the order
+    // they were made; as a write travels on another endpoint than the control requests, a port
+    // finishes a queued write before it sends the next control request. The defaults make the
+    // call and wait for it, as a port without queued transfers must.
+    virtual FtStatus QueuePurge(FtPurge mask) { return Purge(mask); }
+    // Queues `count` bytes; the returned status tells only whether the write could be queued.
+    virtual FtStatus QueueWrite(const std::uint8_t* data, std::uint32_t count) {
+        queuedStatus_ = Write(data, count, &queuedWritten_);
+        return queuedStatus_;
+    }
+    // Waits for the write queued last: its status and the count the chip took. Without one: Ok, 0.
+    virtual FtStatus FinishWrite(std::uint32_t* written) {
+        *written = std::exchange(queuedWritten_, 0);
+        return std::exchange(queuedStatus_, FtStatus::Ok);
+    }
+
+  private:
+    FtStatus queuedStatus_ = FtStatus::Ok;
+    std::uint32_t queuedWritten_ = 0;
 };
 
 } // namespace lumivex

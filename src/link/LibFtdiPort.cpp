@@ -2,6 +2,7 @@
 #include "link/LibFtdiPort.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ftdi.h>
 #include <libusb.h>
 #include <thread>
@@ -56,6 +57,8 @@ FtStatus LibFtdiPort::Open(int deviceIndex) {
 
 FtStatus LibFtdiPort::Close() {
     if (!ctx_) return FtStatus::InvalidHandle;
+    settleWrite();
+    drainControls();
     if (open_) ftdi_usb_close(ctx_);
     ftdi_free(ctx_);
     ctx_ = nullptr;
@@ -79,14 +82,102 @@ FtStatus LibFtdiPort::failure(int rc) const {
 #define FTDI_REQUIRE_OPEN()                                                                                  \
     if (!open_) return FtStatus::InvalidHandle
 
+void LibFtdiPort::settleWrite() {
+    if (!writing_) return;
+    // libftdi frees the transfer control here.
+    const int rc = ftdi_transfer_data_done(writing_);
+    writing_ = nullptr;
+    if (rc < 0) {
+        writeStatus_ = failure(rc);
+        written_ = 0;
+    } else {
+        written_ = std::uint32_t(rc);
+        writeStatus_ = written_ < writeBytes_.size() ? FtStatus::IoError : FtStatus::Ok;
+    }
+}
+
+void LibFtdiPort::controlDone(libusb_transfer* transfer) {
+    auto* port = static_cast<LibFtdiPort*>(transfer->user_data);
+    --port->controlsOut_;
+    if (transfer->status != LIBUSB_TRANSFER_COMPLETED) port->controlFailed_ = true;
+    // The flags free the buffer and the transfer after this returns.
+}
+
+void LibFtdiPort::drainControls() {
+    if (!ctx_ || !ctx_->usb_ctx) return;
+    const auto until = SteadyClock::now() + std::chrono::milliseconds(100);
+    while (controlsOut_ > 0 && SteadyClock::now() < until) {
+        timeval tv{0, 10'000};
+        libusb_handle_events_timeout_completed(ctx_->usb_ctx, &tv, nullptr);
+    }
+}
+
+FtStatus LibFtdiPort::QueuePurge(FtPurge mask) {
+    FTDI_REQUIRE_OPEN();
+    settleWrite();
+    libusb_transfer* transfer = libusb_alloc_transfer(0);
+    auto* setup = static_cast<unsigned char*>(std::malloc(LIBUSB_CONTROL_SETUP_SIZE));
+    if (!transfer || !setup) {
+        libusb_free_transfer(transfer);
+        std::free(setup);
+        return FtStatus::InsufficientResources;
+    }
+    libusb_fill_control_setup(setup, FTDI_DEVICE_OUT_REQTYPE, SIO_RESET_REQUEST,
+                              mask == FtPurge::Rx ? SIO_TCIFLUSH : SIO_TCOFLUSH, std::uint16_t(ctx_->index),
+                              0);
+    libusb_fill_control_transfer(transfer, ctx_->usb_dev, setup, &LibFtdiPort::controlDone, this,
+                                 ctx_->usb_write_timeout);
+    transfer->flags = LIBUSB_TRANSFER_FREE_BUFFER | LIBUSB_TRANSFER_FREE_TRANSFER;
+    const int rc = libusb_submit_transfer(transfer);
+    if (rc != 0) {
+        libusb_free_transfer(transfer); // frees the setup buffer too
+        return failure(rc);
+    }
+    ++controlsOut_;
+    // What libftdi already holds of the line goes with the chip's buffer.
+    if (mask == FtPurge::Rx) {
+        ctx_->readbuffer_offset = 0;
+        ctx_->readbuffer_remaining = 0;
+    }
+    return FtStatus::Ok;
+}
+
+FtStatus LibFtdiPort::QueueWrite(const std::uint8_t* data, std::uint32_t count) {
+    FTDI_REQUIRE_OPEN();
+    settleWrite();
+    writeStatus_ = FtStatus::Ok;
+    written_ = 0;
+    // The caller's buffer may change before the chip has taken it: send a copy.
+    writeBytes_.assign(data, data + count);
+    if (count == 0) return FtStatus::Ok;
+    writing_ = ftdi_write_data_submit(ctx_, writeBytes_.data(), int(count));
+    if (!writing_) writeStatus_ = failure(-1);
+    return writeStatus_;
+}
+
+FtStatus LibFtdiPort::FinishWrite(std::uint32_t* written) {
+    settleWrite();
+    *written = written_;
+    written_ = 0;
+    const FtStatus status = writeStatus_;
+    writeStatus_ = FtStatus::Ok;
+    if (controlFailed_) {
+        controlFailed_ = false;
+        if (status == FtStatus::Ok && deviceGone()) return FtStatus::DeviceNotFound;
+    }
+    return status;
+}
+
 FtStatus LibFtdiPort::ResetDevice() {
     FTDI_REQUIRE_OPEN();
+    settleWrite();
     const int rc = ftdi_usb_reset(ctx_);
     return rc == 0 ? FtStatus::Ok : failure(rc);
 }
 
 FtStatus LibFtdiPort::Purge(FtPurge mask) {
     FTDI_REQUIRE_OPEN();
+    settleWrite();
     const int rc = mask == FtPurge::Rx ? ftdi_tciflush(ctx_) : ftdi_tcoflush(ctx_);
     return rc == 0 ? FtStatus::Ok : failure(rc);
 }
@@ -101,6 +192,7 @@ FtStatus LibFtdiPort::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
 
 FtStatus LibFtdiPort::SetBaudRate(std::uint32_t baud) {
     FTDI_REQUIRE_OPEN();
+    settleWrite();
     // libftdi: -1 for a rate the chip cannot make, -2 and -3 when the request does not reach it.
     const int rc = ftdi_set_baudrate(ctx_, int(baud));
     if (rc == 0) return FtStatus::Ok;
@@ -118,6 +210,7 @@ FtStatus LibFtdiPort::SetDataCharacteristics(std::uint8_t wordLength, std::uint8
 }
 
 FtStatus LibFtdiPort::lineProperty(bool breakOn) {
+    settleWrite();
     const ftdi_bits_type bits = wordLength_ == 7 ? BITS_7 : BITS_8;
     const ftdi_stopbits_type stop = stopBits_ == 2 ? STOP_BIT_2 : (stopBits_ == 1 ? STOP_BIT_15 : STOP_BIT_1);
     const ftdi_parity_type parity = ftdi_parity_type(parity_ <= 4 ? parity_ : 0);
@@ -127,6 +220,7 @@ FtStatus LibFtdiPort::lineProperty(bool breakOn) {
 
 FtStatus LibFtdiPort::SetFlowControl(std::uint16_t flow, std::uint8_t, std::uint8_t) {
     FTDI_REQUIRE_OPEN();
+    settleWrite();
     const int mode = flow == 0 ? SIO_DISABLE_FLOW_CTRL : int(flow);
     const int rc = ftdi_setflowctrl(ctx_, mode);
     return rc == 0 ? FtStatus::Ok : failure(rc);

@@ -6,14 +6,23 @@
 // Break timing: the break is held at least 176 us (E1.20's minimum for a controller) measured
 // from the end of the control transfer that set it; the mark after break is whatever the next
 // USB transfer takes, always well above the 12 us minimum.
+//
+// Queued calls are libusb's asynchronous transfers: a purge is a control transfer submitted
+// without waiting, behind which the next control request queues on the same endpoint; a write is
+// libftdi's submitted bulk transfer of a copy of the bytes, finished by FinishWrite or before the
+// next control request (USB keeps no order between the two endpoints). Reads complete the queued
+// transfers on the way, as every libusb call handles the events of the context.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "link/FtdiPort.h"
 
 struct ftdi_context;
+struct ftdi_transfer_control;
+struct libusb_transfer;
 
 namespace lumivex {
 
@@ -43,8 +52,16 @@ class LibFtdiPort : public FtdiPort {
     FtStatus SetBreakOff() override;
     FtStatus Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) override;
     FtStatus Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) override;
+    FtStatus QueuePurge(FtPurge mask) override;
+    FtStatus QueueWrite(const std::uint8_t* data, std::uint32_t count) override;
+    FtStatus FinishWrite(std::uint32_t* written) override;
 
   private:
+    // Finishes a queued write and keeps its result for FinishWrite.
+    void settleWrite();
+    // Waits (briefly) until every queued control transfer has come back.
+    void drainControls();
+    static void controlDone(libusb_transfer* transfer);
     FtStatus lineProperty(bool breakOn);
     // True when the opened device has been unplugged.
     bool deviceGone() const;
@@ -57,6 +74,14 @@ class LibFtdiPort : public FtdiPort {
     std::uint32_t readTimeoutMs_ = 0;
     std::uint8_t wordLength_ = 8, stopBits_ = 2, parity_ = 0;
     std::int64_t breakStartNs_ = 0;
+    // The queued write: libftdi's transfer, the bytes it sends, and its result once finished.
+    ftdi_transfer_control* writing_ = nullptr;
+    std::vector<unsigned char> writeBytes_;
+    FtStatus writeStatus_ = FtStatus::Ok;
+    std::uint32_t written_ = 0;
+    // Queued control transfers still out; whether one of them failed.
+    int controlsOut_ = 0;
+    bool controlFailed_ = false;
 };
 
 } // namespace lumivex

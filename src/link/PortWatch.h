@@ -43,6 +43,11 @@ class PortWatch final : public FtdiPort {
     FtStatus Read(std::uint8_t* data, std::uint32_t count, std::uint32_t* got) override {
         return note(port_.Read(data, count, got));
     }
+    FtStatus QueuePurge(FtPurge mask) override { return note(port_.QueuePurge(mask)); }
+    FtStatus QueueWrite(const std::uint8_t* data, std::uint32_t count) override {
+        return note(port_.QueueWrite(data, count));
+    }
+    FtStatus FinishWrite(std::uint32_t* written) override { return note(port_.FinishWrite(written)); }
 
   private:
     FtStatus note(FtStatus status) {

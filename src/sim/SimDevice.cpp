@@ -3,14 +3,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "link/ProWidgetLink.h"
 
 namespace lumivex::sim {
-void SimDevice::usbRequest(std::size_t bytes) {
-    const double micros = usbRequestMicros + double(bytes) * usbByteMicros;
-    usbMicros += micros;
-    clock_.waitMicros(std::uint64_t(std::llround(micros)));
+void SimDevice::waitUntil(double micros) {
+    const double now = double(clock_.tickMicros());
+    if (micros > now) clock_.waitMicros(std::uint64_t(std::llround(micros - now)));
+}
+
+double SimDevice::reachAt(double start) {
+    lastReach_ = std::max(start + usbRequestMicros / 2, lastReach_);
+    return lastReach_;
+}
+
+double SimDevice::usbRequest(std::size_t bytes, bool control) {
+    if (control) waitUntil(writeDone_);
+    const double start = double(clock_.tickMicros());
+    const double reach = reachAt(start);
+    const double done = std::max(start + usbRequestMicros + double(bytes) * usbByteMicros, ridesUntil_);
+    usbMicros += done - start;
+    waitUntil(done);
+    return reach;
+}
+
+double SimDevice::queueRequest(std::size_t bytes, bool write) {
+    const double start = double(clock_.tickMicros());
+    const double reach = reachAt(start);
+    const double done = start + usbRequestMicros + double(bytes) * usbByteMicros;
+    if (write)
+        writeDone_ = std::max(writeDone_, done);
+    else
+        ridesUntil_ = std::max(ridesUntil_, done);
+    return reach;
 }
 
 std::uint64_t SimDevice::hostMicros(double chipMicros) const {
@@ -46,6 +72,8 @@ void SimDevice::plugIn() {
     receiveMode = false;
     inBreak_ = false;
     packetStarted_ = false;
+    queuedStatus_ = FtStatus::Ok;
+    queuedWritten_ = 0;
 }
 
 #define SIM_REQUIRE_OPEN()                                                                                   \
@@ -62,16 +90,27 @@ FtStatus SimDevice::ResetDevice() {
 FtStatus SimDevice::Purge(FtPurge mask) {
     recordCall("Purge " + std::to_string(unsigned(mask)));
     SIM_REQUIRE_OPEN();
-    usbRequest(0);
+    purgeAt(mask, usbRequest(0));
+    return FtStatus::Ok;
+}
+
+FtStatus SimDevice::QueuePurge(FtPurge mask) {
+    recordCall("QueuePurge " + std::to_string(unsigned(mask)));
+    SIM_REQUIRE_OPEN();
+    waitUntil(writeDone_); // a control request goes out behind a queued write
+    purgeAt(mask, queueRequest(0, false));
+    return FtStatus::Ok;
+}
+
+void SimDevice::purgeAt(FtPurge mask, double chipMicros) {
     if (mask == FtPurge::Rx) {
         // Bytes still on their way arrive after the purge, as on real hardware.
-        const std::uint64_t now = clock_.tickMicros();
-        feedUntil(now);
-        std::erase_if(rx_, [now](const Pending& p) { return p.at <= now; });
+        feedUntil(clock_.tickMicros());
+        const auto at = std::uint64_t(std::llround(chipMicros));
+        std::erase_if(rx_, [at](const Pending& p) { return p.at <= at; });
     } else {
         hostStream_.clear();
     }
-    return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetTimeouts(std::uint32_t readMs, std::uint32_t writeMs) {
@@ -108,15 +147,26 @@ FtStatus SimDevice::SetFlowControl(std::uint16_t flow, std::uint8_t xon, std::ui
 
 FtStatus SimDevice::SetBreakOn() {
     SIM_REQUIRE_OPEN();
-    usbRequest(0);
+    const double reach = usbRequest(0);
+    if (!inBreak_) {
+        // A packet still going out of the chip is cut off by the break.
+        if (reach < lineFreeAt_) ++packetsCut;
+        breakOnAt_ = reach;
+    }
+    breakSetReturned_ = double(clock_.tickMicros());
     inBreak_ = true;
     return FtStatus::Ok;
 }
 
 FtStatus SimDevice::SetBreakOff() {
     SIM_REQUIRE_OPEN();
-    usbRequest(0);
-    if (inBreak_) packetStarted_ = true;
+    if (inBreak_) waitUntil(breakSetReturned_ + breakHoldMicros);
+    const double reach = usbRequest(0);
+    if (inBreak_) {
+        packetStarted_ = true;
+        breakOffAt_ = reach;
+        recordEvent(LineEvent::Kind::Break, breakOnAt_, reach);
+    }
     inBreak_ = false;
     return FtStatus::Ok;
 }
@@ -124,23 +174,52 @@ FtStatus SimDevice::SetBreakOff() {
 FtStatus SimDevice::Write(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
     *written = 0;
     SIM_REQUIRE_OPEN();
-    const FtStatus status = take(data, count, written);
+    const FtStatus status = take(data, count, written, false);
     if (unplugAfterWrites > 0 && --unplugAfterWrites == 0) unplug();
     return status;
 }
 
-FtStatus SimDevice::take(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written) {
+FtStatus SimDevice::QueueWrite(const std::uint8_t* data, std::uint32_t count) {
+    queuedWritten_ = 0;
+    queuedStatus_ = FtStatus::Ok;
+    if (!open_) return queuedStatus_ = FtStatus::InvalidHandle;
+    if (vanished || deadHandle_) return queuedStatus_ = FtStatus::DeviceNotFound;
+    queuedStatus_ = take(data, count, &queuedWritten_, true);
+    if (unplugAfterWrites > 0 && --unplugAfterWrites == 0) unplug();
+    return queuedStatus_;
+}
+
+FtStatus SimDevice::FinishWrite(std::uint32_t* written) {
+    waitUntil(writeDone_);
+    *written = std::exchange(queuedWritten_, 0);
+    return std::exchange(queuedStatus_, FtStatus::Ok);
+}
+
+FtStatus SimDevice::take(const std::uint8_t* data, std::uint32_t count, std::uint32_t* written, bool queued) {
     const std::uint32_t accepted =
         count > std::uint32_t(std::max(writeShortBy, 0)) ? count - std::uint32_t(writeShortBy) : 0;
     *written = accepted;
-    usbRequest(accepted);
+    const double reach = queued ? queueRequest(accepted, true) : usbRequest(accepted, false);
     if (kind_ == DeviceKind::BareLine) {
         if (!packetStarted_) return FtStatus::Ok; // bytes without a break are not a packet
         packetStarted_ = false;
+        // The chip sends the first byte as soon as it has it: the line is slower than USB.
+        const double start = std::max(reach, lineFreeAt_);
+        const double mark = start - breakOffAt_, held = breakOffAt_ - breakOnAt_;
+        BreakFigures& b = breakFigures;
+        b.breakMin = b.packets == 0 ? held : std::min(b.breakMin, held);
+        b.markMin = b.packets == 0 ? mark : std::min(b.markMin, mark);
+        b.breakMax = std::max(b.breakMax, held);
+        b.markMax = std::max(b.markMax, mark);
+        b.breakSum += held;
+        b.markSum += mark;
+        ++b.packets;
+        recordEvent(LineEvent::Kind::Mark, breakOffAt_, start);
         Bytes packet(data, data + accepted);
         recordPacket(packet);
-        if (!packet.empty() && packet[0] == 0x00) dmxCapture.record(clock_.tickMicros(), packet);
-        lineAnswer(packet);
+        if (!packet.empty() && packet[0] == 0x00)
+            dmxCapture.record(std::uint64_t(std::llround(start)), packet);
+        lineAnswer(packet, start);
         return FtStatus::Ok;
     }
     hostStream_.insert(hostStream_.end(), data, data + accepted);
@@ -155,7 +234,7 @@ FtStatus SimDevice::take(const std::uint8_t* data, std::uint32_t count, std::uin
         const bool ended = hostStream_[4 + length] == kProEnd;
         Bytes body(hostStream_.begin() + 4, hostStream_.begin() + 4 + std::ptrdiff_t(length));
         hostStream_.erase(hostStream_.begin(), hostStream_.begin() + std::ptrdiff_t(length) + 5);
-        if (ended) proMessage(label, body);
+        if (ended) proMessage(label, body, reach + double(accepted) * usbByteMicros);
     }
     return FtStatus::Ok;
 }
@@ -251,8 +330,9 @@ void SimDevice::sendProMessage(std::uint8_t label, const Bytes& data, double chi
     deliver(msg, chipMicros, 0.0);
 }
 
-void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
-    const double now = double(clock_.tickMicros());
+void SimDevice::proMessage(std::uint8_t label, const Bytes& data, double chipMicros) {
+    // The widget acts once the whole message is in its chip.
+    const double now = chipMicros;
     switch (label) {
     case kProLabelParameters:
         sendProMessage(label, widgetParameters,
@@ -299,7 +379,7 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
     }
     case kProLabelDmxOut: {
         recordPacket(data);
-        if (!data.empty() && data[0] == 0x00) dmxCapture.record(clock_.tickMicros(), data);
+        if (!data.empty() && data[0] == 0x00) dmxCapture.record(std::uint64_t(std::llround(now)), data);
         line.carry(data);
         break;
     }
@@ -311,13 +391,17 @@ void SimDevice::proMessage(std::uint8_t label, const Bytes& data) {
     }
 }
 
-void SimDevice::lineAnswer(const Bytes& packet) {
+void SimDevice::lineAnswer(const Bytes& packet, double startMicros) {
     const bool branch = isBranchRequest(packet);
     Bytes answer = line.carry(packet);
     // The break was made before the write; the chip sends the packet once it has it.
-    double t = double(clock_.tickMicros()) + double(packet.size()) * kSlotMicros;
+    double t = startMicros + double(packet.size()) * kSlotMicros;
+    lineFreeAt_ = t;
+    recordEvent(LineEvent::Kind::Packet, startMicros, t);
     auto send = [&](const Bytes& bytes, bool withBreak, double turnaround) {
         const double start = t + turnaround;
+        recordEvent(LineEvent::Kind::Answer, start,
+                    start + (withBreak ? kBreakMicros : 0.0) + double(bytes.size()) * kSlotMicros);
         if (withBreak) {
             // An RDM response starts with a break, which the UART reads as one zero byte once the
             // line rises again.

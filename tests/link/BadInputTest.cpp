@@ -214,9 +214,10 @@ TEST_P(BadInput, EndsInItsOutcomeWithinTheBound) {
     ASSERT_FALSE(rig.log.lines.empty());
     EXPECT_EQ(std::vector<std::string>(rig.log.lines.begin() + 1, rig.log.lines.end()), expect.lines);
     if (mode == ExchangeMode::Fast) {
-        // Over a widget the bound is the fixed wait, counted once the request has left; over a
-        // bare line the no-reply time-out plus the line time of the longest reply.
-        EXPECT_LE(elapsed, c.kind == kPro ? 101'000u : 30'000u);
+        // Over a widget the bound is the fixed wait, counted once the request has left (after two
+        // purges and the write, 1 ms each); over a bare line the no-reply time-out plus the line
+        // time of the longest reply.
+        EXPECT_LE(elapsed, c.kind == kPro ? 104'000u : 30'000u);
     }
     // A fresh exchange afterwards is not disturbed by what was left.
     rig.clock.wait(20);

@@ -68,8 +68,9 @@ TEST(ExchangeModes, AWidgetWithoutNoDataIsGivenTheFixedWaitAsBound) {
     ModeRig rig(kPro, ExchangeMode::Fast);
     rig.device.sendsNoData = false;
     const std::uint64_t took = rig.timeOfGet(makeUid(0x7FF0, 0x99), kPidDeviceLabel);
+    // The fixed wait, and the three USB calls of 1 ms ahead of it (two purges and the write).
     EXPECT_GE(took, 100'000u);
-    EXPECT_LE(took, 101'000u);
+    EXPECT_LE(took, 104'000u);
     EXPECT_EQ(rig.log.lines.back(), "Rx: RDM Pro interface lost");
 }
 

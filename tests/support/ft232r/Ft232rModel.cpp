@@ -65,9 +65,13 @@ std::uint64_t ChipClock::tickMicros() {
 }
 
 Ft232rModel::Ft232rModel(sim::DeviceKind kind) : device_(clock_, kind) {
-    // The serial side never blocks: its reads return what has arrived.
+    // The serial side never blocks: its reads return what has arrived. USB is the emulated bus's
+    // own, and the port holds the break itself.
     device_.latencyMicros = 0;
     device_.usbInMicros = 0;
+    device_.usbRequestMicros = 0;
+    device_.usbByteMicros = 0;
+    device_.breakHoldMicros = 0;
     device_.Open(0);
     device_.SetTimeouts(0, 0);
 
