@@ -23,7 +23,8 @@ TEST_F(LinkStatus, NamesEachLinkKind) {
     const Case cases[] = {
         {sim::DeviceKind::ProWidget, "Pro widget, SN 45 4E - 12 34 56 78, firmware 2.4"},
         {sim::DeviceKind::BareLine, "bare FTDI line"},
-        {sim::DeviceKind::None, "no interface: plug in a USB-DMX interface; the program takes it up by itself"},
+        {sim::DeviceKind::None,
+         "no interface: plug in a USB-DMX interface; the program takes it up by itself"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,6 +59,7 @@ TEST_F(LinkStatus, FollowsOladAwayAndBack) {
 
     engine.reachable = true;
     click("Button1"); // Discover connects first
+    clock.advance(600);
     EXPECT_EQ(status(), "olad 127.0.0.1:9010 universe 2");
 
     engine.disconnect(); // olad went away; the next request reconnects

@@ -187,14 +187,15 @@ TEST_F(InterfaceSearch, NothingIsLookedForWhileAnExchangeRuns) {
     clock.advance(9000);
     ASSERT_TRUE(f().InterfaceSearchTimer->enabled());
     device->plugIn();
-    // A tick that comes in the middle of the discovery (its wait between the two un-mutes).
+    // A tick that comes in the middle of a handler's wait (a SET's pause before its read-back, say;
+    // Discover no longer waits when there is no interface).
     std::size_t opensBefore = 0, opensAfter = 0;
     clock.duringWait = [&] {
         opensBefore = std::size_t(std::count(device->calls.begin(), device->calls.end(), "Open 0"));
         f().InterfaceSearchTimer->onTimeout();
         opensAfter = std::size_t(std::count(device->calls.begin(), device->calls.end(), "Open 0"));
     };
-    click("Button1");
+    f().clock.wait(200);
     EXPECT_GT(opensBefore, 0u);
     EXPECT_EQ(opensAfter, opensBefore);
     EXPECT_EQ(f().rdm.LinkKind(), LinkNone);

@@ -56,7 +56,8 @@ TEST_F(DmxReceive, DirectLinkCannotReceive) {
 TEST_F(DmxReceive, PacketIsDrawnAndLoggedWithItsTime) {
     start();
     EXPECT_FALSE(device->receiveMode);
-    const std::uint64_t tick = clock.now() + 100; // the first step
+    // The first step, and the USB call of 1 ms that reads the widget's message before it is logged.
+    const std::uint64_t tick = clock.now() + 100 + std::uint64_t(device->usbRequestMicros / 1000);
     ShowTab(f(), Tab::DmxRx);
     EXPECT_TRUE(device->receiveMode); // label 8 went to the widget
     EXPECT_EQ(f().DmxTimer->interval(), 100);

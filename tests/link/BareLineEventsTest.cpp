@@ -75,7 +75,8 @@ TEST(BareLineEvents, SameBytesAndOrderOnTheLineInBothModes) {
         std::vector<LineKind> events;
         std::uint32_t replyLength; // what the link hands back
     };
-    const std::vector<LineKind> answered = {LineKind::Break, LineKind::Mark, LineKind::Packet, LineKind::Answer};
+    const std::vector<LineKind> answered = {LineKind::Break, LineKind::Mark, LineKind::Packet,
+                                            LineKind::Answer};
     const std::vector<LineKind> quiet = {LineKind::Break, LineKind::Mark, LineKind::Packet};
     const Case kCases[] = {
         // The answer's break reads as one byte ahead of 28 bytes of response (the link drops it).
@@ -91,10 +92,10 @@ TEST(BareLineEvents, SameBytesAndOrderOnTheLineInBothModes) {
             Bytes reply(250, 0xFF);
             const std::uint64_t start = rig.clock.nowMicros();
             const LinkReply got =
-                c.discovery
-                    ? rig.link.discoveryExchange(c.request.data(), std::uint32_t(c.request.size()), reply.data(),
-                                                 40)
-                    : rig.link.rdmExchange(c.request.data(), std::uint32_t(c.request.size()), reply.data(), 250);
+                c.discovery ? rig.link.discoveryExchange(c.request.data(), std::uint32_t(c.request.size()),
+                                                         reply.data(), 40)
+                            : rig.link.rdmExchange(c.request.data(), std::uint32_t(c.request.size()),
+                                                   reply.data(), 250);
             EXPECT_TRUE(got.written);
             EXPECT_EQ(got.length, c.replyLength);
             EXPECT_EQ(rig.device.linePackets, std::vector<Bytes>{c.request});
@@ -127,9 +128,9 @@ TEST(BareLineEvents, ABreakWaitsForThePacketBeforeToLeaveTheLine) {
         EXPECT_EQ(rig.device.packetsCut, 0u);
         EXPECT_EQ(rig.device.linePackets, (std::vector<Bytes>{frame, request}));
         const auto& events = rig.device.lineEvents;
-        ASSERT_EQ(kinds(events), (std::vector<LineKind>{LineKind::Break, LineKind::Mark, LineKind::Packet,
-                                                        LineKind::Break, LineKind::Mark, LineKind::Packet,
-                                                        LineKind::Answer}));
+        ASSERT_EQ(kinds(events),
+                  (std::vector<LineKind>{LineKind::Break, LineKind::Mark, LineKind::Packet, LineKind::Break,
+                                         LineKind::Mark, LineKind::Packet, LineKind::Answer}));
         EXPECT_GE(events[3].startMicros, events[2].endMicros);
     }
 }

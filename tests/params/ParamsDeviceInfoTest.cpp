@@ -282,9 +282,15 @@ TEST_F(ParamsDeviceInfo, UnreadableNameFileIsNeverOverwritten) {
                   QStringList{">>> ERROR: devnames.lst was not rewritten: it could not be read at start-up, "
                               "and a rewrite would lose the names it holds"});
         EXPECT_TRUE(dialogs.errors.isEmpty());
-        if (c.what == cases[0].what) EXPECT_EQ(readWorkFile("devnames.lst"), huge);
-        if (c.what == cases[1].what) EXPECT_TRUE(std::filesystem::is_symlink(workFile("devnames.lst")));
-        if (c.what == cases[2].what) EXPECT_TRUE(std::filesystem::is_directory(workFile("devnames.lst")));
+        if (c.what == cases[0].what) {
+            EXPECT_EQ(readWorkFile("devnames.lst"), huge);
+        }
+        if (c.what == cases[1].what) {
+            EXPECT_TRUE(std::filesystem::is_symlink(workFile("devnames.lst")));
+        }
+        if (c.what == cases[2].what) {
+            EXPECT_TRUE(std::filesystem::is_directory(workFile("devnames.lst")));
+        }
     }
     std::filesystem::remove_all(workFile("devnames.lst"));
 }

@@ -88,7 +88,7 @@ const Kind kExactKinds[] = {
     {"LogMemo", "QPlainTextEdit"},    {"Memo3", "QPlainTextEdit"},     {"ListBox1", "QListWidget"},
     {"ProgressBar2", "QProgressBar"}, {"PageControl1", "QTabWidget"},  {"SensorGrid", "QTableWidget"},
     {"TrackBar1", "QSlider"},         {"FaderMinLevel", "QScrollBar"}, {"FaderMaxLevel", "QScrollBar"},
-    {"ComboBox1", "QComboBox"},
+    {"ComboBox1", "QComboBox"},       {"LinkStatus", "QLabel"},
 };
 
 const Kind kPrefixKinds[] = {
@@ -155,7 +155,7 @@ TEST_F(ControlsTest, EveryControlExistsOnceOfItsKindOnItsPage) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 357);
+    EXPECT_EQ(checked, 358);
 }
 
 TEST_F(ControlsTest, WindowFrameAndTabs) {
