@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 64 && !port.incoming.empty(); ++i) {
         const int r = link.ProReceive(label, dest.data(), capacity);
         if (r < 0 || r > 2) std::abort();
-        if (link.ReceivedDmxLength > lumivex::kProMaxData) std::abort();
+        // A label-5 message carries up to a start code and 512 slots after its status byte.
+        if (link.ReceivedDmxLength > lumivex::kProMaxReceivedDmx - 1) std::abort();
         for (std::size_t k = capacity; k < dest.size(); ++k) {
             if (dest[k] != 0xA5) std::abort();
         }
