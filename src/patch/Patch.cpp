@@ -207,6 +207,13 @@ void ConnectPatch(Form& f) {
     QObject::connect(f.w<QPushButton>("Button6"), &QPushButton::clicked, [&f] { Button6Click(f); });
     QObject::connect(f.w<QPushButton>("Button7"), &QPushButton::clicked, [&f] { Button7Click(f); });
     f.tabs[Tab::Patch].listClick = PatchListClick;
+    // The legend's squares in the map's own colours: 0 free, 1 used, 2 the selected responder
+    // (or two others sharing a slot), 3 and more overlap.
+    const char* legend[] = {"PatchLegendFree", "PatchLegendUsed", "PatchLegendShared", "PatchLegendOverlap"};
+    for (int count = 0; count < 4; ++count)
+        f.w<QLabel>(legend[count])
+            ->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;")
+                                .arg(PatchMapModel::colourOfCount(count).name()));
 }
 
 } // namespace lumivex

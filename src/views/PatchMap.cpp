@@ -18,8 +18,8 @@ PatchMapModel::PatchMapModel(std::span<const PatchBlock> blocks) {
     }
 }
 
-QColor PatchMapModel::colour(int slot) const {
-    switch (count(slot)) {
+QColor PatchMapModel::colourOfCount(int count) {
+    switch (count) {
     case 0:
         return QColor(255, 255, 255);
     case 1:

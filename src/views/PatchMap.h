@@ -44,7 +44,9 @@ class PatchMapModel {
     int count(int slot) const { return counts_[std::size_t(slot)]; }
     // 0 white (free), 1 lime (used), 2 purple (the selected responder alone, or two others
     // sharing it), 3 and more red (overlap).
-    QColor colour(int slot) const;
+    QColor colour(int slot) const { return colourOfCount(count(slot)); }
+    // The colour of an occupancy count, for the cells and the page's legend.
+    static QColor colourOfCount(int count);
 
     // The cell of `slot` in the paint box's pixels (16 x 16, outline included).
     static QRect cell(int slot);

@@ -128,6 +128,25 @@ TEST_F(PatchTest, ReadOfMixedRigCountsEverySlot) {
     EXPECT_EQ(image.pixelColor(cellCentre(36)), kPurple);
     EXPECT_EQ(image.pixelColor(cellCentre(39)), kRed);
     EXPECT_EQ(image.pixelColor(QPoint(0, 0)), QColor(0, 0, 0)); // the outline
+
+    // The legend under the map shows the same colours, each beside its meaning.
+    struct LegendEntry {
+        const char* square;
+        QColor colour;
+        const char* text;
+    };
+    const LegendEntry legend[] = {{"PatchLegendFree", kWhite, "free"},
+                                  {"PatchLegendUsed", kLime, "used"},
+                                  {"PatchLegendShared", kPurple, "selected, or 2 sharing"},
+                                  {"PatchLegendOverlap", kRed, "overlap"}};
+    for (const LegendEntry& e : legend) {
+        SCOPED_TRACE(e.square);
+        QWidget* square = w(e.square);
+        EXPECT_TRUE(square->isVisibleTo(w("TabSheet6")));
+        const QImage shown = square->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.rect().center()), e.colour);
+        EXPECT_EQ(w<QLabel>((std::string(e.square) + "Text").c_str())->text(), e.text);
+    }
 }
 
 TEST_F(PatchTest, ListClickShowsTheSelectedResponderCountedTwice) {

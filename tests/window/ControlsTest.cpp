@@ -62,7 +62,9 @@ const PageControls kPages[] = {
      "CheckBox31 CheckBox32 CheckBox33 Label75 Label76 Label77 Label78 Button42 Label106 Edit105 UpDown26 "
      "Edit106 Button32 Button33 Label79 UpDown42 Button43 Button44 Label80 UpDown46 Button46 Animate2 "
      "Button47 Animate3"},
-    {"Patch", "PaintBox1 Button6 Button7 Label28 Label95"},
+    {"Patch",
+     "PaintBox1 Button6 Button7 Label28 Label95 PatchLegendFree PatchLegendFreeText PatchLegendUsed "
+     "PatchLegendUsedText PatchLegendShared PatchLegendSharedText PatchLegendOverlap PatchLegendOverlapText"},
     {"DMX-Tx",
      "TabSheet7 ScrollBar1 ScrollBar2 ScrollBar3 ScrollBar4 ScrollBar5 ScrollBar6 ScrollBar7 ScrollBar8 "
      "ScrollBar9 ScrollBar10 ScrollBar11 ScrollBar12 ScrollBar13 ScrollBar14 ScrollBar15 ScrollBar16 "
@@ -85,10 +87,25 @@ struct Kind {
 };
 
 const Kind kExactKinds[] = {
-    {"LogMemo", "QPlainTextEdit"},    {"Memo3", "QPlainTextEdit"},     {"ListBox1", "QListWidget"},
-    {"ProgressBar2", "QProgressBar"}, {"PageControl1", "QTabWidget"},  {"SensorGrid", "QTableWidget"},
-    {"TrackBar1", "QSlider"},         {"FaderMinLevel", "QScrollBar"}, {"FaderMaxLevel", "QScrollBar"},
-    {"ComboBox1", "QComboBox"},       {"LinkStatus", "QLabel"},
+    {"LogMemo", "QPlainTextEdit"},
+    {"Memo3", "QPlainTextEdit"},
+    {"ListBox1", "QListWidget"},
+    {"ProgressBar2", "QProgressBar"},
+    {"PageControl1", "QTabWidget"},
+    {"SensorGrid", "QTableWidget"},
+    {"TrackBar1", "QSlider"},
+    {"FaderMinLevel", "QScrollBar"},
+    {"FaderMaxLevel", "QScrollBar"},
+    {"ComboBox1", "QComboBox"},
+    {"LinkStatus", "QLabel"},
+    {"PatchLegendFree", "QLabel"},
+    {"PatchLegendFreeText", "QLabel"},
+    {"PatchLegendUsed", "QLabel"},
+    {"PatchLegendUsedText", "QLabel"},
+    {"PatchLegendShared", "QLabel"},
+    {"PatchLegendSharedText", "QLabel"},
+    {"PatchLegendOverlap", "QLabel"},
+    {"PatchLegendOverlapText", "QLabel"},
 };
 
 const Kind kPrefixKinds[] = {
@@ -155,7 +172,7 @@ TEST_F(ControlsTest, EveryControlExistsOnceOfItsKindOnItsPage) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 358);
+    EXPECT_EQ(checked, 366);
 }
 
 TEST_F(ControlsTest, WindowFrameAndTabs) {
