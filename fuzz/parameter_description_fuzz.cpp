@@ -17,16 +17,33 @@ void description(ByteSpan data) {
         return;
     }
     const Bytes bytes = encode(first.value);
-    if (bytes.size() != data.size()) std::abort();
+    // The description text ends at its first NUL: padding after it is not written again.
+    std::size_t whole = data.size();
+    for (std::size_t i = ParameterDescription::kMinSize; i < data.size(); ++i)
+        if (data[i] == 0) {
+            whole = i;
+            break;
+        }
+    if (bytes.size() != whole) std::abort();
     const auto second = ParameterDescription::parse(bytes);
-    if (second.outcome != first.outcome || !(second.value == first.value)) std::abort();
+    if (!(second.value == first.value)) std::abort();
+    // A text longer than it may be is judged on its bytes, padding included; once the padding is
+    // gone the same value may parse as whole.
+    if (whole == data.size() && second.outcome != first.outcome) std::abort();
 }
 
 void values(std::uint8_t dataType, ByteSpan data) {
     const ValueLayout layout = valueLayout(dataType);
     const auto first = DescribedValues::parse(layout, data);
     const Bytes bytes = encode(first.value);
-    const std::size_t whole = data.size() - data.size() % valueWidth(layout);
+    std::size_t whole = data.size() - data.size() % valueWidth(layout);
+    // A text ends at its first NUL: what follows it is padding and is not written again.
+    if (layout == ValueLayout::Text)
+        for (std::size_t i = 0; i < data.size(); ++i)
+            if (data[i] == 0) {
+                whole = i;
+                break;
+            }
     if (bytes.size() != whole) std::abort();
     const auto second = DescribedValues::parse(layout, bytes);
     if (!second.ok() || !(second.value == first.value)) std::abort();
