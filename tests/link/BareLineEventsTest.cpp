@@ -10,6 +10,7 @@
 #include "rdm/RdmMessage.h"
 #include "sim/SimDevice.h"
 #include "sim/VirtualClock.h"
+#include "support/CraftedRequest.h"
 
 namespace lumivex::test {
 namespace {
@@ -18,19 +19,6 @@ using sim::Bytes;
 using LineKind = sim::SimDevice::LineEvent::Kind;
 
 constexpr Uid kLineDevice = makeUid(0x7FF0, 0x00000042);
-
-// GET DMX_START_ADDRESS from 7FF0:00001234 to `to`, transaction 1: 26 bytes.
-Bytes getStartAddress(Uid to) {
-    Bytes r = {0xCC, 0x01, 0x18,                   // start code, sub start code, length 24
-               0,    0,    0,    0,    0,    0,    // destination, below
-               0x7F, 0xF0, 0x00, 0x00, 0x12, 0x34, // source: the controller
-               0x01, 0x01, 0x00, 0x00, 0x00,       // transaction 1, port 1, count, sub-device
-               0x20, 0x00, 0xF0, 0x00,             // GET, DMX_START_ADDRESS, PDL 0
-               0x00, 0x00};                        // checksum, below
-    uidToBytes(to, &r[3]);
-    putBe16(&r[24], rdmChecksum(r.data(), 24));
-    return r;
-}
 
 // DISC_UNIQUE_BRANCH over the whole range, transaction 2: 38 bytes.
 Bytes wholeBranch() {
@@ -80,8 +68,8 @@ TEST(BareLineEvents, SameBytesAndOrderOnTheLineInBothModes) {
     const std::vector<LineKind> quiet = {LineKind::Break, LineKind::Mark, LineKind::Packet};
     const Case kCases[] = {
         // The answer's break reads as one byte ahead of 28 bytes of response (the link drops it).
-        {"GET answered", getStartAddress(kLineDevice), false, answered, 28},
-        {"GET nobody answers", getStartAddress(makeUid(0x7FF0, 0x99)), false, quiet, 0},
+        {"GET answered", craftedGetStartAddress(kLineDevice), false, answered, 28},
+        {"GET nobody answers", craftedGetStartAddress(makeUid(0x7FF0, 0x99)), false, quiet, 0},
         // 7 preamble bytes, the separator and 16 encoded bytes.
         {"branch answered", wholeBranch(), true, answered, 24},
     };
@@ -122,7 +110,7 @@ TEST(BareLineEvents, ABreakWaitsForThePacketBeforeToLeaveTheLine) {
         Bytes frame(513, 0x00); // start code 0, 512 slots: 22.6 ms on the line
         frame[1] = 0xFF;
         ASSERT_TRUE(rig.link.sendDmx(frame.data(), std::uint32_t(frame.size())));
-        const Bytes request = getStartAddress(kLineDevice);
+        const Bytes request = craftedGetStartAddress(kLineDevice);
         Bytes reply(250, 0xFF);
         rig.link.rdmExchange(request.data(), std::uint32_t(request.size()), reply.data(), 250);
         EXPECT_EQ(rig.device.packetsCut, 0u);
