@@ -143,6 +143,8 @@ void Button37Click(Form& f) {
 
 void ListBox1Click(Form& f) {
     f.w<QLineEdit>("Edit67")->clear();
+    // Every page shows the responder now selected.
+    if (f.selectionChanged) f.selectionChanged(f);
     const TabRow& row = f.tabs[CurrentTab(f)];
     if (row.listClick) row.listClick(f);
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <filesystem>
 
+#include "params/DeviceView.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
 #include "window/LanguageTables.h"
@@ -154,6 +155,8 @@ void SetProgramLanguage(Form& f, std::uint16_t language) {
 void UpDown43Click(Form& f) {
     SetProgramLanguage(f, std::uint16_t(f.w<UpDown>("UpDown43")->position()));
     ApplyLanguage(f);
+    // The pages show the selected responder again, in the new language.
+    if (f.devices.DeviceCount > 0) DrawSelectedRecord(f);
 }
 
 void ConnectSettings(Form& f) {

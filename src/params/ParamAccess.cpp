@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "rdm/TransactWhole.h"
@@ -30,15 +31,84 @@ bool ParamBegin(Form& f, Uid uid, const ParamOp& op) {
     return true;
 }
 
-ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
-                         const std::uint8_t* data, std::size_t pdl) {
+namespace {
+
+std::map<std::string, RecordedReadDrawer>& drawers() {
+    static std::map<std::string, RecordedReadDrawer> table;
+    return table;
+}
+
+// The answer of a read played back; a request it did not make is answered by nothing.
+ParamReply playedBack(Form& f, std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data,
+                      std::size_t pdl) {
     ParamReply reply;
     reply.sent = true;
-    f.rdm.SetRequest(commandClass, pid, data, std::uint8_t(std::min<std::size_t>(pdl, kRdmMaxPdl)));
+    const RecordedExchange* x = f.view.replay->next(commandClass, pid, data, pdl);
+    if (!x) return reply;
+    reply.result = x->outcome;
+    if (x->outcome.nack()) f.LastNackReason = x->outcome.nackReason;
+    if (reply.ack()) reply.data = x->data;
+    return reply;
+}
+
+} // namespace
+
+ReadScope::ReadScope(Form& f, Uid uid, const char* name, std::uint32_t context, bool wholeWindow) : f_(f) {
+    if (!f.view.replay && f.view.readDepth == 0)
+        f.records.of(uid).beginRead(name, context, f.clock.tickMs(), wholeWindow);
+    ++f.view.readDepth;
+}
+
+ReadScope::~ReadScope() {
+    --f_.view.readDepth;
+}
+
+void RegisterRecordedRead(const std::string& name, RecordedReadDrawer drawer) {
+    drawers()[name] = std::move(drawer);
+}
+
+const RecordedReadDrawer* RecordedReadFor(const std::string& name) {
+    auto it = drawers().find(name);
+    return it == drawers().end() ? nullptr : &it->second;
+}
+
+bool DrawingRecord(const Form& f) {
+    return f.view.replay != nullptr;
+}
+
+bool Entered(const Form& f, const char* control) {
+    return f.view.entered.contains(QString::fromLatin1(control));
+}
+
+bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<const char*> inputs,
+                 std::string_view what) {
+    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(pid)) return true;
+    for (const char* control : inputs)
+        if (Entered(f, control)) return true;
+    f.log.addLine("   " + std::string(what) + " of " + uidText(uid) +
+                  " was not read nor entered: nothing sent.");
+    return false;
+}
+
+ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
+                         const std::uint8_t* data, std::size_t pdl) {
+    if (f.view.replay) return playedBack(f, commandClass, pid, data, pdl);
+    ParamReply reply;
+    reply.sent = true;
+    pdl = std::min<std::size_t>(pdl, kRdmMaxPdl);
+    f.rdm.SetRequest(commandClass, pid, data, std::uint8_t(pdl));
     WholeReply whole = TransactWhole(f.rdm, uid);
     reply.result = whole.outcome;
     if (whole.outcome.nack()) f.LastNackReason = whole.outcome.nackReason;
-    if (reply.ack()) reply.data = std::move(whole.data);
+    if (reply.ack()) reply.data = whole.data;
+    std::vector<std::uint8_t> request(data, data + pdl);
+    if (commandClass == kGetCommand) {
+        f.records.of(uid).add(RecordedExchange{commandClass, pid, std::move(request), whole.outcome,
+                                               std::move(whole.data), f.clock.tickMs()},
+                              f.view.readDepth == 0);
+    } else if (commandClass == kSetCommand && reply.ack()) {
+        f.records.of(uid).written(pid, request);
+    }
     return reply;
 }
 

@@ -53,11 +53,49 @@ bool ParamBegin(Form& f, Uid uid, const ParamOp& op);
 // and ACK_OVERFLOW pieces are joined, so the reply is whole as if it had come at once.
 ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
                          const std::uint8_t* data = nullptr, std::size_t pdl = 0);
+// While a record is drawn (Form::view.replay), the answer comes from the read played back and
+// nothing is sent. Otherwise every GET's answer goes into the record of `uid`, into the named read
+// running (ReadScope) or with the loose answers; an acknowledged SET tells the record what the
+// responder now holds.
+
 // The whole pattern.
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,
                        std::initializer_list<std::uint8_t> data = {});
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,
                        const std::vector<std::uint8_t>& data);
+
+// Marks a read the user started (a page's GET, the read-all, a re-read after a SET) for `uid`'s
+// record: its exchanges are kept together, replacing those of its earlier run, and drawing the
+// record runs it again against them. The function registered under `name` (RegisterRecordedRead)
+// draws it. Nested scopes and scopes while a record is drawn do nothing.
+class ReadScope {
+  public:
+    ReadScope(Form& f, Uid uid, const char* name, std::uint32_t context = 0, bool wholeWindow = false);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+  private:
+    Form& f_;
+};
+
+// Runs again the read `name` of the shown responder while its record is drawn; `context` is what
+// the read noted when it began.
+using RecordedReadDrawer = std::function<void(Form&, Uid, std::uint32_t context)>;
+void RegisterRecordedRead(const std::string& name, RecordedReadDrawer drawer);
+const RecordedReadDrawer* RecordedReadFor(const std::string& name);
+
+// True while a record is drawn (nothing goes on the line; reads are played back).
+bool DrawingRecord(const Form& f);
+
+// Whether a value a SET would send for `pid` belongs to `uid`: an acknowledged GET of it is in the
+// responder's record, or the user changed one of `inputs` since the pages showed that record. If
+// not, logs "   <what> of <UID> was not read nor entered: nothing sent." and returns false; the SET
+// then sends nothing.
+bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<const char*> inputs,
+                 std::string_view what);
+// True when the user changed `control` since the pages showed the record.
+bool Entered(const Form& f, const char* control);
 
 // The detail line of an answer too short to decode: "   response too short: N of M bytes".
 void LogTooShort(Form& f, std::size_t got, std::size_t needed);

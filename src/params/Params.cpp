@@ -7,6 +7,7 @@
 
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "params/DeviceView.h"
 #include "params/Dimmer.h"
 #include "params/Hold.h"
 #include "params/Lock.h"
@@ -22,20 +23,11 @@
 #include "window/TabTable.h"
 
 namespace lumivex {
-namespace {
-
-// The Config page's part of a device list click: the parameter chooser empties and the page's SET
-// buttons wait for the next read-all.
-void configListClick(Form& f) {
-    f.w<QComboBox>("ComboBox1")->clear();
-    for (const char* name : {"Button3", "Button4", "Button5", "Button11"})
-        f.w<QAbstractButton>(QString::fromLatin1(name))->setEnabled(false);
-}
-
-} // namespace
 
 void ConnectParams(Form& f) {
-    f.tabs[Tab::Config].listClick = configListClick;
+    // First, so that every page handler connected below sees its control as entered.
+    ConnectDeviceView(f);
+    ConnectReadAll(f);
     // Config tab and the frame.
     OnClick(f, "Button2", Button2Click);
     OnClick(f, "Button3", Button3Click);

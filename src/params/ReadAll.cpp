@@ -55,8 +55,10 @@ void clearNackLabels(Form& f, Uid) {
     ClearNackLabels(f);
 }
 
-// Clearing "re-read adv functions" runs its click handler, which stores the setting.
+// Clearing "re-read adv functions" runs its click handler, which stores the setting (a setting of
+// the program: drawing a record again leaves it).
 void clearReReadBox(Form& f, Uid) {
+    if (DrawingRecord(f)) return;
     auto* box = f.w<QCheckBox>("CheckBox22");
     if (box->isChecked()) box->click();
 }
@@ -189,7 +191,18 @@ std::optional<std::uint16_t> parseManufacturerId(std::string_view token) {
     return std::uint16_t(*value);
 }
 
+constexpr const char* kReadAllName = "read-all";
+
 } // namespace
+
+void ConnectReadAll(Form&) {
+    RegisterRecordedRead(kReadAllName, [](Form& f, Uid, std::uint32_t extended) {
+        const std::uint8_t flag = f.params.ExtendedReadFlag;
+        f.params.ExtendedReadFlag = std::uint8_t(extended);
+        Button2Click(f);
+        f.params.ExtendedReadFlag = flag;
+    });
+}
 
 std::vector<std::uint16_t> ExtendedManufacturerIds(const Form& f) {
     std::vector<std::uint16_t> builtIn;
@@ -227,9 +240,12 @@ void Button2Click(Form& f) {
         f.dialogs.message(QStringLiteral("Please select a device from device list"));
     } else {
         const std::uint64_t losses = f.rdm.counters.losses;
-        f.params.LastReadDevice = uid;
+        if (!DrawingRecord(f)) f.params.LastReadDevice = uid;
         f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
-        IsExtendedManufacturer(f, uid);
+        // Drawn again, the read takes the flag it had (its context).
+        if (!DrawingRecord(f)) IsExtendedManufacturer(f, uid);
+        // The read starts from the empty window: it replaces everything read of the responder before.
+        ReadScope scope(f, uid, kReadAllName, f.params.ExtendedReadFlag, true);
 
         setBackground(f.w<QWidget>("TabSheet2"), kColorYellow);
         auto* bar = f.w<QProgressBar>("ProgressBar2");

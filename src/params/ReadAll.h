@@ -23,5 +23,7 @@ void IsExtendedManufacturer(Form& f, Uid uid);
 
 // GET: reads the selected responder.
 void Button2Click(Form& f);
+// Registers the read-all as a read a record draws again.
+void ConnectReadAll(Form& f);
 
 } // namespace lumivex

@@ -142,6 +142,9 @@ std::uint8_t modeByte(Form& f, const char* name) {
     return relayBox(f, name)->isChecked() ? kModeOn : kModeOff;
 }
 
+// The page's GET as the record keeps it.
+constexpr const char* kRelaysReadName = "relays";
+
 } // namespace
 
 QString MonostableText(int value, bool slow) {
@@ -263,6 +266,8 @@ void SetExclusiveMode(Form& f, Uid uid, std::uint8_t value) {
 void Button30Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    // The page's GET empties the whole window first: it replaces every read of the responder.
+    ReadScope scope(f, uid, kRelaysReadName, 0, true);
     GetSupportedParameters(f, uid);
     ApplyLanguage(f);
     GetDeviceInfo(f, uid);
@@ -309,6 +314,7 @@ void Button31Click(Form& f) {
 }
 
 void ConnectRelays(Form& f) {
+    RegisterRecordedRead(kRelaysReadName, [](Form& form, Uid, std::uint32_t) { Button30Click(form); });
     OnClick(f, "Button30", Button30Click);
     OnClick(f, "Button31", Button31Click);
     for (int i = 0; i < kMaxRelays; ++i) {

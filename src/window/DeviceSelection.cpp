@@ -20,8 +20,11 @@ bool SelectedDevice(Form& f, Uid& uid) {
 }
 
 void SelectDeviceRow(Form& f, int row) {
-    QSignalBlocker block(DeviceListBox(f));
-    DeviceListBox(f)->setCurrentRow(row);
+    {
+        QSignalBlocker block(DeviceListBox(f));
+        DeviceListBox(f)->setCurrentRow(row);
+    }
+    if (f.selectionChanged) f.selectionChanged(f);
 }
 
 } // namespace lumivex

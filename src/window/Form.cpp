@@ -29,7 +29,7 @@ void MemoLog::addLine(std::string_view line) {
 }
 
 void MemoLog::addLine(const QString& line) {
-    if (!memo_) return;
+    if (!memo_ || muted_) return;
     memo_->appendPlainText(line);
     bound();
 }

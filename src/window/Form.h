@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -17,6 +18,7 @@
 #include "base/LineSpill.h"
 #include "base/LogSink.h"
 #include "rdm/DeviceList.h"
+#include "rdm/DeviceRecord.h"
 #include "rdm/Rdm.h"
 #include "views/PatchState.h"
 #include "window/Dialogs.h"
@@ -47,6 +49,8 @@ class MemoLog : public LogSink {
     void addLine(const std::string& line) { addLine(std::string_view(line)); }
     // Empties the log: the control and the moved lines.
     void clear();
+    // While muted, lines are dropped (a record drawn again says nothing it said when it was read).
+    void setMuted(bool muted) { muted_ = muted; }
     // Every line of the log, the moved ones first (a file that cannot be read back gives what
     // it could).
     QStringList lines() const;
@@ -67,6 +71,46 @@ class MemoLog : public LogSink {
     // After a failed move: no new try until the control holds this many lines.
     int retryAt_ = 0;
     bool bounding_ = false;
+    bool muted_ = false;
+};
+
+// The window's dialogs: passes every call on to the dialogs it was given, except while quiet
+// (a record drawn again): a message is then not shown, a question is answered No and a file
+// dialog is cancelled.
+class FormDialogs : public Dialogs {
+  public:
+    explicit FormDialogs(Dialogs& dialogs) : dialogs_(dialogs) {}
+    void message(const QString& text) override {
+        if (!quiet) dialogs_.message(text);
+    }
+    bool question(const QString& text) override { return !quiet && dialogs_.question(text); }
+    void error(const QString& text) override {
+        if (!quiet) dialogs_.error(text);
+    }
+    QString openFileName(const QString& filter) override {
+        return quiet ? QString() : dialogs_.openFileName(filter);
+    }
+    QString saveFileName(const QString& filter, const QString& defaultSuffix) override {
+        return quiet ? QString() : dialogs_.saveFileName(filter, defaultSuffix);
+    }
+    bool quiet = false;
+
+  private:
+    Dialogs& dialogs_;
+};
+
+// Which responder's record the pages show, and the drawing of it.
+struct RecordView {
+    // The responder the pages show; none: nothing is selected and the pages show their empty look.
+    std::optional<Uid> shown;
+    // While a record is drawn: the read being played back; exchanges are answered from it and
+    // nothing goes on the line.
+    RecordedReplay* replay = nullptr;
+    // Named reads running (nested ones belong to the outermost).
+    int readDepth = 0;
+    // Controls the user has changed since the pages showed the record: what they hold was
+    // entered for the shown responder.
+    QSet<QString> entered;
 };
 
 struct Form {
@@ -92,7 +136,7 @@ struct Form {
     // The clock given to the window, seen through the window: every wait of the program goes here.
     WindowClock clock;
     Rdm rdm;
-    Dialogs& dialogs;
+    FormDialogs dialogs;
     std::filesystem::path workDir;
 
     std::unique_ptr<Timer> StartUpTimer;
@@ -121,6 +165,12 @@ struct Form {
     std::optional<std::uint16_t> LastNackReason;
     SettingsState settings;
     ParamState params;
+    // What was read of each responder (one record per UID) and which one the pages show.
+    DeviceRecords records;
+    RecordView view;
+    // Draws the selected responder's record on every page when the selection has changed
+    // (set by the parameter operations; the device list calls it).
+    std::function<void(Form&)> selectionChanged;
 
     // DMX output: start code and 512 slots.
     std::array<std::uint8_t, 513> DmxUniverse{};

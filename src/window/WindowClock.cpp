@@ -4,6 +4,7 @@
 namespace lumivex {
 
 void WindowClock::wait(int ms) {
+    if (instant) return;
     ++depth_;
     clock_.wait(ms);
     --depth_;
@@ -11,6 +12,7 @@ void WindowClock::wait(int ms) {
 }
 
 void WindowClock::waitMicros(std::uint64_t us) {
+    if (instant) return;
     ++depth_;
     clock_.waitMicros(us);
     --depth_;

@@ -24,6 +24,8 @@ class WindowClock : public Clock {
     bool waiting() const { return depth_ > 0; }
     // Runs after each wait that is not inside another one.
     std::function<void()> afterWait;
+    // While instant, waits return at once (a record drawn again makes none of its pauses).
+    bool instant = false;
 
   private:
     Clock& clock_;
