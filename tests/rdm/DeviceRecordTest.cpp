@@ -1,0 +1,142 @@
+// The per-responder record: which answers a read keeps, what a SET makes of them, and how a read
+// is played back.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "rdm/DeviceRecord.h"
+#include "rdm/RdmMessage.h"
+
+namespace lumivex {
+namespace {
+
+using RecordBytes = std::vector<std::uint8_t>;
+
+TransactOutcome ackOutcome() {
+    return {RdmOutcome::Ack, 0};
+}
+
+RecordedExchange recordedGet(std::uint16_t pid, RecordBytes answer, std::uint64_t tick,
+                             RecordBytes request = {}, TransactOutcome outcome = ackOutcome()) {
+    return {kGetCommand, pid, std::move(request), outcome, std::move(answer), tick};
+}
+
+TEST(DeviceRecord, ReadsReplaceTheirOwnEarlierRunAndAWholeWindowReadReplacesAll) {
+    DeviceRecord r;
+    r.beginRead("read-all", 1, 10, true);
+    r.add(recordedGet(kPidDmxStartAddress, {0x00, 0x01}, 10), false);
+    r.beginRead("dimmer", 0, 20, false);
+    r.add(recordedGet(0x0340, {0x00}, 20), false);
+    r.beginRead("dimmer", 0, 30, false);
+    ASSERT_EQ(r.reads().size(), 2u);
+    EXPECT_EQ(r.reads()[0].name, "read-all");
+    EXPECT_EQ(r.reads()[0].context, 1u);
+    EXPECT_EQ(r.reads()[1].tickMs, 30u);
+    EXPECT_TRUE(r.reads()[1].exchanges.empty()); // the earlier run's answers went with it
+    EXPECT_FALSE(r.latest(0x0340));
+
+    r.beginRead("relays", 0, 40, true);
+    ASSERT_EQ(r.reads().size(), 1u);
+    EXPECT_FALSE(r.latest(kPidDmxStartAddress));
+}
+
+TEST(DeviceRecord, LatestIsTheNewestAcknowledgedAnswerToTheSameRequest) {
+    DeviceRecord r;
+    r.beginRead("read-all", 0, 0, true);
+    r.add(recordedGet(kPidDmxStartAddress, {0x00, 0x05}, 5), false);
+    r.add(recordedGet(kPidDmxStartAddress, {}, 6, {}, {RdmOutcome::Nack, 0x0001}), false);
+    r.add(recordedGet(0x0201, {0x02, 0x10}, 7, {0x02}), false); // an indexed answer (sensor 2)
+    ASSERT_TRUE(r.latest(kPidDmxStartAddress));
+    EXPECT_EQ(r.latest(kPidDmxStartAddress)->data, (RecordBytes{0x00, 0x05})); // a NACK is not a value
+    EXPECT_FALSE(r.latest(0x0201));                                            // another index
+    ASSERT_TRUE(r.latest(0x0201, {0x02}));
+    // A loose answer (a page refreshing) is newer, and what the read-all shows from now on.
+    r.add(recordedGet(kPidDmxStartAddress, {0x00, 0x09}, 8), true);
+    EXPECT_EQ(r.latest(kPidDmxStartAddress)->data, (RecordBytes{0x00, 0x09}));
+    EXPECT_EQ(r.reads()[0].exchanges[0].data, (RecordBytes{0x00, 0x09}));
+    // The refused ask of the same request is answered now too.
+    EXPECT_EQ(r.reads()[0].exchanges[1].outcome.code, RdmOutcome::Ack);
+    EXPECT_EQ(r.reads()[0].exchanges[1].data, (RecordBytes{0x00, 0x09}));
+}
+
+TEST(DeviceRecord, AcknowledgedSetTellsTheRecordWhatTheResponderHolds) {
+    struct Case {
+        const char* what;
+        std::uint16_t pid;
+        RecordBytes request, answer, set;
+        std::optional<RecordBytes> after; // none: the answer is dropped
+    } const cases[] = {
+        {"same layout", kPidDmxStartAddress, {}, {0x00, 0x01}, {0x01, 0x2C}, RecordBytes{0x01, 0x2C}},
+        {"current and count", kPidDmxPersonality, {}, {0x01, 0x04}, {0x03}, RecordBytes{0x03, 0x04}},
+        {"a text, shorter", kPidDeviceLabel, {}, {'L', 'o', 'n', 'g'}, {'A'}, RecordBytes{'A'}},
+        {"the index set", 0x8102, {0x02}, {0x02, 0x00}, {0x02, 0xFF}, RecordBytes{0x02, 0xFF}},
+        {"another index", 0x8102, {0x02}, {0x02, 0x00}, {0x03, 0xFF}, RecordBytes{0x02, 0x00}},
+        // The lock state's SET carries the PIN first: the answer cannot be placed and goes.
+        {"another layout", kPidLockState, {}, {0x00, 0x02}, {0x00, 0x00, 0x01}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceRecord r;
+        r.beginRead("read-all", 0, 0, true);
+        r.add(recordedGet(c.pid, c.answer, 1, c.request), false);
+        r.written(c.pid, c.set);
+        const RecordedExchange* x = r.latest(c.pid, c.request);
+        ASSERT_EQ(x != nullptr, c.after.has_value());
+        if (x) {
+            EXPECT_EQ(x->data, *c.after);
+        }
+    }
+}
+
+TEST(DeviceRecord, PlaybackAnswersEachRequestInTurnAndNothingElse) {
+    RecordedRead read{"read-all", 0, 0, {}};
+    read.exchanges.push_back(recordedGet(0x0030, {0x01}, 1)); // STATUS_MESSAGES asked twice
+    read.exchanges.push_back(recordedGet(0x0030, {0x02}, 2));
+    read.exchanges.push_back(recordedGet(kPidDmxStartAddress, {0x00, 0x07}, 3));
+    RecordedReplay replay(read);
+    const RecordedExchange* first = replay.next(kGetCommand, kPidDmxStartAddress, nullptr, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->data, (RecordBytes{0x00, 0x07}));
+    EXPECT_EQ(replay.next(kGetCommand, 0x0030, nullptr, 0)->data, RecordBytes{0x01});
+    EXPECT_EQ(replay.next(kGetCommand, 0x0030, nullptr, 0)->data, RecordBytes{0x02});
+    // A third ask, a SET, or a request with other data: the read never made them.
+    EXPECT_FALSE(replay.next(kGetCommand, 0x0030, nullptr, 0));
+    EXPECT_FALSE(replay.next(kSetCommand, kPidDmxStartAddress, nullptr, 0));
+    const std::uint8_t index = 1;
+    EXPECT_FALSE(replay.next(kGetCommand, kPidDmxStartAddress, &index, 1));
+}
+
+TEST(DeviceRecord, LooseAnswersStayOnePerRequestAndBounded) {
+    DeviceRecord r;
+    for (std::uint64_t tick = 0; tick < 3 * DeviceRecord::kMaxExchangesPerRead; ++tick) {
+        const std::uint8_t sensor = std::uint8_t(tick % 49);
+        r.add(recordedGet(0x0201, {sensor, std::uint8_t(tick)}, tick, {sensor}), true);
+    }
+    EXPECT_FALSE(r.empty());
+    EXPECT_TRUE(r.reads().empty());
+    // The newest answer of each sensor is the one kept.
+    const std::uint64_t last = 3 * DeviceRecord::kMaxExchangesPerRead - 1;
+    ASSERT_TRUE(r.latest(0x0201, {std::uint8_t(last % 49)}));
+    EXPECT_EQ(r.latest(0x0201, {std::uint8_t(last % 49)})->tickMs, last);
+
+    // A read that asks without end keeps its first answers only.
+    r.beginRead("sensors", 0, 0, false);
+    for (std::size_t i = 0; i < DeviceRecord::kMaxExchangesPerRead + 10; ++i)
+        r.add(recordedGet(0x0030, {}, i), false);
+    EXPECT_EQ(r.reads().back().exchanges.size(), DeviceRecord::kMaxExchangesPerRead);
+}
+
+TEST(DeviceRecords, OneRecordPerUid) {
+    DeviceRecords all;
+    const Uid a = makeUid(0x7FF0, 1), b = makeUid(0x7FF0, 2);
+    all.of(a).beginRead("read-all", 0, 0, true);
+    all.of(a).add(recordedGet(kPidDmxStartAddress, {0x00, 0x01}, 1), false);
+    EXPECT_TRUE(all.find(a));
+    EXPECT_FALSE(all.find(b));
+    EXPECT_FALSE(all.of(b).latest(kPidDmxStartAddress));
+    EXPECT_EQ(all.size(), 2u);
+}
+
+} // namespace
+} // namespace lumivex
