@@ -18,40 +18,14 @@
 #include "app/Settings.h"
 #include "app/TForm1.h"
 #include "link/LibFtdiPort.h"
+#include "sim/DemoRig.h"
 #ifdef LUMIVEX_WITH_OLA
 #include "engine/OlaEngineClient.h"
 #endif
-#include "sim/Fixtures.h"
-#include "sim/HoldRig.h"
-#include "sim/ManufacturerPids.h"
-#include "sim/PatchRig.h"
-#include "sim/SensorRig.h"
-#include "sim/SimDevice.h"
-#include "sim/SimDmx.h"
 
 namespace lumivex {
 
 namespace {
-
-// The virtual rig: a Pro widget with a few fixtures, a sensor box and a DMX source the widget hears
-// once asked to; with the patch rig, eight more responders with overlapping footprints.
-struct DemoRig {
-    sim::SimDevice device;
-    sim::DmxInputFeed dmxSource;
-
-    DemoRig(Clock& clock, bool patchRig) : device(clock, sim::DeviceKind::ProWidget) {
-        device.keepRecords = false;
-        sim::addDemoRig(device.line);
-        // The moving head and the fog machine describe their makers' own parameters (both use 0x8123).
-        sim::describeDemoRig(device.line);
-        // Hold modes and power states on the dimmer and relay packs; the locked LED driver's config
-        // access.
-        sim::addDemoHold(device.line, clock);
-        device.line.add(sim::makeSensorBox());
-        device.inputFeed = &dmxSource;
-        if (patchRig) sim::addPatchRig(device.line);
-    }
-};
 
 std::vector<std::string> arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
@@ -154,7 +128,7 @@ int RunProgram(int argc, char** argv, ProgramKind kind) {
 
     QtClock clock;
     if (line.demo) {
-        DemoRig rig(clock, line.patchRig);
+        sim::DemoRig rig(clock, line.patchRig);
         return runWindow(rig.device, clock, workDir, nullptr, QStringLiteral("virtual rig (demo)"));
     }
     LibFtdiPort port;

@@ -1,0 +1,169 @@
+// A tour of the window on the demo's virtual rig, in virtual time, that saves a picture of each
+// step: the screenshots of the user's guide (docs/) are made by it, so they can be made again
+// whenever the window changes (scripts/screenshots.sh runs it under a virtual X display).
+//
+//   lumivex-tour OUTDIR            the guide's pictures
+//   lumivex-tour --selection OUTDIR one responder read, another selected: every page
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <string>
+
+#include "app/HttpClient.h"
+#include "app/Settings.h"
+#include "app/TForm1.h"
+#include "sim/DemoRig.h"
+#include "sim/VirtualClock.h"
+#include "views/UpDown.h"
+#include "window/DeviceSelection.h"
+#include "window/Dialogs.h"
+#include "window/Form.h"
+#include "window/TabTable.h"
+
+namespace lumivex {
+namespace {
+
+// The tour never asks the network.
+class OfflineHttp : public HttpClient {
+  public:
+    bool isOnline() override { return false; }
+    bool canConnect(const QString&, std::uint16_t, int) override { return false; }
+    HttpReply get(const QUrl&, int) override { return {}; }
+};
+
+class Tour {
+  public:
+    Tour(const QString& outDir)
+        : out_(outDir), rig_(clock_, false),
+          window_(rig_.device, clock_, dialogs_, http_, std::filesystem::path(work_.path().toStdString())) {
+        form().LinkStatusPrefix = QStringLiteral("virtual rig (demo)");
+        window_.show();
+        pass(300);
+    }
+
+    Form& form() { return window_.form(); }
+    // Time on the rig moves on; the timers due run, and the window paints.
+    void pass(std::uint64_t ms) {
+        clock_.advance(ms);
+        QApplication::processEvents();
+    }
+    void click(const char* button) {
+        form().w<QAbstractButton>(QString::fromLatin1(button))->click();
+        pass(600);
+    }
+    void page(Tab tab) {
+        ShowTab(form(), tab);
+        pass(600);
+    }
+    // Selects the responder's line as a click on it would.
+    bool select(Uid uid) {
+        auto* list = DeviceListBox(form());
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text().contains(QString::fromStdString(uidText(uid)))) {
+                list->setCurrentRow(row);
+                pass(600);
+                return true;
+            }
+        }
+        std::fprintf(stderr, "lumivex-tour: %s is not in the device list\n", uidText(uid).c_str());
+        return false;
+    }
+    void english() {
+        form().w<UpDown>("UpDown43")->setPosition(1);
+        UpDown43Click(form());
+        pass(600);
+    }
+    bool shot(const char* name) {
+        const QString file = out_.filePath(QString::fromLatin1(name) + ".png");
+        if (window_.grab().save(file)) return true;
+        std::fprintf(stderr, "lumivex-tour: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+
+  private:
+    QDir out_;
+    sim::VirtualClock clock_;
+    sim::DemoRig rig_;
+    RecordingDialogs dialogs_;
+    OfflineHttp http_;
+    QTemporaryDir work_;
+    TForm1 window_;
+};
+
+constexpr Uid kTourDimmer = makeUid(0x7FF0, 0x10000001);
+constexpr Uid kTourHead = makeUid(0x7FF1, 0x30000003);
+constexpr Uid kTourSensors = makeUid(0x7FF0, 0x50000005);
+
+// The first steps of the guide: start, language, discovery, a read, the pages a newcomer uses.
+bool guide(Tour& t) {
+    bool ok = t.shot("01-first-start");
+    t.english();
+    t.click("Button1");
+    ok &= t.shot("02-discovered");
+    ok &= t.select(kTourHead);
+    t.click("Button2");
+    ok &= t.shot("03-config-read");
+    ok &= t.select(kTourDimmer);
+    t.click("Button2");
+    t.page(Tab::Dimmer);
+    ok &= t.shot("04-dimmer");
+    t.page(Tab::Patch);
+    t.click("Button6");
+    ok &= t.shot("05-patch");
+    ok &= t.select(kTourSensors);
+    t.page(Tab::Sensors);
+    t.pass(3000);
+    ok &= t.shot("06-sensors");
+    t.page(Tab::DmxTx);
+    ok &= t.shot("07-dmx-tx");
+    return ok;
+}
+
+// The moving head read, then the dimmer pack selected without a read: every page must show the
+// pack (its empty look), none the head's values.
+bool selection(Tour& t) {
+    t.english();
+    t.click("Button1");
+    bool ok = t.select(kTourHead);
+    t.click("Button2");
+    ok &= t.shot("selection-00-head-read");
+    ok &= t.select(kTourDimmer);
+    const struct {
+        Tab tab;
+        const char* name;
+    } pages[] = {{Tab::Config, "selection-01-config"},   {Tab::Dimmer, "selection-02-dimmer"},
+                 {Tab::Relays, "selection-03-relays"},   {Tab::Lock, "selection-04-lock"},
+                 {Tab::Special, "selection-05-special"}, {Tab::Patch, "selection-06-patch"}};
+    for (const auto& p : pages) {
+        t.page(p.tab);
+        ok &= t.shot(p.name);
+    }
+    // Back to the head: its values again, as read.
+    ok &= t.select(kTourHead);
+    t.page(Tab::Config);
+    ok &= t.shot("selection-07-head-again");
+    return ok;
+}
+
+} // namespace
+} // namespace lumivex
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    const bool selection = !args.isEmpty() && args.front() == QStringLiteral("--selection");
+    const QStringList rest = selection ? args.mid(1) : args;
+    if (rest.size() != 1) {
+        std::fputs("usage: lumivex-tour [--selection] OUTDIR\n", stderr);
+        return 2;
+    }
+    if (!QDir().mkpath(rest.front())) {
+        std::fprintf(stderr, "lumivex-tour: cannot make %s\n", qPrintable(rest.front()));
+        return 1;
+    }
+    lumivex::Tour tour(rest.front());
+    return (selection ? lumivex::selection(tour) : lumivex::guide(tour)) ? 0 : 1;
+}
