@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "params/DeviceNames.h"
 #include "rdm/Discovery.h"
 #include "rdm/EngineSearch.h"
 #include "views/UpDown.h"
@@ -51,16 +52,16 @@ SearchEnd runSearch(Form& f, bool additional) {
         if (additional) {
             // The comparison walks the list line by line, so the last line ends up selected.
             bool known = false;
-            for (int i = 0; i < d.DeviceCount; ++i) {
-                SelectDeviceRow(f, i);
+            for (int i = 0; i < d.DeviceCount; ++i)
                 if (d.DeviceList[std::size_t(i)] == uid) known = true;
-            }
+            if (d.DeviceCount > 0) SelectDeviceRow(f, d.DeviceCount - 1);
             if (known) return true;
         }
         if (d.DeviceCount >= kDeviceListSize) return false;
         DeviceListBox(f)->addItem(QString::fromStdString(uidText(uid)));
         d.DeviceList[d.DeviceCount] = uid;
         ++d.DeviceCount;
+        ShowDeviceName(f, uid);
         return true;
     };
     // olad runs discovery itself: full for Discover, incremental for Disc+.
@@ -150,6 +151,7 @@ void ListBox1Click(Form& f) {
 }
 
 void ConnectDiscovery(Form& f) {
+    ConnectDeviceNames(f);
     f.tabs[Tab::Special].listClick = specialListClick;
     QObject::connect(f.w<QPushButton>("Button1"), &QPushButton::clicked, [&f] { Button1Click(f); });
     QObject::connect(f.w<QPushButton>("Button37"), &QPushButton::clicked, [&f] { Button37Click(f); });

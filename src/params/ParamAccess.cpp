@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "params/DeviceNames.h"
 #include "rdm/TransactWhole.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
@@ -106,6 +107,7 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
         f.records.of(uid).add(RecordedExchange{commandClass, pid, std::move(request), whole.outcome,
                                                std::move(whole.data), f.clock.tickMs()},
                               f.view.readDepth == 0);
+        if (reply.ack() && NamesShowParameter(pid)) ShowDeviceName(f, uid);
     } else if (commandClass == kSetCommand && reply.ack()) {
         f.records.of(uid).written(pid, request);
     }
