@@ -66,9 +66,9 @@ std::string_view trimmed(std::string_view s) {
 void reportSettingsProblems(Form& f) {
     constexpr std::string_view kIntegerKeys[] = {kKeyLanguage, kKeyClearLog, kKeyRereadAdvanced,
                                                  kKeyUpdateTimeout};
-    constexpr std::string_view kAllKeys[] = {kKeyLanguage,     kKeyClearLog,     kKeyRereadAdvanced,
-                                             kKeyMasksVisible, kKeyDebugWord,    kKeyUpdateHost,
-                                             kKeyDownloadUrl,  kKeyUpdateTimeout};
+    constexpr std::string_view kAllKeys[] = {kKeyLanguage,     kKeyClearLog,      kKeyRereadAdvanced,
+                                             kKeyMasksVisible, kKeyDebugWord,     kKeyUpdateHost,
+                                             kKeyDownloadUrl,  kKeyUpdateTimeout, kKeyFtdiSerial};
     int complaints = 0;
     auto complain = [&](std::size_t lineIndex, const std::string& what) {
         if (++complaints > kMaxSettingsComplaints) return;

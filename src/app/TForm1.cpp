@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "app/Discovery.h"
+#include "app/InterfaceChoice.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "dmx/DmxTransmit.h"
@@ -87,6 +88,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectDmxTransmit(*form_);
     ConnectPatch(*form_);
     ConnectDeviceConfig(*form_);
+    ConnectInterfaceChoice(*form_);
     FormCreate();
 }
 
@@ -102,6 +104,7 @@ void TForm1::FormCreate() {
     f.patch = PatchState{};
     ResetDisplayFields(f);
     if (std::filesystem::exists(f.file("config.lvx"))) ReadSettings(f);
+    ApplyInterfaceSetting(f);
     LoadDeviceNames(f);
     f.StartUpTimer->setInterval(kFirstAttemptMs);
     f.StartUpTimer->setEnabled(true);

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "link/FtdiDevices.h"
 
 namespace lumivex {
 
@@ -64,7 +68,16 @@ class FtdiPort {
         return std::exchange(queuedStatus_, FtStatus::Ok);
     }
 
+    // The devices the port could open, for the user's choice, listed without opening any (the
+    // virtual rig has none to choose from).
+    virtual std::vector<FtdiUsbDevice> ListDevices() { return {}; }
+    // From the next Open on, only the device with this serial number is opened, never another;
+    // empty: the first device found. The choice holds until the next one.
+    void ChooseDevice(std::string serial) { chosenSerial_ = std::move(serial); }
+    const std::string& ChosenDevice() const { return chosenSerial_; }
+
   private:
+    std::string chosenSerial_;
     FtStatus queuedStatus_ = FtStatus::Ok;
     std::uint32_t queuedWritten_ = 0;
 };

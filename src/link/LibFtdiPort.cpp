@@ -35,10 +35,23 @@ FtStatus LibFtdiPort::Open(int deviceIndex) {
     // Vendor and product 0: every chip of FTDI's own ids (FT232R 0403:6001 and its siblings).
     const int count = ftdi_usb_find_all(ctx_, &list, 0, 0);
     FtStatus status = FtStatus::DeviceNotFound;
-    if (count > deviceIndex && deviceIndex >= 0) {
-        ftdi_device_list* entry = list;
+    ftdi_device_list* entry = nullptr;
+    if (!ChosenDevice().empty()) {
+        // Only the chosen device: found by its serial number in the kernel's list (no device is
+        // opened to read its serial), then by its bus and address in libusb's.
+        for (const FtdiUsbDevice& d : ListFtdiUsbDevices(devicesFolder_)) {
+            if (d.serial != ChosenDevice()) continue;
+            for (ftdi_device_list* e = count > 0 ? list : nullptr; e; e = e->next)
+                if (libusb_get_bus_number(e->dev) == d.bus && libusb_get_device_address(e->dev) == d.address)
+                    entry = e;
+            break;
+        }
+    } else if (count > deviceIndex && deviceIndex >= 0) {
+        entry = list;
         for (int i = 0; i < deviceIndex; ++i)
             entry = entry->next;
+    }
+    if (entry) {
         if (ftdi_usb_open_dev(ctx_, entry->dev) == 0) { // detaches the kernel's serial driver
             open_ = true;
             ftdi_set_latency_timer(ctx_, kLatencyMs);
@@ -53,6 +66,10 @@ FtStatus LibFtdiPort::Open(int deviceIndex) {
         ctx_ = nullptr;
     }
     return status;
+}
+
+std::vector<FtdiUsbDevice> LibFtdiPort::ListDevices() {
+    return ListFtdiUsbDevices(devicesFolder_);
 }
 
 FtStatus LibFtdiPort::Close() {

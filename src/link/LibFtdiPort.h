@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -55,8 +56,12 @@ class LibFtdiPort : public FtdiPort {
     FtStatus QueuePurge(FtPurge mask) override;
     FtStatus QueueWrite(const std::uint8_t* data, std::uint32_t count) override;
     FtStatus FinishWrite(std::uint32_t* written) override;
+    // The FTDI devices in the kernel's list (sysfs); none is opened to list it.
+    std::vector<FtdiUsbDevice> ListDevices() override;
 
   private:
+    // The kernel's folder of USB devices (under umockdev, its emulated one).
+    std::filesystem::path devicesFolder_ = "/sys/bus/usb/devices";
     // Finishes a queued write and keeps its result for FinishWrite.
     void settleWrite();
     // Waits (briefly) until every queued control transfer has come back.

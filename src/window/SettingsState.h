@@ -36,6 +36,8 @@ inline constexpr std::string_view kKeyDebugWord = "DEBUGWORD";
 inline constexpr std::string_view kKeyUpdateHost = "UPDATEHOST";
 inline constexpr std::string_view kKeyDownloadUrl = "DOWNLOADURL";
 inline constexpr std::string_view kKeyUpdateTimeout = "UPDATETIMEOUT";
+// The serial number of the FTDI device the user chose; missing or empty: the first one found.
+inline constexpr std::string_view kKeyFtdiSerial = "FTDISERIAL";
 
 // The PIN the Lock tab's GET puts into its PIN field: LOCKPIN when it is four decimal digits,
 // else the factory-default PIN that the lock help texts name.

@@ -252,5 +252,34 @@ TEST(LibFtdiPortOnChip, AChipThatVanishesOrHangsGivesErrorsNotSuccess) {
     }
 }
 
+// A USB-serial cable beside the interface: both are listed without opening either, and once a
+// serial number is chosen only that device is opened, never the other.
+TEST(LibFtdiPortOnChip, OnlyTheChosenDeviceIsOpened) {
+    SKIP_WITHOUT_UMOCKDEV();
+    auto model = proWidget();
+    SKIP_UNLESS_ATTACHED(model);
+    ASSERT_TRUE(model->addBystander("CABLE77"));
+    LibFtdiPort port;
+    const std::vector<FtdiUsbDevice> listed = port.ListDevices();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(FtdiDeviceText(listed[0]), "FT232R USB UART, serial LVX00001");
+    EXPECT_EQ(FtdiDeviceText(listed[1]), "USB <-> Serial Cable, serial CABLE77");
+    EXPECT_TRUE(model->transfers().empty()); // listing opened nothing
+
+    // A serial number nobody has: nothing is opened, the chip least of all.
+    port.ChooseDevice("GONE42");
+    EXPECT_EQ(port.Open(0), FtStatus::DeviceNotFound);
+    EXPECT_TRUE(model->transfers().empty());
+    // The cable chosen: the chip is not touched (the cable itself has nothing behind it here).
+    port.ChooseDevice("CABLE77");
+    EXPECT_NE(port.Open(0), FtStatus::Ok);
+    EXPECT_TRUE(model->transfers().empty());
+    // The chip chosen: it is opened and set up.
+    port.ChooseDevice("LVX00001");
+    ASSERT_EQ(port.Open(0), FtStatus::Ok);
+    EXPECT_EQ(port.SetBaudRate(250000), FtStatus::Ok);
+    EXPECT_FALSE(vendorRequests(*model).empty());
+}
+
 } // namespace
 } // namespace lumivex::test::ft232r

@@ -1,6 +1,9 @@
 // The FT232R model: usbdevfs requests from libusb, FTDI vendor requests, latency-timed bulk reads.
 #include "support/ft232r/Ft232rModel.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -90,6 +93,31 @@ Ft232rModel::Ft232rModel(sim::DeviceKind kind) : device_(clock_, kind) {
         return;
     }
     ok_ = true;
+}
+
+bool Ft232rModel::addBystander(const std::string& serial) {
+    std::ifstream in(LUMIVEX_FT232R_DESCRIPTION);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The chip's description at the next port and address, with its own texts.
+    const std::pair<std::string, std::string> changes[] = {{"usb1/1-1", "usb1/1-2"},
+                                                           {"usb/001/002", "usb/001/003"},
+                                                           {"DEVNUM=002", "DEVNUM=003"},
+                                                           {"MINOR=1", "MINOR=2"},
+                                                           {"devnum=2", "devnum=3"},
+                                                           {"devpath=1", "devpath=2"},
+                                                           {"dev=189:1", "dev=189:2"},
+                                                           {"LVX00001", serial},
+                                                           {"FT232R USB UART", "USB <-> Serial Cable"}};
+    for (const auto& [from, to] : changes) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    GError* error = nullptr;
+    if (!testbed_ || !umockdev_testbed_add_from_string(testbed_, text.c_str(), &error)) {
+        g_clear_error(&error);
+        return false;
+    }
+    return true;
 }
 
 Ft232rModel::~Ft232rModel() {

@@ -90,6 +90,11 @@ class Ft232rModel {
         return f(device_);
     }
 
+    // Puts a second FTDI device on the bus beside the chip (a USB-serial cable, product "USB <->
+    // Serial Cable", serial `serial`, bus 1 address 3) with nothing behind it: it is listed, and
+    // any request to it fails. False when the testbed refused it.
+    bool addBystander(const std::string& serial);
+
     // Faults.
     void setSilent(bool silent);        // bulk reads are never answered, not even with status bytes
     void setWritesStall(bool stall);    // bulk writes are never taken
