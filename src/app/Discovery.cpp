@@ -100,6 +100,8 @@ void Button1Click(Form& f) {
         DeviceListBox(f)->clear();
         DeviceListBox(f)->setCurrentRow(-1);
     }
+    // Nothing is selected now: the pages show their empty look.
+    if (f.selectionChanged) f.selectionChanged(f);
     f.params.ExtendedReadFlag = 0;
     // An engine that was not there at start-up may be now.
     if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
