@@ -32,9 +32,9 @@ const QStringList kResponderPages = {"TabSheet1", "TabSheet2", "TabSheet3",
                                      "TabSheet4", "TabSheet5", "TabSheet9"};
 // Frame controls that are not a responder's: the device list and discovery, the selection field,
 // the GET button (a discovery enables it), the log, the status line and the progress bar.
-const QStringList kFrameControls = {"Label13",  "Edit67",       "Label119", "ListBox1",   "ProgressBar2",
-                                    "Button1",  "Button37",     "Button2",  "PageControl1", "LinkStatus",
-                                    "LogMemo"};
+const QStringList kFrameControls = {"Label13",      "Edit67",     "Label119", "ListBox1",
+                                    "ProgressBar2", "Button1",    "Button37", "Button2",
+                                    "PageControl1", "LinkStatus", "LogMemo"};
 
 // Choosers of the user's on the pages, not a responder's: what the mute buttons and the
 // configuration-file buttons act on. They keep their position; only their enabled and hidden
@@ -77,7 +77,8 @@ bool showsResponder(const QWidget* w) {
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("TabSheet")))
         return false;
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (p->objectName().startsWith(QLatin1String("TabSheet"))) return kResponderPages.contains(p->objectName());
+        if (p->objectName().startsWith(QLatin1String("TabSheet")))
+            return kResponderPages.contains(p->objectName());
     return !kFrameControls.contains(name) && w != w->window();
 }
 

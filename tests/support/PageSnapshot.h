@@ -34,8 +34,8 @@ using PageSnapshot = std::map<QString, QString>;
 // responder's block, drawn by its own Read), and "Save selected device" (it reads what it saves,
 // so it stays usable for any responder once a read-all ran).
 inline bool snapshotLeavesOut(const QWidget* w) {
-    static const QStringList kControls = {"LogMemo", "LinkStatus", "ProgressBar2", "ListBox1", "PageControl1",
-                                          "PaintBox1", "Button46"};
+    static const QStringList kControls = {"LogMemo",      "LinkStatus", "ProgressBar2", "ListBox1",
+                                          "PageControl1", "PaintBox1",  "Button46"};
     static const QStringList kPages = {"TabSheet7", "TabSheet8", "TabSheet10"};
     if (kControls.contains(w->objectName())) return true;
     for (const QWidget* p = w; p; p = p->parentWidget())

@@ -1,6 +1,7 @@
 // What the pages show when the selection changes: the empty look of a responder never read is the
 // same whatever responder was read before and whichever way the user selects, and a responder
 // selected again shows what its read showed. Compared control by control (PageSnapshot).
+#include <QAbstractSlider>
 #include <QListWidget>
 #include <QTableWidget>
 #include <string>
@@ -196,6 +197,60 @@ TEST_F(RecordViewFixture, LanguageSwitchKeepsGetUsableAndTheReadShown) {
     EXPECT_EQ("", snapshotDifferences(read, snapshot()));
 }
 
+// What the snapshots found kept from another responder, with the values written out: the
+// counters and the lock state after a read-all of a responder without them, the Special page's
+// switches and DALI decades, and the Dimmer page's limits beside its faders and its mode boxes.
+TEST_F(RecordViewFixture, NoCountersSwitchesOrLimitsOfAnotherResponder) {
+    startRig();
+    clickLine(kViewMovingHead);
+    press("Button2");
+    ASSERT_EQ("  250", text("Edit19"));
+    ASSERT_EQ("  4321", text("Edit21"));
+    ASSERT_EQ("  321", text("Edit22"));
+    clickLine(kViewLockedDevice);
+    press("Button2");
+    ASSERT_TRUE(text("Edit29").startsWith("1: "));
+    // The sensor box counts nothing and has no lock.
+    ShowTab(f(), Tab::Special);
+    clickLine(kViewSensorBox);
+    press("Button2");
+    for (const char* counter : {"Edit19", "Edit21", "Edit22", "Edit23"})
+        EXPECT_EQ(" ", text(counter)) << counter;
+    EXPECT_EQ("", text("Edit29"));
+
+    // The relay pack's switches: full PID list and DALI repeat on, DALI decades 3.
+    clickLine(kViewRelayPack);
+    press("Button2");
+    ASSERT_TRUE(w<QAbstractButton>("CheckBox19")->isChecked());
+    ASSERT_TRUE(w<QAbstractButton>("CheckBox24")->isChecked());
+    ASSERT_EQ("3", text("Edit56"));
+    // The moving head, read before, has none of them.
+    clickLine(kViewMovingHead);
+    for (const char* box : {"CheckBox19", "CheckBox20", "CheckBox23", "CheckBox24"}) {
+        EXPECT_FALSE(w<QAbstractButton>(box)->isChecked()) << box;
+        EXPECT_FALSE(w(box)->isEnabled()) << box;
+    }
+    EXPECT_EQ(" n/a", text("Edit56"));
+
+    // The dimmer pack's limits: minimum 0 to 127, maximum 16 to 255, and its mode boxes.
+    ShowTab(f(), Tab::Dimmer);
+    clickLine(kViewDimmerPack);
+    press("Button2");
+    ASSERT_EQ("127", textOf(w("Label54")));
+    ASSERT_EQ("16", textOf(w("Label55")));
+    clickLine(kViewRelayPack);
+    const char* limits[] = {"Label53", "Label54", "Label55", "Label56"};
+    const char* shown[] = {"0", "255", "0", "255"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shown[i], textOf(w(limits[i]))) << limits[i];
+    for (const char* fader : {"FaderMinLevel", "FaderMaxLevel"}) {
+        EXPECT_EQ(0, w<QAbstractSlider>(fader)->minimum()) << fader;
+        EXPECT_EQ(255, w<QAbstractSlider>(fader)->maximum()) << fader;
+    }
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"})
+        EXPECT_FALSE(w<QAbstractButton>(box)->isChecked()) << box;
+}
+
 class RecordViewSensors : public RecordViewFixture {
   protected:
     QString sensorCell(int row, int column) {
@@ -245,7 +300,8 @@ TEST_F(RecordViewSensors, GridFollowsTheSelectionAndKeepsTheLatestRefresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RecordViewCases,
-                         ::testing::Combine(::testing::ValuesIn(kViewPairs), ::testing::ValuesIn(kSelectWays)),
+                         ::testing::Combine(::testing::ValuesIn(kViewPairs),
+                                            ::testing::ValuesIn(kSelectWays)),
                          viewCaseName);
 
 } // namespace
