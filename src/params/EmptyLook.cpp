@@ -46,6 +46,7 @@ struct ControlLook {
     QPointer<QWidget> control;
     bool disabled = false;
     bool hidden = false;
+    QRect geometry;
     bool ownPalette = false;
     QPalette palette;
     QString styleSheet;
@@ -92,6 +93,7 @@ ControlLook lookOf(QWidget* w) {
     look.control = w;
     look.disabled = w->testAttribute(Qt::WA_Disabled);
     look.hidden = hiddenByProgram(w);
+    look.geometry = w->geometry();
     look.ownPalette = w->testAttribute(Qt::WA_SetPalette);
     look.palette = w->palette();
     look.styleSheet = w->styleSheet();
@@ -207,6 +209,8 @@ void restore(const ControlLook& look) {
     }
     if (w->testAttribute(Qt::WA_Disabled) != look.disabled) w->setEnabled(!look.disabled);
     if (hiddenByProgram(w) != look.hidden) w->setVisible(!look.hidden);
+    // The advanced function row lays its fields out for the parameter chosen.
+    if (w->geometry() != look.geometry) w->setGeometry(look.geometry);
     if (look.ownPalette) {
         if (w->palette() != look.palette) w->setPalette(look.palette);
     } else if (w->testAttribute(Qt::WA_SetPalette)) {

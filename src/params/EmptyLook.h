@@ -12,8 +12,9 @@ struct Form;
 // frame's responder controls (the user-curve editor, the mask display); called once the window
 // is built and its settings are read.
 void KeepEmptyLook(Form& f);
-// Puts the kept look back: texts, check marks, enabled and hidden states, field colours, chooser
-// and slider positions and ranges, list and grid contents. The controls' handlers do not run.
+// Puts the kept look back: texts, check marks, enabled and hidden states, places and sizes,
+// field colours, chooser and slider positions and ranges, list and grid contents. The controls' handlers do
+// not run.
 void RestoreEmptyLook(Form& f);
 
 } // namespace lumivex

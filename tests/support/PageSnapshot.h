@@ -1,7 +1,7 @@
 // What the parameter pages show, control by control: a snapshot of every named control that
-// shows something of a responder (text, check mark, enabled and hidden state, chooser position,
-// slider value, combo items, table cells, field and indicator colours), and the comparison of two
-// snapshots that names each control that differs.
+// shows something of a responder (text, check mark, enabled and hidden state, place and size,
+// chooser position, slider value, combo items, table cells, field and indicator colours), and the comparison
+// of two snapshots that names each control that differs.
 #pragma once
 
 #include <QAbstractButton>
@@ -105,6 +105,8 @@ inline QString shownState(const QWidget* w) {
     // Hidden: by the program (a control not shown yet only because its window is not is not).
     const bool hidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
     add(QStringLiteral("enabled=%1 hidden=%2").arg(w->isEnabled()).arg(hidden));
+    const QRect g = w->geometry();
+    add(QStringLiteral("at=%1,%2 size=%3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
     return s;
 }
 

@@ -37,10 +37,12 @@ const ViewPair kViewPairs[] = {
 };
 
 // The ways a user selects a responder: a click on the device list while a page is in front, or
-// a new discovery followed by a click on the list.
-enum class SelectWay { ConfigList, PatchList, SpecialList, SensorsList, NewDiscovery };
-const SelectWay kSelectWays[] = {SelectWay::ConfigList, SelectWay::PatchList, SelectWay::SpecialList,
-                                 SelectWay::SensorsList, SelectWay::NewDiscovery};
+// a new discovery (full, or additional, which leaves the last line selected) followed by a click
+// on the list.
+enum class SelectWay { ConfigList, PatchList, SpecialList, SensorsList, NewDiscovery, AdditionalDiscovery };
+const SelectWay kSelectWays[] = {SelectWay::ConfigList,   SelectWay::PatchList,
+                                 SelectWay::SpecialList,  SelectWay::SensorsList,
+                                 SelectWay::NewDiscovery, SelectWay::AdditionalDiscovery};
 
 const char* wayName(SelectWay way) {
     switch (way) {
@@ -54,6 +56,8 @@ const char* wayName(SelectWay way) {
         return "SensorsList";
     case SelectWay::NewDiscovery:
         return "NewDiscovery";
+    case SelectWay::AdditionalDiscovery:
+        return "AdditionalDiscovery";
     }
     return "?";
 }
@@ -97,6 +101,7 @@ class RecordViewFixture : public ParamsFixture {
     }
     void selectBy(SelectWay way, Uid uid) {
         if (way == SelectWay::NewDiscovery) click("Button1");
+        if (way == SelectWay::AdditionalDiscovery) click("Button37");
         ShowTab(f(), wayTab(way));
         clickLine(uid);
     }
