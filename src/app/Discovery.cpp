@@ -49,10 +49,12 @@ SearchEnd runSearch(Form& f, bool additional) {
     hooks.take = [&f, additional](Uid uid) {
         DeviceListState& d = f.devices;
         if (additional) {
-            // The comparison walks the list line by line, so the last line ends up selected.
+            // The comparison walks the list line by line, so the last line ends up selected. The
+            // pages show it once the search has ended, not at every line of every walk.
             bool known = false;
+            QSignalBlocker block(DeviceListBox(f));
             for (int i = 0; i < d.DeviceCount; ++i) {
-                SelectDeviceRow(f, i);
+                DeviceListBox(f)->setCurrentRow(i);
                 if (d.DeviceList[std::size_t(i)] == uid) known = true;
             }
             if (known) return true;
@@ -138,6 +140,7 @@ void Button37Click(Form& f) {
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
     const SearchEnd end = runSearch(f, true);
+    if (f.selectionChanged) f.selectionChanged(f);
     if (end == SearchEnd::ListFull) return;
     if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Additional Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));
