@@ -50,11 +50,14 @@ SearchEnd runSearch(Form& f, bool additional) {
     hooks.take = [&f, additional](Uid uid) {
         DeviceListState& d = f.devices;
         if (additional) {
-            // The comparison walks the list line by line, so the last line ends up selected.
+            // The comparison walks the list line by line, so the last line ends up selected. The
+            // pages show it once the search has ended, not at every line of every walk.
             bool known = false;
-            for (int i = 0; i < d.DeviceCount; ++i)
+            QSignalBlocker block(DeviceListBox(f));
+            for (int i = 0; i < d.DeviceCount; ++i) {
+                DeviceListBox(f)->setCurrentRow(i);
                 if (d.DeviceList[std::size_t(i)] == uid) known = true;
-            if (d.DeviceCount > 0) SelectDeviceRow(f, d.DeviceCount - 1);
+            }
             if (known) return true;
         }
         if (d.DeviceCount >= kDeviceListSize) return false;
@@ -101,6 +104,8 @@ void Button1Click(Form& f) {
         DeviceListBox(f)->clear();
         DeviceListBox(f)->setCurrentRow(-1);
     }
+    // Nothing is selected now: the pages show their empty look.
+    if (f.selectionChanged) f.selectionChanged(f);
     f.params.ExtendedReadFlag = 0;
     // An engine that was not there at start-up may be now.
     if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
@@ -137,6 +142,7 @@ void Button37Click(Form& f) {
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
     const SearchEnd end = runSearch(f, true);
+    if (f.selectionChanged) f.selectionChanged(f);
     if (end == SearchEnd::ListFull) return;
     if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Additional Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));

@@ -15,6 +15,8 @@
 #include "app/UpdateCheck.h"
 #include "dmx/DmxTransmit.h"
 #include "files/DeviceConfig.h"
+#include "params/DeviceView.h"
+#include "params/EmptyLook.h"
 #include "params/Params.h"
 #include "params/Sensors.h"
 #include "patch/Patch.h"
@@ -114,6 +116,10 @@ void TForm1::FormCreate() {
     f.rdm.SelectLink(LinkNone);
     f.DmxRxLogging = false;
     f.StartTick = f.clock.tickMs();
+    // Nothing is selected: the pages show their empty look, and drawing a responder's record
+    // starts from it.
+    DrawSelectedRecord(f);
+    KeepEmptyLook(f);
 }
 
 void TForm1::StartUpTimerTimer() {

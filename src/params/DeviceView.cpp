@@ -8,7 +8,9 @@
 #include <QPushButton>
 
 #include "params/Dimmer.h"
+#include "params/EmptyLook.h"
 #include "params/ParamAccess.h"
+#include "params/Sensors.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
@@ -82,6 +84,8 @@ void DrawSelectedRecord(Form& f) {
     const bool saveOn = save->isEnabled();
     {
         Playback quiet(f);
+        RestoreEmptyLook(f);
+        ForgetSensorGridDevice(f);
         ResetDimmerTab(f);
         ApplyLanguage(f);
     }
@@ -97,6 +101,9 @@ void DrawSelectedRecord(Form& f) {
             for (const RecordedRead& read : record->reads())
                 if (const RecordedReadDrawer* drawer = RecordedReadFor(read.name))
                     playback.play(read, *drawer, uid);
+            // What pages that refresh by themselves read last (the sensors).
+            if (const RecordedReadDrawer* drawer = RecordedReadFor(DeviceRecord::kLooseReads))
+                playback.play(record->looseReads(), *drawer, uid);
         }
         // The Special page's device and the captions that name it follow the selection.
         if (const auto& special = f.tabs[Tab::Special].listClick) special(f);

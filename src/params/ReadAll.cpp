@@ -268,6 +268,9 @@ void Button2Click(Form& f) {
         f.w<QPushButton>("Button46")->setEnabled(true);
         f.w<QPushButton>("Button27")->setEnabled(false);
         setProgress(f, kProgressDone);
+        // The captions put on at the start named no device; the Special page names the one read,
+        // as a change of selection does.
+        if (const auto& special = f.tabs[Tab::Special].listClick; special && !DrawingRecord(f)) special(f);
     }
     Reveal(f.w<QPushButton>("Button2"));
     Reveal(f.w<QPushButton>("Button10"));

@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "params/ParamAccess.h"
 #include "rdm/codec/Sensors.h"
@@ -60,6 +62,19 @@ void setCell(QTableWidget* g, int row, int column, const QString& text) {
 QString cell(QTableWidget* g, int row, int column) {
     const auto* item = g->item(row, column);
     return item ? item->text() : QString();
+}
+
+// The sensors of a drawn record: the answers the list click and the refresh got last, when the
+// definitions were read at all (a device never read keeps the grid's empty look).
+void drawRecordedSensors(Form& f, Uid uid) {
+    const auto& answers = f.view.replay->read().exchanges;
+    const bool read = std::any_of(answers.begin(), answers.end(), [](const RecordedExchange& x) {
+        return x.commandClass == kGetCommand && x.pid == kPidSensorDefinition &&
+               x.request == std::vector<std::uint8_t>{0};
+    });
+    if (!read) return;
+    GetSensorDefinitions(f, uid);
+    GetSensorValues(f, uid);
 }
 
 // The list click and the refresh: definitions when the grid lists another device, then values.
@@ -142,6 +157,10 @@ bool SensorGridDevice(Form& f, Uid& uid) {
     return true;
 }
 
+void ForgetSensorGridDevice(Form& f) {
+    grid(f)->setProperty(kGridDevice, QVariant());
+}
+
 void GetSensorDefinitions(Form& f, Uid uid) {
     ParamBegin(f, uid, kDefinitionOp);
     QTableWidget* g = grid(f);
@@ -198,6 +217,9 @@ void ConnectSensors(Form& f) {
     TabRow& row = f.tabs[Tab::Sensors];
     row.listClick = [](Form& form) { readSelected(form, true); };
     row.dmxTick = [](Form& form) { readSelected(form, false); };
+    // The page reads outside any named read; drawing a record plays those answers back.
+    RegisterRecordedRead(DeviceRecord::kLooseReads,
+                         [](Form& form, Uid uid, std::uint32_t) { drawRecordedSensors(form, uid); });
 }
 
 } // namespace lumivex

@@ -34,10 +34,14 @@ void GetSensorDefinitions(Form& f, Uid uid);
 void GetSensorValues(Form& f, Uid uid);
 // The device whose sensors the grid lists; false when it lists none yet.
 bool SensorGridDevice(Form& f, Uid& uid);
+// The grid lists no device's sensors any more (its rows are emptied beside this): the next
+// refresh reads the definitions of the selected device first.
+void ForgetSensorGridDevice(Form& f);
 
 // Registers the Sensors row: a list click reads definitions and values; the refresh (each DmxTimer
 // tick, wrapped by the DMX output) reads the values of the selected device, its definitions first
-// when the grid lists another device's sensors.
+// when the grid lists another device's sensors. Both keep their answers in the device's record;
+// drawing the record shows the sensors read last, as they were read.
 void ConnectSensors(Form& f);
 
 } // namespace lumivex

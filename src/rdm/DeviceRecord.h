@@ -59,6 +59,8 @@ class DeviceRecord {
 
     // The reads in the order they were made (the loose reads are not among them).
     const std::vector<RecordedRead>& reads() const { return reads_; }
+    // The answers got outside any named read, as one read (name kLooseReads), one per request.
+    const RecordedRead& looseReads() const { return loose_; }
     bool empty() const { return reads_.empty() && loose_.exchanges.empty(); }
 
     // The latest acknowledged GET answer of `pid` to `request`, in any read; none when the

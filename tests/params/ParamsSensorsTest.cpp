@@ -196,7 +196,8 @@ TEST_F(ParamsSensors, ValuesGoOnlyIntoRowsOfTheDeviceTheyCameFrom) {
     // B is chosen on another page; back on the Sensors page the refresh lists B first.
     ShowTab(f(), Tab::Info);
     select(kSensorDeviceB);
-    EXPECT_EQ(cell(1, 0), "A temperature"); // another page leaves the grid alone
+    // The grid lists no one's sensors but the selected responder's: A's rows are gone.
+    EXPECT_EQ(cell(1, 0), "no sensors detected");
     ShowTab(f(), Tab::Sensors);
     const qsizetype mark = log().size();
     clock.advance(1000);
