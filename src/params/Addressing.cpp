@@ -55,9 +55,12 @@ void sendAddress(Form& f, Uid uid, int address) {
     ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size());
 }
 
-// The address write of both tabs: the field's text, its range message.
-void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeMessage) {
+// The address write of both tabs: the field's text, its range message. With `guarded`, the
+// field's text is sent only when it shows the responder's own address (a DEVICE_INFO of it was
+// read) or the user typed it for this responder.
+void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeMessage, bool guarded) {
     ParamBegin(f, uid, kSetAddress);
+    if (guarded && !ValueForSet(f, uid, kPidDeviceInfo, {field}, "DMX address")) return;
     const QString text = f.w<QLineEdit>(QString::fromLatin1(field))->text().trimmed();
     auto address = parseInteger(toCp1252(text));
     if (!address) return; // not a number: nothing is sent, nothing is shown
@@ -68,11 +71,43 @@ void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeM
     sendAddress(f, uid, int(*address));
 }
 
+// The reads made after a SET, as the record keeps them: drawing the record runs them again (the
+// SET itself is not repeated).
+constexpr const char* kDeviceInfoReadName = "device-info";
+constexpr const char* kResetReadName = "reset-read-back";
+constexpr const char* kFactoryReadName = "factory-defaults-read-back";
+
+// DEVICE_INFO read again after an address or personality SET.
+void readDeviceInfoBack(Form& f, Uid uid) {
+    ReadScope scope(f, uid, kDeviceInfoReadName);
+    GetDeviceInfo(f, uid);
+}
+
+// What the factory defaults button reads after the SET.
+void readFactoryDefaultsBack(Form& f, Uid uid) {
+    ReadScope scope(f, uid, kFactoryReadName);
+    GetDeviceInfo(f, uid);
+    GetManufacturerLabel(f, uid);
+    GetStatusMessages(f, uid);
+    GetDeviceLabel(f, uid);
+    GetDeviceModelDescription(f, uid);
+}
+
+// The personality SET of the Config tab: the chooser's position goes out only when it shows the
+// responder's personality (a DEVICE_INFO of it was read) or the user moved it since.
+void setPersonalityFromChooser(Form& f, Uid uid) {
+    if (IsPidSupported(f, kPidDmxPersonality) &&
+        !ValueForSet(f, uid, kPidDeviceInfo, {"UpDown1"}, "DMX personality"))
+        return;
+    SetDmxPersonality(f, uid, f.w<UpDown>("UpDown1")->position());
+}
+
 // The reset buttons: the supported list first (the cold reset's test uses the responder's own),
 // the reset, and after a while DEVICE_INFO again.
 void resetAndReadBack(Form& f, void (*reset)(Form&, Uid)) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kResetReadName);
     GetSupportedParameters(f, uid);
     reset(f, uid);
     f.clock.wait(kResetReadBackMs);
@@ -88,11 +123,11 @@ void showIdentify(Form& f) {
 } // namespace
 
 void SetDmxStartAddress(Form& f, Uid uid) {
-    setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512");
+    setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512", true);
 }
 
 void SetDmxStartAddressRelays(Form& f, Uid uid) {
-    setAddressFromField(f, uid, "Edit53", "Please enter a DMX Address between 1 and 512!");
+    setAddressFromField(f, uid, "Edit53", "Please enter a DMX Address between 1 and 512!", false);
 }
 
 void SetDmxStartAddressValue(Form& f, Uid uid, int address) {
@@ -159,19 +194,18 @@ void Button4Click(Form& f) {
     SetDmxStartAddress(f, uid);
     ShowConfigNack(f);
     f.clock.wait(kAddressReadBackMs);
-    GetDeviceInfo(f, uid);
+    readDeviceInfoBack(f, uid);
 }
 
 void Button5Click(Form& f) {
-    const int personality = f.w<UpDown>("UpDown1")->position();
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) {
-        SetDmxPersonality(f, kBroadcastUid, personality);
+        setPersonalityFromChooser(f, kBroadcastUid);
         return;
     }
-    SetDmxPersonality(f, uid, personality);
+    setPersonalityFromChooser(f, uid);
     f.clock.wait(kPersonalityReadBackMs);
-    GetDeviceInfo(f, uid);
+    readDeviceInfoBack(f, uid);
 }
 
 void UpDown1Click(Form& f) {
@@ -201,6 +235,10 @@ void Button10Click(Form& f) {
 void CheckBox25Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    // The box is shown only after a read of the mode; its state is what the user clicked.
+    if (IsPidSupported(f, kPidIdentifyMode) &&
+        !ValueForSet(f, uid, kPidIdentifyMode, {"CheckBox25"}, "Identify mode"))
+        return;
     SetIdentifyMode(f, uid, f.w<QCheckBox>("CheckBox25")->isChecked() ? kIdentifyModeLoud : 0);
 }
 
@@ -209,11 +247,17 @@ void Button15Click(Form& f) {
     if (!SelectedDevice(f, uid)) return;
     SetFactoryDefaults(f, uid);
     f.clock.wait(kResetReadBackMs);
-    GetDeviceInfo(f, uid);
-    GetManufacturerLabel(f, uid);
-    GetStatusMessages(f, uid);
-    GetDeviceLabel(f, uid);
-    GetDeviceModelDescription(f, uid);
+    readFactoryDefaultsBack(f, uid);
+}
+
+void ConnectAddressingReads(Form&) {
+    RegisterRecordedRead(kDeviceInfoReadName, [](Form& f, Uid uid, std::uint32_t) { GetDeviceInfo(f, uid); });
+    RegisterRecordedRead(kResetReadName, [](Form& f, Uid uid, std::uint32_t) {
+        GetSupportedParameters(f, uid);
+        GetDeviceInfo(f, uid);
+    });
+    RegisterRecordedRead(kFactoryReadName,
+                         [](Form& f, Uid uid, std::uint32_t) { readFactoryDefaultsBack(f, uid); });
 }
 
 void Button16Click(Form& f) {
