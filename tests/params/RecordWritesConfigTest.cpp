@@ -284,9 +284,10 @@ TEST_F(RecordWritesConfig, BroadcastSetsSendOnlyTheUsersEntry) {
     EXPECT_TRUE(requests(kPersonalityPid, kSetCommand, mark).empty());
     EXPECT_EQ(held(*a, 0), beforeA);
     EXPECT_EQ(held(*b, 1), beforeB);
-    EXPECT_TRUE(logSince(logMark).contains("   DMX address of FFFFFFFFFFFF was not read nor entered: nothing sent."));
     EXPECT_TRUE(
-        logSince(logMark).contains("   DMX personality of FFFFFFFFFFFF was not read nor entered: nothing sent."));
+        logSince(logMark).contains("   DMX address of FFFFFFFFFFFF was not read nor entered: nothing sent."));
+    EXPECT_TRUE(logSince(logMark).contains(
+        "   DMX personality of FFFFFFFFFFFF was not read nor entered: nothing sent."));
 
     typeInto(w<QLineEdit>("Edit3"), "42");
     auto* chooser = w<UpDown>("UpDown1");
@@ -395,7 +396,8 @@ TEST_F(RecordWritesConfig, DimmerLimitsAndBoxesFollowTheSelection) {
         return out;
     };
     // The 16-bit pack: limits 0..32767 and 4097..65535, mode 129 (scaling, off at zero).
-    const QStringList packShown{"0", "32767", "4097", "65535", "off", "on", "off", "on", "0-32767 4097-65535"};
+    const QStringList packShown{
+        "0", "32767", "4097", "65535", "off", "on", "off", "on", "0-32767 4097-65535"};
     const QStringList emptyLook{"0", "255", "0", "255", "off", "off", "off", "off", "0-255 0-255"};
     EXPECT_EQ(shown(), packShown);
     // A responder without dimmer parameters, not read, then read.
