@@ -8,12 +8,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "params/DeviceInfo.h"
+#include "params/Lock.h"
 #include "sim/HoldRig.h"
 #include "sim/LockRig.h"
 #include "support/ParamsTestFixture.h"
@@ -435,6 +437,51 @@ TEST_F(RecordWritesConfig, CountersAndLockStateOfAResponderWithoutThem) {
     for (const char* edit : {"Edit19", "Edit21", "Edit22", "Edit23"})
         EXPECT_EQ(text(edit), " ") << edit;
     EXPECT_EQ(text("Edit29"), "");
+}
+
+// The Lock page's GETs and the reads a SET makes afterwards are part of the responder's record:
+// selecting another responder and coming back shows them again, as they were read.
+TEST_F(RecordWritesConfig, PageReadsAreDrawnAgainWhenTheResponderIsSelectedAgain) {
+    a = &addRecordFixture(kRecordA, kValuesA);
+    b = &addRecordFixture(kRecordB, kValuesB);
+    startWithARead();
+    // After the read of A: its lock state by the Lock page's GET (which shows the default PIN),
+    // its config access set to what the user moved the bar to and read back, its address set to
+    // what the user typed and read back.
+    ShowTab(f(), Tab::Lock);
+    press("Button24");
+    auto* bar = w<QSlider>("TrackBar1");
+    bar->setValue(99);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    press("Button28");
+    ASSERT_EQ(timers.at(0)->value(), 100);
+    typeInto(w<QLineEdit>("Edit3"), "150");
+    pressOnPage("Button4", Tab::Config);
+    ASSERT_EQ(a->startAddress, 150);
+    const QStringList shownA{"150", "0: NO LOCK SET", DefaultLockPin(f()), "100 Minutes unlocked"};
+    const auto shown = [this] {
+        return QStringList{text("Edit3"), text("Edit29"), text("Edit30"), text("Edit34")};
+    };
+    ASSERT_EQ(shown(), shownA) << shown().join("|").toStdString();
+
+    // B read as a whole, and a PIN typed for it.
+    select(kRecordB);
+    press("Button2");
+    ShowTab(f(), Tab::Lock);
+    typeInto(w<QLineEdit>("Edit30"), "2222");
+    EXPECT_EQ(text("Edit3"), "200");
+    EXPECT_EQ(text("Edit34"), "60 Minutes unlocked");
+
+    select(kRecordA);
+    EXPECT_EQ(shown(), shownA) << shown().join("|").toStdString();
+    // Drawn, nothing went on the line and nothing was logged.
+    const std::size_t mark = packetMark();
+    const qsizetype logMark = log().size();
+    select(kRecordB);
+    select(kRecordA);
+    EXPECT_EQ(parameterRequestsSince(mark), 0u);
+    EXPECT_EQ(log().size(), logMark);
+    EXPECT_EQ(shown(), shownA) << shown().join("|").toStdString();
 }
 
 } // namespace
