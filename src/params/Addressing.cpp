@@ -114,6 +114,19 @@ void resetAndReadBack(Form& f, void (*reset)(Form&, Uid)) {
     GetDeviceInfo(f, uid);
 }
 
+constexpr const char* kIdentifyButton = "Button10";
+
+// Whether the selected responder identifies, as far as the program knows: its IDENTIFY_DEVICE
+// answer (kept in line by the SETs that followed it), else the toggle's own state once the user
+// pressed it for this responder, else off. Another responder's state is never taken.
+std::uint8_t identifyStateOf(Form& f, Uid uid) {
+    if (const DeviceRecord* record = f.records.find(uid))
+        if (const auto answer = record->value<codec::ByteValue>(kPidIdentifyDevice))
+            return answer->value != 0 ? 1 : 0;
+    if (Entered(f, kIdentifyButton)) return f.params.IdentifyActive;
+    return 0;
+}
+
 void showIdentify(Form& f) {
     auto* indicator = f.w<Indicator>("Animate1");
     indicator->setVisible(true);
@@ -221,7 +234,9 @@ void Button10Click(Form& f) {
     Uid uid = 0;
     std::uint8_t on = 0;
     if (SelectedDevice(f, uid)) {
-        f.params.IdentifyActive = std::uint8_t(1 - f.params.IdentifyActive);
+        // The toggle flips this responder's state, not the one of the responder pressed before.
+        f.params.IdentifyActive = std::uint8_t(1 - identifyStateOf(f, uid));
+        f.view.entered.insert(QString::fromLatin1(kIdentifyButton));
         on = f.params.IdentifyActive;
     } else {
         // Nothing selected: every responder stops identifying.

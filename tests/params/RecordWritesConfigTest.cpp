@@ -484,5 +484,40 @@ TEST_F(RecordWritesConfig, PageReadsAreDrawnAgainWhenTheResponderIsSelectedAgain
     EXPECT_EQ(shown(), shownA) << shown().join("|").toStdString();
 }
 
+// Identify flips the selected responder's own state: a responder identifying that was read before
+// does not make the first press for another send "off" to it.
+TEST_F(RecordWritesConfig, IdentifyTogglesTheSelectedResponderItself) {
+    constexpr std::uint16_t kIdentifyPid = 0x1000;
+    startWithARead();
+    // A identifies (its read said so only now: the read-all is drawn again with A's answer).
+    a->identify = true;
+    press("Button2");
+    selectB(Way::DeviceList);
+    std::size_t mark = packetMark();
+    press("Button10");
+    press("Button10");
+    EXPECT_EQ(setsToB(kIdentifyPid, mark), (std::vector<sim::Bytes>{{0x01}, {0x00}}));
+    EXPECT_FALSE(b->identify);
+    EXPECT_TRUE(a->identify);
+
+    // Back to A: its answer says it identifies, so the press stops it.
+    select(kRecordA);
+    mark = packetMark();
+    press("Button10");
+    const auto toA = requests(kIdentifyPid, kSetCommand, mark);
+    ASSERT_EQ(toA.size(), 1u);
+    EXPECT_EQ(dataOf(toA[0]), sim::Bytes{0x00});
+    EXPECT_FALSE(a->identify);
+
+    // B read while it identifies: the press stops it.
+    select(kRecordB);
+    b->identify = true;
+    press("Button2");
+    mark = packetMark();
+    press("Button10");
+    EXPECT_EQ(setsToB(kIdentifyPid, mark), std::vector<sim::Bytes>{{0x00}});
+    EXPECT_FALSE(b->identify);
+}
+
 } // namespace
 } // namespace lumivex::test
