@@ -27,20 +27,19 @@ namespace lumivex::test {
 namespace {
 
 // The discovery lists A first and B last.
-constexpr Uid kRecordA = makeUid(0x7FF0, 0x00000C02);
-constexpr Uid kRecordB = makeUid(0x7FF0, 0x00000C01);
-constexpr char kRecordBText[] = "7FF000000C01";
+constexpr Uid kConfigPageA = makeUid(0x7FF0, 0x00000C02);
+constexpr Uid kConfigPageB = makeUid(0x7FF0, 0x00000C01);
+constexpr char kConfigPageBText[] = "7FF000000C01";
 
 // Parameter ids as the protocol numbers them.
-constexpr std::uint16_t kLabelPid = 0x0082, kAddressPid = 0x00F0, kPersonalityPid = 0x00E0;
-constexpr std::uint16_t kIdentifyModePid = 0x1040;
-constexpr std::uint16_t kMinLevelPid = 0x0341, kMaxLevelPid = 0x0342, kCurvePid = 0x0343;
-constexpr std::uint16_t kResponsePid = 0x0345, kFrequencyPid = 0x0347, kModePid = 0x8341;
-constexpr std::uint16_t kDmxHoldPid = 0x80F1, kMasterHoldPid = 0x80F2, kHoldLevelPid = 0x80FA;
-constexpr std::uint16_t kLockStatePid = 0x0641, kLockPinPid = 0x0640, kAccessPid = 0xFF08;
+constexpr std::uint16_t kCfgLabelPid = 0x0082, kCfgAddressPid = 0x00F0, kCfgPersonalityPid = 0x00E0;
+constexpr std::uint16_t kCfgMinLevelPid = 0x0341, kCfgMaxLevelPid = 0x0342, kCfgCurvePid = 0x0343;
+constexpr std::uint16_t kCfgResponsePid = 0x0345, kCfgFrequencyPid = 0x0347, kCfgModePid = 0x8341;
+constexpr std::uint16_t kCfgDmxHoldPid = 0x80F1, kCfgMasterHoldPid = 0x80F2, kCfgHoldLevelPid = 0x80FA;
+constexpr std::uint16_t kCfgLockStatePid = 0x0641, kCfgLockPinPid = 0x0640, kCfgAccessPid = 0xFF08;
 
 // The two responders differ in every value the pages write.
-struct RecordValues {
+struct ConfigPageValues {
     std::uint16_t address;
     std::uint8_t personality;
     const char* label;
@@ -54,20 +53,22 @@ struct RecordValues {
 };
 // The output below the minimum level is on exactly when the min/max mode holds the minimum level
 // at zero (bit 0 clear), as the pack keeps them.
-constexpr RecordValues kValuesA{100, 3, "Alpha", 255, 3, 2, 1, 0x2000, 0xE000, 0, 1, 2, 2, 200, 1111, 200};
-constexpr RecordValues kValuesB{200, 1, "Bravo", 0, 1, 1, 2, 0x1000, 0xF000, 1, 128, 1, 1, 40, 2222, 60};
+constexpr ConfigPageValues kConfigValuesA{100,    3, "Alpha", 255, 3, 2,   1,    0x2000,
+                                          0xE000, 0, 1,       2,   2, 200, 1111, 200};
+constexpr ConfigPageValues kConfigValuesB{200,    1, "Bravo", 0, 1, 1,  2,    0x1000,
+                                          0xF000, 1, 128,     1, 1, 40, 2222, 60};
 
 // Where the user selects the other responder.
-enum class Way { DeviceList, PatchPage, SpecialPage, Discovery };
-const char* wayName(Way way) {
+enum class ConfigSelectWay { DeviceList, PatchPage, SpecialPage, Discovery };
+const char* configWayName(ConfigSelectWay way) {
     switch (way) {
-    case Way::DeviceList:
+    case ConfigSelectWay::DeviceList:
         return "device list";
-    case Way::PatchPage:
+    case ConfigSelectWay::PatchPage:
         return "Patch page";
-    case Way::SpecialPage:
+    case ConfigSelectWay::SpecialPage:
         return "Special page";
-    case Way::Discovery:
+    case ConfigSelectWay::Discovery:
         return "additional discovery";
     }
     return "";
@@ -75,7 +76,7 @@ const char* wayName(Way way) {
 
 class RecordWritesConfig : public ParamsFixture {
   protected:
-    sim::Fixture& addRecordFixture(Uid uid, const RecordValues& v) {
+    sim::Fixture& addRecordFixture(Uid uid, const ConfigPageValues& v) {
         sim::FixtureDesign design = sim::dimmerPackDesign();
         design.personalities = {{6, "Six"}, {12, "Twelve"}, {1, "One"}};
         design.personality = v.personality;
@@ -107,31 +108,31 @@ class RecordWritesConfig : public ParamsFixture {
 
     // Both responders listed, A read with the GET below the list.
     void startWithARead() {
-        a = &addRecordFixture(kRecordA, kValuesA);
-        b = &addRecordFixture(kRecordB, kValuesB);
+        a = &addRecordFixture(kConfigPageA, kConfigValuesA);
+        b = &addRecordFixture(kConfigPageB, kConfigValuesB);
         start();
         click("Button1");
-        ASSERT_EQ(listed(), (QStringList{"7FF000000C02", kRecordBText}));
-        select(kRecordA);
+        ASSERT_EQ(listed(), (QStringList{"7FF000000C02", kConfigPageBText}));
+        select(kConfigPageA);
         press("Button2");
         ASSERT_EQ(text("Edit3"), "100");
     }
 
-    void selectB(Way way) {
+    void selectB(ConfigSelectWay way) {
         switch (way) {
-        case Way::DeviceList:
+        case ConfigSelectWay::DeviceList:
             ShowTab(f(), Tab::Config);
-            select(kRecordB);
+            select(kConfigPageB);
             break;
-        case Way::PatchPage:
+        case ConfigSelectWay::PatchPage:
             ShowTab(f(), Tab::Patch);
-            select(kRecordB);
+            select(kConfigPageB);
             break;
-        case Way::SpecialPage:
+        case ConfigSelectWay::SpecialPage:
             ShowTab(f(), Tab::Special);
-            select(kRecordB);
+            select(kConfigPageB);
             break;
-        case Way::Discovery:
+        case ConfigSelectWay::Discovery:
             // The responders were switched off and on (no longer muted); the additional discovery
             // finds them again and walks the list: its last line (B) ends selected.
             a->muted = false;
@@ -156,9 +157,9 @@ class RecordWritesConfig : public ParamsFixture {
                 long(r.maxLevel),
                 long(r.onBelowMinimum),
                 long(r.minMaxMode),
-                long(r.value(kDmxHoldPid).at(0)),
-                long(r.value(kMasterHoldPid).at(0)),
-                long(r.value(kHoldLevelPid).at(0)),
+                long(r.value(kCfgDmxHoldPid).at(0)),
+                long(r.value(kCfgMasterHoldPid).at(0)),
+                long(r.value(kCfgHoldLevelPid).at(0)),
                 long(r.lockState),
                 long(r.lockPin),
                 long(timers.at(timer)->value())};
@@ -168,7 +169,7 @@ class RecordWritesConfig : public ParamsFixture {
     std::vector<sim::Bytes> setsToB(std::uint16_t pid, std::size_t mark) {
         std::vector<sim::Bytes> out;
         for (const auto& p : requests(pid, kSetCommand, mark))
-            if (uidFromBytes(&p[kRdmDestination]) == kRecordB) out.push_back(dataOf(p));
+            if (uidFromBytes(&p[kRdmDestination]) == kConfigPageB) out.push_back(dataOf(p));
         return out;
     }
 
@@ -191,7 +192,7 @@ class RecordWritesConfig : public ParamsFixture {
 
 // One button of the pages that sends values, the SETs it makes and what B must receive once
 // read (the user's typed entry for the PINs).
-struct WriteRow {
+struct ConfigWriteRow {
     const char* button;
     Tab tab;
     std::vector<std::uint16_t> pids;
@@ -208,30 +209,31 @@ TEST_F(RecordWritesConfig, NothingReadFromOneResponderIsWrittenToAnother) {
                 typeInto(w<QLineEdit>(edit), "2222");
         };
     };
-    const std::vector<WriteRow> rows = {
-        {"Button3", Tab::Config, {kLabelPid}, {{'B', 'r', 'a', 'v', 'o'}}, {}},
-        {"Button4", Tab::Config, {kAddressPid}, {{0x00, 0xC8}}, {}},
-        {"Button5", Tab::Config, {kPersonalityPid}, {{0x01}}, {}},
-        {"Button18", Tab::Config, {kDmxHoldPid}, {{0x01}}, {}},
-        {"Button34", Tab::Config, {kMasterHoldPid}, {{0x01}}, {}},
-        {"Button45", Tab::Config, {kHoldLevelPid}, {{40}}, {}},
-        {"Button19", Tab::Dimmer, {kResponsePid}, {{0x01}}, {}},
-        {"Button20", Tab::Dimmer, {kCurvePid}, {{0x01}}, {}},
-        {"Button21", Tab::Dimmer, {kFrequencyPid}, {{0x02}}, {}},
-        {"Button22", Tab::Dimmer, {kModePid}, {{0x80}}, {}},
+    const std::vector<ConfigWriteRow> rows = {
+        {"Button3", Tab::Config, {kCfgLabelPid}, {{'B', 'r', 'a', 'v', 'o'}}, {}},
+        {"Button4", Tab::Config, {kCfgAddressPid}, {{0x00, 0xC8}}, {}},
+        {"Button5", Tab::Config, {kCfgPersonalityPid}, {{0x01}}, {}},
+        {"Button18", Tab::Config, {kCfgDmxHoldPid}, {{0x01}}, {}},
+        {"Button34", Tab::Config, {kCfgMasterHoldPid}, {{0x01}}, {}},
+        {"Button45", Tab::Config, {kCfgHoldLevelPid}, {{40}}, {}},
+        {"Button19", Tab::Dimmer, {kCfgResponsePid}, {{0x01}}, {}},
+        {"Button20", Tab::Dimmer, {kCfgCurvePid}, {{0x01}}, {}},
+        {"Button21", Tab::Dimmer, {kCfgFrequencyPid}, {{0x02}}, {}},
+        {"Button22", Tab::Dimmer, {kCfgModePid}, {{0x80}}, {}},
         {"Button23",
          Tab::Dimmer,
-         {kMinLevelPid, kMaxLevelPid, kModePid},
+         {kCfgMinLevelPid, kCfgMaxLevelPid, kCfgModePid},
          {{0x10, 0x00, 0x10, 0x00, 0x01}, {0xF0, 0x00}, {0x80}},
          {}},
         // PIN 2222 = 0x08AE; the lock state B reported (0).
-        {"Button25", Tab::Lock, {kLockStatePid}, {{0x08, 0xAE, 0x00}}, typePins({"Edit30"})},
-        {"Button26", Tab::Lock, {kLockPinPid}, {{0x08, 0xAE, 0x08, 0xAE}}, typePins({"Edit32", "Edit33"})},
-        {"Button28", Tab::Lock, {kAccessPid}, {{60}}, {}},
+        {"Button25", Tab::Lock, {kCfgLockStatePid}, {{0x08, 0xAE, 0x00}}, typePins({"Edit30"})},
+        {"Button26", Tab::Lock, {kCfgLockPinPid}, {{0x08, 0xAE, 0x08, 0xAE}}, typePins({"Edit32", "Edit33"})},
+        {"Button28", Tab::Lock, {kCfgAccessPid}, {{60}}, {}},
     };
-    for (const Way way : {Way::DeviceList, Way::PatchPage, Way::SpecialPage, Way::Discovery}) {
-        for (const WriteRow& row : rows) {
-            SCOPED_TRACE(std::string(row.button) + " after a selection on the " + wayName(way));
+    for (const ConfigSelectWay way : {ConfigSelectWay::DeviceList, ConfigSelectWay::PatchPage,
+                                      ConfigSelectWay::SpecialPage, ConfigSelectWay::Discovery}) {
+        for (const ConfigWriteRow& row : rows) {
+            SCOPED_TRACE(std::string(row.button) + " after a selection on the " + configWayName(way));
             window.reset();
             device.reset();
             timers.clear();
@@ -252,7 +254,7 @@ TEST_F(RecordWritesConfig, NothingReadFromOneResponderIsWrittenToAnother) {
             // responder whose lock was never read skip themselves unlisted).
             const QStringList said = logSince(logMark).filter("was not read nor entered: nothing sent.");
             for (const QString& line : said)
-                EXPECT_TRUE(line.contains(kRecordBText)) << line.toStdString();
+                EXPECT_TRUE(line.contains(kConfigPageBText)) << line.toStdString();
 
             // Read B, then press again: B's own values, or what the user typed for it.
             ShowTab(f(), Tab::Config);
@@ -282,8 +284,8 @@ TEST_F(RecordWritesConfig, BroadcastSetsSendOnlyTheUsersEntry) {
     qsizetype logMark = log().size();
     for (const char* button : {"Button4", "Button5"})
         pressOnPage(button, Tab::Config);
-    EXPECT_TRUE(requests(kAddressPid, kSetCommand, mark).empty());
-    EXPECT_TRUE(requests(kPersonalityPid, kSetCommand, mark).empty());
+    EXPECT_TRUE(requests(kCfgAddressPid, kSetCommand, mark).empty());
+    EXPECT_TRUE(requests(kCfgPersonalityPid, kSetCommand, mark).empty());
     EXPECT_EQ(held(*a, 0), beforeA);
     EXPECT_EQ(held(*b, 1), beforeB);
     EXPECT_TRUE(
@@ -303,7 +305,7 @@ TEST_F(RecordWritesConfig, BroadcastSetsSendOnlyTheUsersEntry) {
     EXPECT_EQ(b->startAddress, 42);
     EXPECT_EQ(a->personality, 2);
     EXPECT_EQ(b->personality, 2);
-    const auto address = requests(kAddressPid, kSetCommand, mark);
+    const auto address = requests(kCfgAddressPid, kSetCommand, mark);
     ASSERT_EQ(address.size(), 1u);
     EXPECT_EQ(uidFromBytes(&address[0][kRdmDestination]), kBroadcastUid);
 }
@@ -313,7 +315,7 @@ TEST_F(RecordWritesConfig, BroadcastSetsSendOnlyTheUsersEntry) {
 // Button23 stay unsent).
 TEST_F(RecordWritesConfig, AnEntryForTheResponderShownIsSentAlone) {
     startWithARead();
-    selectB(Way::DeviceList);
+    selectB(ConfigSelectWay::DeviceList);
     // B's parameter list and DEVICE_INFO only, as a warm reset reads them.
     ShowTab(f(), Tab::Config);
     w<QPushButton>("Button16")->setEnabled(true);
@@ -323,13 +325,13 @@ TEST_F(RecordWritesConfig, AnEntryForTheResponderShownIsSentAlone) {
     ShowTab(f(), Tab::Dimmer);
     w<QCheckBox>("CheckBox4")->click();
     pressOnPage("Button23", Tab::Dimmer);
-    EXPECT_TRUE(setsToB(kMinLevelPid, mark).empty());
-    EXPECT_TRUE(setsToB(kMaxLevelPid, mark).empty());
-    const auto mode = setsToB(kModePid, mark);
+    EXPECT_TRUE(setsToB(kCfgMinLevelPid, mark).empty());
+    EXPECT_TRUE(setsToB(kCfgMaxLevelPid, mark).empty());
+    const auto mode = setsToB(kCfgModePid, mark);
     ASSERT_EQ(mode.size(), 1u);
     EXPECT_EQ(mode[0], sim::Bytes{0x80});
-    EXPECT_EQ(b->minLevelIncreasing, kValuesB.minLevel);
-    EXPECT_EQ(b->maxLevel, kValuesB.maxLevel);
+    EXPECT_EQ(b->minLevelIncreasing, kConfigValuesB.minLevel);
+    EXPECT_EQ(b->maxLevel, kConfigValuesB.maxLevel);
     EXPECT_EQ(b->minMaxMode, 0x80);
 }
 
@@ -346,8 +348,8 @@ TEST_F(RecordWritesConfig, HoldSetSendsTheModeShownAfterOtherReads) {
         {"Special page GET", [this] { pressOnPage("Button32", Tab::Special); }},
         {"selection away and back",
          [this] {
-             select(kRecordB);
-             select(kRecordA);
+             select(kConfigPageB);
+             select(kConfigPageA);
          }},
     };
     for (const auto& c : cases) {
@@ -362,10 +364,10 @@ TEST_F(RecordWritesConfig, HoldSetSendsTheModeShownAfterOtherReads) {
         EXPECT_EQ(text("Edit18"), "2: Hold Last Valid");
         const std::size_t mark = packetMark();
         press("Button18");
-        const auto sets = requests(kDmxHoldPid, kSetCommand, mark);
+        const auto sets = requests(kCfgDmxHoldPid, kSetCommand, mark);
         ASSERT_EQ(sets.size(), 1u);
         EXPECT_EQ(dataOf(sets[0]), sim::Bytes{0x02});
-        EXPECT_EQ(a->value(kDmxHoldPid), sim::Bytes{0x02});
+        EXPECT_EQ(a->value(kCfgDmxHoldPid), sim::Bytes{0x02});
     }
 }
 
@@ -374,12 +376,12 @@ TEST_F(RecordWritesConfig, HoldSetSendsTheModeShownAfterOtherReads) {
 // read or has no dimmer parameters.
 TEST_F(RecordWritesConfig, DimmerLimitsAndBoxesFollowTheSelection) {
     const Uid plain = makeUid(0x7FF0, 0x00000C03);
-    auto& pack = add(std::make_unique<sim::Fixture>(kRecordA, sim::dimmerPack16Design()));
+    auto& pack = add(std::make_unique<sim::Fixture>(kConfigPageA, sim::dimmerPack16Design()));
     pack.minMaxMode = 129;
     addFixture(plain, [](sim::FixtureDesign&) {});
     start();
     click("Button1");
-    select(kRecordA);
+    select(kConfigPageA);
     press("Button2");
     ShowTab(f(), Tab::Dimmer);
     const auto shown = [this] {
@@ -407,7 +409,7 @@ TEST_F(RecordWritesConfig, DimmerLimitsAndBoxesFollowTheSelection) {
     EXPECT_EQ(shown(), emptyLook);
     press("Button2");
     EXPECT_EQ(shown(), emptyLook);
-    select(kRecordA);
+    select(kConfigPageA);
     EXPECT_EQ(shown(), packShown);
     select(plain);
     EXPECT_EQ(shown(), emptyLook);
@@ -417,7 +419,7 @@ TEST_F(RecordWritesConfig, DimmerLimitsAndBoxesFollowTheSelection) {
 // them shows the fields' start-up look, not the previous responder's counts and lock state.
 TEST_F(RecordWritesConfig, CountersAndLockStateOfAResponderWithoutThem) {
     const Uid plain = makeUid(0x7FF0, 0x00000C03);
-    add(std::make_unique<sim::Fixture>(kRecordA, [] {
+    add(std::make_unique<sim::Fixture>(kConfigPageA, [] {
         sim::FixtureDesign d = sim::dimmerPackDesign();
         d.lampHours = 321;
         d.lock = true;
@@ -426,7 +428,7 @@ TEST_F(RecordWritesConfig, CountersAndLockStateOfAResponderWithoutThem) {
     addFixture(plain, [](sim::FixtureDesign& d) { d.commsStatus = false; });
     start();
     click("Button1");
-    select(kRecordA);
+    select(kConfigPageA);
     press("Button2");
     EXPECT_EQ(text("Edit21"), "  1234");
     EXPECT_EQ(text("Edit22"), "  321");
@@ -442,8 +444,8 @@ TEST_F(RecordWritesConfig, CountersAndLockStateOfAResponderWithoutThem) {
 // The Lock page's GETs and the reads a SET makes afterwards are part of the responder's record:
 // selecting another responder and coming back shows them again, as they were read.
 TEST_F(RecordWritesConfig, PageReadsAreDrawnAgainWhenTheResponderIsSelectedAgain) {
-    a = &addRecordFixture(kRecordA, kValuesA);
-    b = &addRecordFixture(kRecordB, kValuesB);
+    a = &addRecordFixture(kConfigPageA, kConfigValuesA);
+    b = &addRecordFixture(kConfigPageB, kConfigValuesB);
     startWithARead();
     // After the read of A: its lock state by the Lock page's GET (which shows the default PIN),
     // its config access set to what the user moved the bar to and read back, its address set to
@@ -465,20 +467,20 @@ TEST_F(RecordWritesConfig, PageReadsAreDrawnAgainWhenTheResponderIsSelectedAgain
     ASSERT_EQ(shown(), shownA) << shown().join("|").toStdString();
 
     // B read as a whole, and a PIN typed for it.
-    select(kRecordB);
+    select(kConfigPageB);
     press("Button2");
     ShowTab(f(), Tab::Lock);
     typeInto(w<QLineEdit>("Edit30"), "2222");
     EXPECT_EQ(text("Edit3"), "200");
     EXPECT_EQ(text("Edit34"), "60 Minutes unlocked");
 
-    select(kRecordA);
+    select(kConfigPageA);
     EXPECT_EQ(shown(), shownA) << shown().join("|").toStdString();
     // Drawn, nothing went on the line and nothing was logged.
     const std::size_t mark = packetMark();
     const qsizetype logMark = log().size();
-    select(kRecordB);
-    select(kRecordA);
+    select(kConfigPageB);
+    select(kConfigPageA);
     EXPECT_EQ(parameterRequestsSince(mark), 0u);
     EXPECT_EQ(log().size(), logMark);
     EXPECT_EQ(shown(), shownA) << shown().join("|").toStdString();
@@ -487,35 +489,35 @@ TEST_F(RecordWritesConfig, PageReadsAreDrawnAgainWhenTheResponderIsSelectedAgain
 // Identify flips the selected responder's own state: a responder identifying that was read before
 // does not make the first press for another send "off" to it.
 TEST_F(RecordWritesConfig, IdentifyTogglesTheSelectedResponderItself) {
-    constexpr std::uint16_t kIdentifyPid = 0x1000;
+    constexpr std::uint16_t kCfgIdentifyPid = 0x1000;
     startWithARead();
     // A identifies (its read said so only now: the read-all is drawn again with A's answer).
     a->identify = true;
     press("Button2");
-    selectB(Way::DeviceList);
+    selectB(ConfigSelectWay::DeviceList);
     std::size_t mark = packetMark();
     press("Button10");
     press("Button10");
-    EXPECT_EQ(setsToB(kIdentifyPid, mark), (std::vector<sim::Bytes>{{0x01}, {0x00}}));
+    EXPECT_EQ(setsToB(kCfgIdentifyPid, mark), (std::vector<sim::Bytes>{{0x01}, {0x00}}));
     EXPECT_FALSE(b->identify);
     EXPECT_TRUE(a->identify);
 
     // Back to A: its answer says it identifies, so the press stops it.
-    select(kRecordA);
+    select(kConfigPageA);
     mark = packetMark();
     press("Button10");
-    const auto toA = requests(kIdentifyPid, kSetCommand, mark);
+    const auto toA = requests(kCfgIdentifyPid, kSetCommand, mark);
     ASSERT_EQ(toA.size(), 1u);
     EXPECT_EQ(dataOf(toA[0]), sim::Bytes{0x00});
     EXPECT_FALSE(a->identify);
 
     // B read while it identifies: the press stops it.
-    select(kRecordB);
+    select(kConfigPageB);
     b->identify = true;
     press("Button2");
     mark = packetMark();
     press("Button10");
-    EXPECT_EQ(setsToB(kIdentifyPid, mark), std::vector<sim::Bytes>{{0x00}});
+    EXPECT_EQ(setsToB(kCfgIdentifyPid, mark), std::vector<sim::Bytes>{{0x00}});
     EXPECT_FALSE(b->identify);
 }
 
