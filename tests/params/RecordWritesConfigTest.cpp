@@ -74,6 +74,18 @@ const char* configWayName(ConfigSelectWay way) {
     return "";
 }
 
+// One button of the pages that sends values, the SETs it makes and what B must receive once
+// read (the user's typed entry for the PINs).
+struct ConfigWriteRow {
+    const char* button;
+    Tab tab;
+    std::vector<std::uint16_t> pids;
+    // B's own values as each SET carries them.
+    std::vector<sim::Bytes> ownData;
+    // What the user types for B before the second press (PINs), or nothing.
+    std::function<void()> enter;
+};
+
 class RecordWritesConfig : public ParamsFixture {
   protected:
     sim::Fixture& addRecordFixture(Uid uid, const ConfigPageValues& v) {
@@ -185,51 +197,48 @@ class RecordWritesConfig : public ParamsFixture {
         click(button);
     }
 
+    // Every button of the pages that sends values, with B's own values.
+    std::vector<ConfigWriteRow> writeRows() {
+        const auto typePins = [this](const std::vector<const char*>& edits) {
+            return [this, edits] {
+                for (const char* edit : edits)
+                    typeInto(w<QLineEdit>(edit), "2222");
+            };
+        };
+        return {
+            {"Button3", Tab::Config, {kCfgLabelPid}, {{'B', 'r', 'a', 'v', 'o'}}, {}},
+            {"Button4", Tab::Config, {kCfgAddressPid}, {{0x00, 0xC8}}, {}},
+            {"Button5", Tab::Config, {kCfgPersonalityPid}, {{0x01}}, {}},
+            {"Button18", Tab::Config, {kCfgDmxHoldPid}, {{0x01}}, {}},
+            {"Button34", Tab::Config, {kCfgMasterHoldPid}, {{0x01}}, {}},
+            {"Button45", Tab::Config, {kCfgHoldLevelPid}, {{40}}, {}},
+            {"Button19", Tab::Dimmer, {kCfgResponsePid}, {{0x01}}, {}},
+            {"Button20", Tab::Dimmer, {kCfgCurvePid}, {{0x01}}, {}},
+            {"Button21", Tab::Dimmer, {kCfgFrequencyPid}, {{0x02}}, {}},
+            {"Button22", Tab::Dimmer, {kCfgModePid}, {{0x80}}, {}},
+            {"Button23",
+             Tab::Dimmer,
+             {kCfgMinLevelPid, kCfgMaxLevelPid, kCfgModePid},
+             {{0x10, 0x00, 0x10, 0x00, 0x01}, {0xF0, 0x00}, {0x80}},
+             {}},
+            // PIN 2222 = 0x08AE; the lock state B reported (0).
+            {"Button25", Tab::Lock, {kCfgLockStatePid}, {{0x08, 0xAE, 0x00}}, typePins({"Edit30"})},
+            {"Button26",
+             Tab::Lock,
+             {kCfgLockPinPid},
+             {{0x08, 0xAE, 0x08, 0xAE}},
+             typePins({"Edit32", "Edit33"})},
+            {"Button28", Tab::Lock, {kCfgAccessPid}, {{60}}, {}},
+        };
+    }
+
     sim::Fixture* a = nullptr;
     sim::Fixture* b = nullptr;
     std::vector<std::shared_ptr<sim::ConfigAccessTimer>> timers;
 };
 
-// One button of the pages that sends values, the SETs it makes and what B must receive once
-// read (the user's typed entry for the PINs).
-struct ConfigWriteRow {
-    const char* button;
-    Tab tab;
-    std::vector<std::uint16_t> pids;
-    // B's own values as each SET carries them.
-    std::vector<sim::Bytes> ownData;
-    // What the user types for B before the second press (PINs), or nothing.
-    std::function<void()> enter;
-};
-
 TEST_F(RecordWritesConfig, NothingReadFromOneResponderIsWrittenToAnother) {
-    const auto typePins = [this](const std::vector<const char*>& edits) {
-        return [this, edits] {
-            for (const char* edit : edits)
-                typeInto(w<QLineEdit>(edit), "2222");
-        };
-    };
-    const std::vector<ConfigWriteRow> rows = {
-        {"Button3", Tab::Config, {kCfgLabelPid}, {{'B', 'r', 'a', 'v', 'o'}}, {}},
-        {"Button4", Tab::Config, {kCfgAddressPid}, {{0x00, 0xC8}}, {}},
-        {"Button5", Tab::Config, {kCfgPersonalityPid}, {{0x01}}, {}},
-        {"Button18", Tab::Config, {kCfgDmxHoldPid}, {{0x01}}, {}},
-        {"Button34", Tab::Config, {kCfgMasterHoldPid}, {{0x01}}, {}},
-        {"Button45", Tab::Config, {kCfgHoldLevelPid}, {{40}}, {}},
-        {"Button19", Tab::Dimmer, {kCfgResponsePid}, {{0x01}}, {}},
-        {"Button20", Tab::Dimmer, {kCfgCurvePid}, {{0x01}}, {}},
-        {"Button21", Tab::Dimmer, {kCfgFrequencyPid}, {{0x02}}, {}},
-        {"Button22", Tab::Dimmer, {kCfgModePid}, {{0x80}}, {}},
-        {"Button23",
-         Tab::Dimmer,
-         {kCfgMinLevelPid, kCfgMaxLevelPid, kCfgModePid},
-         {{0x10, 0x00, 0x10, 0x00, 0x01}, {0xF0, 0x00}, {0x80}},
-         {}},
-        // PIN 2222 = 0x08AE; the lock state B reported (0).
-        {"Button25", Tab::Lock, {kCfgLockStatePid}, {{0x08, 0xAE, 0x00}}, typePins({"Edit30"})},
-        {"Button26", Tab::Lock, {kCfgLockPinPid}, {{0x08, 0xAE, 0x08, 0xAE}}, typePins({"Edit32", "Edit33"})},
-        {"Button28", Tab::Lock, {kCfgAccessPid}, {{60}}, {}},
-    };
+    const std::vector<ConfigWriteRow> rows = writeRows();
     for (const ConfigSelectWay way : {ConfigSelectWay::DeviceList, ConfigSelectWay::PatchPage,
                                       ConfigSelectWay::SpecialPage, ConfigSelectWay::Discovery}) {
         for (const ConfigWriteRow& row : rows) {
@@ -519,6 +528,28 @@ TEST_F(RecordWritesConfig, IdentifyTogglesTheSelectedResponderItself) {
     press("Button10");
     EXPECT_EQ(setsToB(kCfgIdentifyPid, mark), std::vector<sim::Bytes>{{0x00}});
     EXPECT_FALSE(b->identify);
+}
+
+// B's parameter list and DEVICE_INFO read (a warm reset reads them), nothing else: the SETs whose
+// values were not read still send nothing of A's, although B lists their parameters.
+TEST_F(RecordWritesConfig, NothingOfAnotherResponderAfterAReadOfTheParameterListOnly) {
+    for (const ConfigWriteRow& row : writeRows()) {
+        // The address and personality are B's own now (DEVICE_INFO was read).
+        if (row.pids.front() == kCfgAddressPid || row.pids.front() == kCfgPersonalityPid) continue;
+        SCOPED_TRACE(row.button);
+        window.reset();
+        device.reset();
+        timers.clear();
+        startWithARead();
+        selectB(ConfigSelectWay::DeviceList);
+        pressOnPage("Button16", Tab::Config);
+        const std::vector<long> before = held(*b, 1);
+        const std::size_t mark = packetMark();
+        pressOnPage(row.button, row.tab);
+        for (std::uint16_t pid : row.pids)
+            EXPECT_TRUE(setsToB(pid, mark).empty()) << "SET " << pid;
+        EXPECT_EQ(held(*b, 1), before);
+    }
 }
 
 } // namespace
