@@ -55,9 +55,12 @@ void sendAddress(Form& f, Uid uid, int address) {
     ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size());
 }
 
-// The address write of both tabs: the field's text, its range message.
-void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeMessage) {
+// The address write of both tabs: the field's text, its range message. With `guarded`, the
+// field's text is sent only when it shows the responder's own address (a DEVICE_INFO of it was
+// read) or the user typed it for this responder.
+void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeMessage, bool guarded) {
     ParamBegin(f, uid, kSetAddress);
+    if (guarded && !ValueForSet(f, uid, kPidDeviceInfo, {field}, "DMX address")) return;
     const QString text = f.w<QLineEdit>(QString::fromLatin1(field))->text().trimmed();
     auto address = parseInteger(toCp1252(text));
     if (!address) return; // not a number: nothing is sent, nothing is shown
@@ -68,15 +71,60 @@ void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeM
     sendAddress(f, uid, int(*address));
 }
 
+// The reads made after a SET, as the record keeps them: drawing the record runs them again (the
+// SET itself is not repeated).
+constexpr const char* kDeviceInfoReadName = "device-info";
+constexpr const char* kResetReadName = "reset-read-back";
+constexpr const char* kFactoryReadName = "factory-defaults-read-back";
+
+// DEVICE_INFO read again after an address or personality SET.
+void readDeviceInfoBack(Form& f, Uid uid) {
+    ReadScope scope(f, uid, kDeviceInfoReadName);
+    GetDeviceInfo(f, uid);
+}
+
+// What the factory defaults button reads after the SET.
+void readFactoryDefaultsBack(Form& f, Uid uid) {
+    ReadScope scope(f, uid, kFactoryReadName);
+    GetDeviceInfo(f, uid);
+    GetManufacturerLabel(f, uid);
+    GetStatusMessages(f, uid);
+    GetDeviceLabel(f, uid);
+    GetDeviceModelDescription(f, uid);
+}
+
+// The personality SET of the Config tab: the chooser's position goes out only when it shows the
+// responder's personality (a DEVICE_INFO of it was read) or the user moved it since.
+void setPersonalityFromChooser(Form& f, Uid uid) {
+    if (IsPidSupported(f, kPidDmxPersonality) &&
+        !ValueForSet(f, uid, kPidDeviceInfo, {"UpDown1"}, "DMX personality"))
+        return;
+    SetDmxPersonality(f, uid, f.w<UpDown>("UpDown1")->position());
+}
+
 // The reset buttons: the supported list first (the cold reset's test uses the responder's own),
 // the reset, and after a while DEVICE_INFO again.
 void resetAndReadBack(Form& f, void (*reset)(Form&, Uid)) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kResetReadName);
     GetSupportedParameters(f, uid);
     reset(f, uid);
     f.clock.wait(kResetReadBackMs);
     GetDeviceInfo(f, uid);
+}
+
+constexpr const char* kIdentifyButton = "Button10";
+
+// Whether the selected responder identifies, as far as the program knows: its IDENTIFY_DEVICE
+// answer (kept in line by the SETs that followed it), else the toggle's own state once the user
+// pressed it for this responder, else off. Another responder's state is never taken.
+std::uint8_t identifyStateOf(Form& f, Uid uid) {
+    if (const DeviceRecord* record = f.records.find(uid))
+        if (const auto answer = record->value<codec::ByteValue>(kPidIdentifyDevice))
+            return answer->value != 0 ? 1 : 0;
+    if (Entered(f, kIdentifyButton)) return f.params.IdentifyActive;
+    return 0;
 }
 
 void showIdentify(Form& f) {
@@ -88,11 +136,11 @@ void showIdentify(Form& f) {
 } // namespace
 
 void SetDmxStartAddress(Form& f, Uid uid) {
-    setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512");
+    setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512", true);
 }
 
 void SetDmxStartAddressRelays(Form& f, Uid uid) {
-    setAddressFromField(f, uid, "Edit53", "Please enter a DMX Address between 1 and 512!");
+    setAddressFromField(f, uid, "Edit53", "Please enter a DMX Address between 1 and 512!", false);
 }
 
 void SetDmxStartAddressValue(Form& f, Uid uid, int address) {
@@ -159,19 +207,18 @@ void Button4Click(Form& f) {
     SetDmxStartAddress(f, uid);
     ShowConfigNack(f);
     f.clock.wait(kAddressReadBackMs);
-    GetDeviceInfo(f, uid);
+    readDeviceInfoBack(f, uid);
 }
 
 void Button5Click(Form& f) {
-    const int personality = f.w<UpDown>("UpDown1")->position();
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) {
-        SetDmxPersonality(f, kBroadcastUid, personality);
+        setPersonalityFromChooser(f, kBroadcastUid);
         return;
     }
-    SetDmxPersonality(f, uid, personality);
+    setPersonalityFromChooser(f, uid);
     f.clock.wait(kPersonalityReadBackMs);
-    GetDeviceInfo(f, uid);
+    readDeviceInfoBack(f, uid);
 }
 
 void UpDown1Click(Form& f) {
@@ -187,7 +234,9 @@ void Button10Click(Form& f) {
     Uid uid = 0;
     std::uint8_t on = 0;
     if (SelectedDevice(f, uid)) {
-        f.params.IdentifyActive = std::uint8_t(1 - f.params.IdentifyActive);
+        // The toggle flips this responder's state, not the one of the responder pressed before.
+        f.params.IdentifyActive = std::uint8_t(1 - identifyStateOf(f, uid));
+        f.view.entered.insert(QString::fromLatin1(kIdentifyButton));
         on = f.params.IdentifyActive;
     } else {
         // Nothing selected: every responder stops identifying.
@@ -201,6 +250,10 @@ void Button10Click(Form& f) {
 void CheckBox25Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    // The box is shown only after a read of the mode; its state is what the user clicked.
+    if (IsPidSupported(f, kPidIdentifyMode) &&
+        !ValueForSet(f, uid, kPidIdentifyMode, {"CheckBox25"}, "Identify mode"))
+        return;
     SetIdentifyMode(f, uid, f.w<QCheckBox>("CheckBox25")->isChecked() ? kIdentifyModeLoud : 0);
 }
 
@@ -209,11 +262,17 @@ void Button15Click(Form& f) {
     if (!SelectedDevice(f, uid)) return;
     SetFactoryDefaults(f, uid);
     f.clock.wait(kResetReadBackMs);
-    GetDeviceInfo(f, uid);
-    GetManufacturerLabel(f, uid);
-    GetStatusMessages(f, uid);
-    GetDeviceLabel(f, uid);
-    GetDeviceModelDescription(f, uid);
+    readFactoryDefaultsBack(f, uid);
+}
+
+void ConnectAddressingReads(Form&) {
+    RegisterRecordedRead(kDeviceInfoReadName, [](Form& f, Uid uid, std::uint32_t) { GetDeviceInfo(f, uid); });
+    RegisterRecordedRead(kResetReadName, [](Form& f, Uid uid, std::uint32_t) {
+        GetSupportedParameters(f, uid);
+        GetDeviceInfo(f, uid);
+    });
+    RegisterRecordedRead(kFactoryReadName,
+                         [](Form& f, Uid uid, std::uint32_t) { readFactoryDefaultsBack(f, uid); });
 }
 
 void Button16Click(Form& f) {

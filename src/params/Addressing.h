@@ -25,6 +25,10 @@ void SetFactoryDefaults(Form& f, Uid uid);
 void ResetDeviceWarm(Form& f, Uid uid);
 void ResetDeviceCold(Form& f, Uid uid);
 
+// Registers the reads the Config tab's SET buttons make afterwards (DEVICE_INFO, the resets' and
+// the factory defaults' read-backs) as recorded reads, drawn again with the record.
+void ConnectAddressingReads(Form& f);
+
 // Handlers.
 void Button4Click(Form& f);
 void Button5Click(Form& f);

@@ -34,6 +34,8 @@ constexpr std::uint32_t kFaderWindowLead = 5;
 constexpr std::uint32_t kFaderWindowLast = 489;
 // Waits before a label is read back.
 constexpr int kLabelReadBackMs = 50;
+// The label read back after its SET, as the record keeps it.
+constexpr const char* kDeviceLabelReadName = "device-label";
 
 constexpr ParamOp kSupportedParameters{kPidSupportedParameters, false,
                                        "Getting Supported Parameters of Device "};
@@ -429,7 +431,17 @@ void ShowSpecialButtons(Form& f) {
 
 void Button3Click(Form& f) {
     Uid uid = 0;
-    if (SelectedDevice(f, uid)) SetDeviceLabel(f, uid);
+    if (!SelectedDevice(f, uid)) return;
+    // The label shown goes out (and into the device names) only when it is the responder's own or
+    // the user typed it for this responder.
+    if (!ValueForSet(f, uid, kPidDeviceLabel, {"Edit20"}, "Device label")) return;
+    ReadScope scope(f, uid, kDeviceLabelReadName);
+    SetDeviceLabel(f, uid);
+}
+
+void ConnectDeviceInfoReads(Form&) {
+    RegisterRecordedRead(kDeviceLabelReadName,
+                         [](Form& f, Uid uid, std::uint32_t) { GetDeviceLabel(f, uid); });
 }
 
 void UpDown41Click(Form& f) {

@@ -48,6 +48,8 @@ QString LanguageName(std::uint16_t code);
 
 // Handlers.
 void Button3Click(Form& f);
+// Registers the label read made after its SET as a recorded read (drawn again with the record).
+void ConnectDeviceInfoReads(Form& f);
 void UpDown41Click(Form& f);
 void UpDown45Click(Form& f);
 

@@ -283,6 +283,35 @@ void connectBox(Form& f, const char* box, const char* other, std::optional<std::
         [&f, other, onBelowIfChecked](bool checked) { pairChanged(f, other, checked, onBelowIfChecked); });
 }
 
+// The reads the SET buttons make afterwards, as the record keeps them.
+constexpr const char* kResponseTimeReadName = "dimmer-response-time";
+constexpr const char* kCurveReadName = "dimmer-curve";
+constexpr const char* kFrequencyReadName = "dimmer-frequency";
+constexpr const char* kModeReadName = "dimmer-min-max-mode";
+constexpr const char* kLevelsReadName = "dimmer-levels";
+
+// Whether a SET of `pid` may go out: not listed, it skips itself anyway; listed, its value must
+// have been read from `uid` or changed by the user on one of `inputs` (one log line otherwise).
+bool dimmerValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<const char*> inputs,
+                       const char* what) {
+    return !IsPidSupported(f, pid) || ValueForSet(f, uid, pid, inputs, what);
+}
+
+// The mode the check boxes select goes out only when the mode was read or the user changed a box
+// or the mode chooser.
+bool modeForSet(Form& f, Uid uid) {
+    return dimmerValueForSet(f, uid, kPidMinMaxMode,
+                             {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "UpDown6"}, "Min/max mode");
+}
+
+// The reads after the level and frequency SETs: limits, levels, then `last`.
+void readLevelsBack(Form& f, Uid uid, void (*last)(Form&, Uid)) {
+    GetDimmerInfo(f, uid);
+    GetMinimumLevel(f, uid);
+    GetMaximumLevel(f, uid);
+    last(f, uid);
+}
+
 } // namespace
 
 std::uint16_t LevelToWire(std::uint16_t level, std::uint16_t resolutionBits) {
@@ -424,6 +453,17 @@ void ResetDimmerTab(Form& f) {
     auto* maxLevel = f.w<QScrollBar>("FaderMaxLevel");
     maxLevel->setRange(0, 255);
     maxLevel->setValue(0);
+    // The limit labels beside the faders show the faders' own range, as at start-up; the mode
+    // boxes are all clear until a read sets them (without running the pairs' handlers).
+    for (const char* name : {"Label53", "Label55"})
+        f.w<QLabel>(QString::fromLatin1(name))->setNum(0);
+    for (const char* name : {"Label54", "Label56"})
+        f.w<QLabel>(QString::fromLatin1(name))->setNum(255);
+    for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4"}) {
+        auto* box = f.w<QCheckBox>(QString::fromLatin1(name));
+        const QSignalBlocker block(box);
+        box->setChecked(false);
+    }
     for (const char* name : {"Button19", "Button20", "Button21", "Button22", "Button23"})
         f.w<QPushButton>(QString::fromLatin1(name))->setEnabled(false);
 }
@@ -432,9 +472,11 @@ void Button19Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    SetOutputResponseTime(f, uid, f.w<UpDown>("UpDown3")->position());
+    if (dimmerValueForSet(f, uid, kPidOutputResponseTime, {"UpDown3"}, "Output response time"))
+        SetOutputResponseTime(f, uid, f.w<UpDown>("UpDown3")->position());
     ShowDimmerNack(f);
     f.clock.wait(kSettingReadBackMs);
+    ReadScope scope(f, uid, kResponseTimeReadName);
     GetOutputResponseTime(f, uid);
 }
 
@@ -442,9 +484,11 @@ void Button20Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    SetCurve(f, uid, f.w<UpDown>("UpDown4")->position());
+    if (dimmerValueForSet(f, uid, kPidCurve, {"UpDown4"}, "Output curve"))
+        SetCurve(f, uid, f.w<UpDown>("UpDown4")->position());
     ShowDimmerNack(f);
     f.clock.wait(kSettingReadBackMs);
+    ReadScope scope(f, uid, kCurveReadName);
     GetCurve(f, uid);
 }
 
@@ -452,23 +496,26 @@ void Button21Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    SetModulationFrequency(f, uid, f.w<UpDown>("UpDown5")->position());
+    if (dimmerValueForSet(f, uid, kPidModulationFrequency, {"UpDown5"}, "Output frequency"))
+        SetModulationFrequency(f, uid, f.w<UpDown>("UpDown5")->position());
     ShowDimmerNack(f);
     f.clock.wait(kFrequencyReadBackMs);
-    GetDimmerInfo(f, uid);
-    GetMinimumLevel(f, uid);
-    GetMaximumLevel(f, uid);
-    GetModulationFrequency(f, uid);
+    ReadScope scope(f, uid, kFrequencyReadName);
+    readLevelsBack(f, uid, GetModulationFrequency);
 }
 
 void Button22Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
-    SetMinMaxMode(f, uid, modeOfBoxes(f));
+    if (modeForSet(f, uid)) SetMinMaxMode(f, uid, modeOfBoxes(f));
     f.clock.wait(kModeReadBackMs);
+    ReadScope scope(f, uid, kModeReadName);
     GetMinMaxMode(f, uid);
 }
 
+// Each of the three SETs goes out only with a value of this responder: the levels read or moved
+// (the minimum level carries the output below it, the "at Zero Level" pair), the mode read or
+// changed. The others are still sent.
 void Button23Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
@@ -476,19 +523,29 @@ void Button23Click(Form& f) {
     const int minLevel = faderLevel(f.w<QScrollBar>("FaderMinLevel"));
     const int maxLevel = faderLevel(f.w<QScrollBar>("FaderMaxLevel"));
     ClearNackLabels(f);
-    SetMinimumLevel(f, uid, LevelToWire(std::uint16_t(minLevel), bits));
+    if (dimmerValueForSet(f, uid, kPidMinimumLevel, {"FaderMinLevel", "CheckBox1", "CheckBox2"},
+                          "Minimum level"))
+        SetMinimumLevel(f, uid, LevelToWire(std::uint16_t(minLevel), bits));
     ShowDimmerNack(f);
-    SetMaximumLevel(f, uid, LevelToWire(std::uint16_t(maxLevel), bits));
+    if (dimmerValueForSet(f, uid, kPidMaximumLevel, {"FaderMaxLevel"}, "Maximum level"))
+        SetMaximumLevel(f, uid, LevelToWire(std::uint16_t(maxLevel), bits));
     ShowDimmerNack(f);
-    SetMinMaxMode(f, uid, modeOfBoxes(f));
+    if (modeForSet(f, uid)) SetMinMaxMode(f, uid, modeOfBoxes(f));
     ShowDimmerNack(f);
-    GetDimmerInfo(f, uid);
-    GetMinimumLevel(f, uid);
-    GetMaximumLevel(f, uid);
-    GetMinMaxMode(f, uid);
+    ReadScope scope(f, uid, kLevelsReadName);
+    readLevelsBack(f, uid, GetMinMaxMode);
 }
 
 void ConnectDimmer(Form& f) {
+    RegisterRecordedRead(kResponseTimeReadName,
+                         [](Form& g, Uid uid, std::uint32_t) { GetOutputResponseTime(g, uid); });
+    RegisterRecordedRead(kCurveReadName, [](Form& g, Uid uid, std::uint32_t) { GetCurve(g, uid); });
+    RegisterRecordedRead(kFrequencyReadName, [](Form& g, Uid uid, std::uint32_t) {
+        readLevelsBack(g, uid, GetModulationFrequency);
+    });
+    RegisterRecordedRead(kModeReadName, [](Form& g, Uid uid, std::uint32_t) { GetMinMaxMode(g, uid); });
+    RegisterRecordedRead(kLevelsReadName,
+                         [](Form& g, Uid uid, std::uint32_t) { readLevelsBack(g, uid, GetMinMaxMode); });
     OnClick(f, "Button19", Button19Click);
     OnClick(f, "Button20", Button20Click);
     OnClick(f, "Button21", Button21Click);

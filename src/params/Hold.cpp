@@ -160,6 +160,21 @@ void enableSpecialSet(Form& f) {
     enable(f, "Button33");
 }
 
+// The hold reads made after the SETs, as the record keeps them.
+constexpr const char* kDmxHoldReadName = "dmx-hold-mode";
+constexpr const char* kMasterHoldReadName = "master-hold-mode";
+
+// Whether the hold mode a SET would write belongs to `uid`: one of its two ids was read from it, or
+// the user moved `chooser` since; otherwise one log line and nothing is sent.
+bool holdModeForSet(Form& f, Uid uid, std::uint16_t firstPid, std::uint16_t secondPid, const char* chooser,
+                    const char* what) {
+    // Neither id listed: the setters skip themselves and nothing goes out anyway.
+    if (!IsPidSupported(f, firstPid) && !IsPidSupported(f, secondPid)) return true;
+    const DeviceRecord* record = f.records.find(uid);
+    const std::uint16_t pid = record && record->latest(secondPid) ? secondPid : firstPid;
+    return ValueForSet(f, uid, pid, {chooser}, what);
+}
+
 } // namespace
 
 QString HoldModeName(int mode) {
@@ -353,27 +368,38 @@ void UpDown44Click(Form& f) {
 void Button18Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    if (!holdModeForSet(f, uid, codec::kPidDmxHoldMode, codec::kPidDmxIn1HoldMode, "UpDown2",
+                        "DMX hold mode"))
+        return;
     const std::uint16_t mode = f.params.Hold.HoldModeChoice;
     SetDmxHoldMode(f, uid, mode);
     f.clock.wait(kDmxHoldWaitMs);
     SetDmxIn1HoldMode(f, uid, mode);
     f.clock.wait(kDmxHoldWaitMs);
+    ReadScope scope(f, uid, kDmxHoldReadName);
     GetDmxHoldMode(f, uid);
 }
 
 void Button34Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    if (!holdModeForSet(f, uid, codec::kPidMasterHoldMode, codec::kPidDmxIn2HoldMode, "UpDown27",
+                        "Master hold mode"))
+        return;
     const std::uint16_t mode = f.params.Hold.MasterHoldModeChoice;
     SetMasterHoldMode(f, uid, mode);
     SetDmxIn2HoldMode(f, uid, mode);
     f.clock.wait(kMasterHoldWaitMs);
+    ReadScope scope(f, uid, kMasterHoldReadName);
     GetMasterHoldMode(f, uid);
 }
 
 void Button45Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    if (IsPidSupported(f, codec::kPidHoldLevel) &&
+        !ValueForSet(f, uid, codec::kPidHoldLevel, {"ScrollBar28"}, "Hold level"))
+        return;
     SetHoldLevel(f, uid, f.params.Hold.HoldLevel);
 }
 
@@ -388,6 +414,9 @@ void ScrollBar28Change(Form& f) {
 }
 
 void ConnectHold(Form& f) {
+    RegisterRecordedRead(kDmxHoldReadName, [](Form& g, Uid uid, std::uint32_t) { GetDmxHoldMode(g, uid); });
+    RegisterRecordedRead(kMasterHoldReadName,
+                         [](Form& g, Uid uid, std::uint32_t) { GetMasterHoldMode(g, uid); });
     OnClick(f, "Button18", Button18Click);
     OnClick(f, "Button34", Button34Click);
     OnClick(f, "Button45", Button45Click);

@@ -73,6 +73,32 @@ std::optional<std::uint16_t> pinOf(Form& f, const char* edit) {
     return std::nullopt;
 }
 
+// The Lock tab's reads as the record keeps them: the lock state GET (which also puts the default
+// PIN into Edit30), the lock state read after its SETs, and the config access GET.
+constexpr const char* kLockStateReadName = "lock-state";
+constexpr const char* kLockStateBackReadName = "lock-state-read-back";
+constexpr const char* kConfigAccessReadName = "config-access";
+
+// The PINs a SET sends must have been typed for this responder since its record was drawn; the
+// lock state GET's default PIN counts for the lock state SET. One log line otherwise.
+bool pinsForSet(Form& f, Uid uid, std::initializer_list<const char*> edits, bool defaultPinShown) {
+    bool all = true;
+    for (const char* edit : edits)
+        all = all && Entered(f, edit);
+    if (all || defaultPinShown) return true;
+    f.log.addLine("   Lock PIN of " + uidText(uid) + " was not entered: nothing sent.");
+    return false;
+}
+
+// True when the record of `uid` holds the Lock tab's own lock state GET (its default PIN is shown).
+bool lockStateGetRecorded(const Form& f, Uid uid) {
+    const DeviceRecord* record = f.records.find(uid);
+    if (!record) return false;
+    for (const RecordedRead& read : record->reads())
+        if (read.name == kLockStateReadName) return true;
+    return false;
+}
+
 } // namespace
 
 PinText ParsePin(const QString& text) {
@@ -98,8 +124,13 @@ QString DefaultLockPin(const Form& f) {
 
 void GetLockState(Form& f, Uid uid) {
     enable(f, {"Button24", "Button25", "Button26"}, false);
-    if (!ParamBegin(f, uid, kGetLock)) return;
+    // Another responder's state and names are not this one's: the fields show their start-up
+    // look until the answer comes, and the names are read afresh.
+    f.w<QLineEdit>("Edit23")->setText(QStringLiteral(" "));
+    f.w<QLineEdit>("Edit29")->clear();
     auto& lock = f.params.Lock;
+    lock.LockStateNames = {};
+    if (!ParamBegin(f, uid, kGetLock)) return;
     lock.LockStateShown = 0;
     const auto answer = Decode<codec::LockState>(f, ParamExchange(f, uid, kGetCommand, kPidLockState));
     if (!answer) return;
@@ -181,6 +212,7 @@ void SetConfigAccess(Form& f, Uid uid) {
 void Button24Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kLockStateReadName);
     GetLockState(f, uid);
     f.w<QLineEdit>("Edit30")->setText(DefaultLockPin(f));
     ClearNackLabels(f);
@@ -190,9 +222,13 @@ void Button25Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    SetLockState(f, uid);
+    // The state chosen must be the responder's (read) or the user's; so must the PIN.
+    if (!IsPidSupported(f, kPidLockState) || (ValueForSet(f, uid, kPidLockState, {"UpDown7"}, "Lock state") &&
+                                              pinsForSet(f, uid, {"Edit30"}, lockStateGetRecorded(f, uid))))
+        SetLockState(f, uid);
     ShowLockNack(f);
     f.clock.wait(kLockReadBackMs);
+    ReadScope scope(f, uid, kLockStateBackReadName);
     GetLockState(f, uid);
 }
 
@@ -200,41 +236,50 @@ void Button26Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    SetLockPin(f, uid);
+    if (!IsPidSupported(f, kPidLockPin) || pinsForSet(f, uid, {"Edit32", "Edit33"}, false))
+        SetLockPin(f, uid);
     ShowLockNack(f);
     f.clock.wait(kLockReadBackMs);
+    ReadScope scope(f, uid, kLockStateBackReadName);
     GetLockState(f, uid);
 }
 
 void Button27Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kConfigAccessReadName);
     GetConfigAccess(f, uid);
     ClearNackLabels(f);
 }
 
 namespace {
 
-void writeConfigAccess(Form& f, std::uint16_t value) {
+// `fromBar`: the value is the track bar's, which goes out only when it was read from the responder
+// or the user moved the bar; "Set Permanent" writes its fixed value.
+void writeConfigAccess(Form& f, std::uint16_t value, bool fromBar) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     ClearNackLabels(f);
-    f.params.Lock.ConfigAccessValue = value;
-    SetConfigAccess(f, uid);
+    if (!fromBar || !IsPidSupported(f, kPidConfigAccess) ||
+        ValueForSet(f, uid, kPidConfigAccess, {"TrackBar1"}, "Config access")) {
+        f.params.Lock.ConfigAccessValue = value;
+        SetConfigAccess(f, uid);
+    }
     ShowLockNack(f);
     f.clock.wait(kLockReadBackMs);
+    ReadScope scope(f, uid, kConfigAccessReadName);
     GetConfigAccess(f, uid);
 }
 
 } // namespace
 
 void Button28Click(Form& f) {
-    writeConfigAccess(f, std::uint16_t(f.w<QSlider>("TrackBar1")->value()));
+    writeConfigAccess(f, std::uint16_t(f.w<QSlider>("TrackBar1")->value()), true);
 }
 
 // Writes 250, not 255: a responder that keeps 250 is shown with 250 minutes.
 void Button29Click(Form& f) {
-    writeConfigAccess(f, kAccessPermanentWritten);
+    writeConfigAccess(f, kAccessPermanentWritten, false);
 }
 
 void UpDown7Click(Form& f) {
@@ -248,6 +293,10 @@ void TrackBar1Change(Form& f) {
 }
 
 void ConnectLock(Form& f) {
+    RegisterRecordedRead(kLockStateReadName, [](Form& g, Uid, std::uint32_t) { Button24Click(g); });
+    RegisterRecordedRead(kLockStateBackReadName,
+                         [](Form& g, Uid uid, std::uint32_t) { GetLockState(g, uid); });
+    RegisterRecordedRead(kConfigAccessReadName, [](Form& g, Uid, std::uint32_t) { Button27Click(g); });
     OnClick(f, "Button24", Button24Click);
     OnClick(f, "Button25", Button25Click);
     OnClick(f, "Button26", Button26Click);

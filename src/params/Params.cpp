@@ -28,6 +28,8 @@ void ConnectParams(Form& f) {
     // First, so that every page handler connected below sees its control as entered.
     ConnectDeviceView(f);
     ConnectReadAll(f);
+    ConnectAddressingReads(f);
+    ConnectDeviceInfoReads(f);
     // Config tab and the frame.
     OnClick(f, "Button2", Button2Click);
     OnClick(f, "Button3", Button3Click);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "params/ParamAccess.h"
 #include "rdm/codec/Status.h"
@@ -53,6 +54,15 @@ constexpr NumberRow kLampHours{
 constexpr NumberRow kPowerCycles{
     {kPidDevicePowerCycles, true, "Getting Startups of Device "}, NumberWidth::Bits32, "Edit19", "  "};
 
+// A counter field's look before its read: what start-up shows (one blank). A responder without
+// the counter then shows no other responder's count.
+const QString kCounterUnread = QStringLiteral(" ");
+
+std::optional<std::uint32_t> readCounter(Form& f, Uid uid, const NumberRow& row) {
+    f.w<QLineEdit>(QString::fromLatin1(row.edit))->setText(kCounterUnread);
+    return ReadRow(f, uid, row);
+}
+
 } // namespace
 
 QString StatusMessageText(std::uint16_t id, std::uint16_t data1, std::uint16_t data2,
@@ -96,15 +106,15 @@ void GetStatusMessages(Form& f, Uid uid) {
 }
 
 void GetDeviceHours(Form& f, Uid uid) {
-    ReadRow(f, uid, kDeviceHours);
+    readCounter(f, uid, kDeviceHours);
     f.w<QPushButton>("Button3")->setEnabled(true);
 }
 
 void GetLampHours(Form& f, Uid uid) {
-    ReadRow(f, uid, kLampHours);
+    readCounter(f, uid, kLampHours);
 }
 void GetDevicePowerCycles(Form& f, Uid uid) {
-    ReadRow(f, uid, kPowerCycles);
+    readCounter(f, uid, kPowerCycles);
 }
 
 void GetCommsStatus(Form& f, Uid uid) {

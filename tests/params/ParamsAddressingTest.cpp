@@ -6,6 +6,7 @@
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "support/ParamsTestFixture.h"
+#include "support/UserEntry.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
 
@@ -35,7 +36,7 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
     startAndSelect(kAddressed);
     for (const Case& c : cases) {
         dialogs.messages.clear();
-        w<QLineEdit>("Edit3")->setText(c.field);
+        typeInto(w<QLineEdit>("Edit3"), c.field);
         w<QPushButton>("Button4")->setEnabled(true);
         const std::size_t mark = packetMark();
         const qsizetype logMark = log().size();
@@ -77,11 +78,12 @@ TEST_F(ParamsAddressing, WithNothingSelectedAddressAndPersonalityGoToAll) {
     startAndSelect(kAddressed);
     GetSupportedParameters(f(), kAddressed); // lists DMX_PERSONALITY
     selectNone();
-    w<QLineEdit>("Edit3")->setText("42");
+    typeInto(w<QLineEdit>("Edit3"), "42");
     w<QPushButton>("Button4")->setEnabled(true);
     w<QPushButton>("Button5")->setEnabled(true);
     w<UpDown>("UpDown1")->setMax(3);
-    w<UpDown>("UpDown1")->setPosition(3);
+    w<UpDown>("UpDown1")->setPosition(2);
+    w<UpDown>("UpDown1")->click(UpDown::Up);
     const std::size_t mark = packetMark();
     click("Button4");
     click("Button5");

@@ -8,6 +8,7 @@
 #include "params/DeviceInfo.h"
 #include "rdm/codec/Identity.h"
 #include "support/ParamsTestFixture.h"
+#include "support/UserEntry.h"
 #include "views/UpDown.h"
 
 namespace lumivex::test {
@@ -212,7 +213,7 @@ TEST_F(ParamsDeviceInfo, LabelIsSentCutToThirtyTwoAndKeptInTheNameFile) {
     startAndSelect(kInfoDevice);
     GetSupportedParameters(f(), kInfoDevice);
     for (const QString& label : cases) {
-        w<QLineEdit>("Edit20")->setText(label);
+        typeInto(w<QLineEdit>("Edit20"), label);
         w<QPushButton>("Button3")->setEnabled(true);
         const std::size_t mark = packetMark();
         click("Button3");
@@ -232,7 +233,7 @@ TEST_F(ParamsDeviceInfo, UnsupportedLabelIsStillKeptAndAnUnwritableFileIsReporte
     addFixture(kInfoDevice, [](sim::FixtureDesign& s) { s.deviceLabel.reset(); });
     startAndSelect(kInfoDevice);
     GetSupportedParameters(f(), kInfoDevice);
-    w<QLineEdit>("Edit20")->setText("Front truss");
+    typeInto(w<QLineEdit>("Edit20"), "Front truss");
     w<QPushButton>("Button3")->setEnabled(true);
     const std::size_t mark = packetMark();
     click("Button3");
@@ -274,7 +275,7 @@ TEST_F(ParamsDeviceInfo, UnreadableNameFileIsNeverOverwritten) {
         startAndSelect(kInfoDevice);
         EXPECT_EQ(log().filter("devnames.lst"), QStringList{c.startLine});
         GetSupportedParameters(f(), kInfoDevice);
-        w<QLineEdit>("Edit20")->setText("Front truss");
+        typeInto(w<QLineEdit>("Edit20"), "Front truss");
         w<QPushButton>("Button3")->setEnabled(true);
         const qsizetype mark = log().size();
         click("Button3");

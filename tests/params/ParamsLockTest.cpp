@@ -10,6 +10,7 @@
 #include "params/Lock.h"
 #include "sim/LockRig.h"
 #include "support/ParamsTestFixture.h"
+#include "support/UserEntry.h"
 #include "views/UpDown.h"
 #include "window/TabTable.h"
 
@@ -40,7 +41,8 @@ class ParamsLock : public ParamsFixture {
     }
     UpDown* chooser() { return w<UpDown>("UpDown7"); }
     QString label(const char* name) { return w<QLabel>(name)->text(); }
-    void setText(const char* edit, const QString& text) { w<QLineEdit>(edit)->setText(text); }
+    // Typed as the user types it.
+    void setText(const char* edit, const QString& text) { typeInto(w<QLineEdit>(edit), text); }
 };
 
 TEST_F(ParamsLock, LockReadShowsDescriptionsChooserRangeAndTheLockedMessage) {

@@ -76,7 +76,9 @@ TEST_F(ParamsStatus, UnsupportedStatusShowsGreyOkWithoutAnExchange) {
     EXPECT_EQ(log().size(), mark);
 }
 
-TEST_F(ParamsStatus, CountersShowTheirValueAndKeepThePreviousWhenMissing) {
+// A counter that cannot be read shows the field's start-up look (one blank), never an earlier
+// value, which may be another responder's.
+TEST_F(ParamsStatus, CountersShowTheirValueAndTheUnreadLookWhenMissing) {
     auto& r = add(std::make_unique<sim::SimResponder>(kStatusDevice));
     answerWith(r, kPidDeviceHours, {0x00, 0x00, 0x12, 0x34});
     answerWith(r, kPidDevicePowerCycles, {0x00, 0x01, 0x00, 0x00});
@@ -90,7 +92,7 @@ TEST_F(ParamsStatus, CountersShowTheirValueAndKeepThePreviousWhenMissing) {
     GetLampHours(f(), kStatusDevice);
     GetDevicePowerCycles(f(), kStatusDevice);
     EXPECT_EQ(text("Edit21"), "  4660");
-    EXPECT_EQ(text("Edit22"), "  77");
+    EXPECT_EQ(text("Edit22"), " ");
     EXPECT_EQ(text("Edit19"), "  65536");
     EXPECT_TRUE(w<QPushButton>("Button3")->isEnabled());
     EXPECT_TRUE(logSince(mark).contains("Getting device hours of Device7FF000000A01"));
@@ -103,7 +105,7 @@ TEST_F(ParamsStatus, CountersShowTheirValueAndKeepThePreviousWhenMissing) {
     const std::size_t packets = packetMark();
     GetDeviceHours(f(), kStatusDevice);
     EXPECT_EQ(parameterRequestsSince(packets), 0u);
-    EXPECT_EQ(text("Edit21"), "  4660");
+    EXPECT_EQ(text("Edit21"), " ");
     EXPECT_TRUE(w<QPushButton>("Button3")->isEnabled());
 }
 
