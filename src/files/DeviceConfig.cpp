@@ -797,7 +797,8 @@ bool readInSave(const Form& f, Uid uid, std::uint16_t pid, std::uint64_t since) 
 bool ownValue(const Form& f, Uid uid, const ConfigRow& row, std::uint64_t since) {
     if (sameKey(row.key, "IDENTIFY")) return true;
     if (const std::uint16_t pid = readPidOf(row)) return readInSave(f, uid, pid, since);
-    if (std::all_of(row.pids.begin(), row.pids.end(), [](std::uint16_t pid) { return pid == 0; })) return true;
+    if (std::all_of(row.pids.begin(), row.pids.end(), [](std::uint16_t pid) { return pid == 0; }))
+        return true;
     return std::any_of(row.pids.begin(), row.pids.end(), [&](std::uint16_t pid) {
         return pid != 0 && IsPidSupported(f, pid) && readInSave(f, uid, pid, since);
     });
@@ -840,14 +841,15 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
 
     KeyValueList list;
     std::vector<std::string> notRead;
-    const bool relaysRead = std::any_of(std::begin(kRelayRows), std::end(kRelayRows), [&](const RelayRow& row) {
-        return IsPidSupported(f, row.pid) && readInSave(f, uid, row.pid, since);
-    });
+    const bool relaysRead =
+        std::any_of(std::begin(kRelayRows), std::end(kRelayRows), [&](const RelayRow& row) {
+            return IsPidSupported(f, row.pid) && readInSave(f, uid, row.pid, since);
+        });
     for (const ConfigRow& row : kRows) {
         if (conditionHolds(f, row)) {
             auto value = row.read(f, uid, source);
-            const bool own = sameKey(row.key, "MPCOUNT") ? relaysRead || value == number(0)
-                                                         : ownValue(f, uid, row, since);
+            const bool own =
+                sameKey(row.key, "MPCOUNT") ? relaysRead || value == number(0) : ownValue(f, uid, row, since);
             if (value && own)
                 list.set(row.key, *value);
             else if (value)

@@ -292,7 +292,8 @@ bool relayValuesFor(Form& f, Uid uid, std::uint16_t pid, const char* RelayContro
 
 // The address field shows the responder's DEVICE_INFO (or its start address) or what the user typed.
 bool relayAddressFor(Form& f, Uid uid) {
-    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(kPidDeviceInfo)) return true;
+    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(kPidDeviceInfo))
+        return true;
     return ValueForSet(f, uid, kPidDmxStartAddress, {"Edit53"}, "DMX start address");
 }
 
@@ -302,7 +303,8 @@ void Button31Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     auto& relays = f.params.Relays;
-    if (relayBox(f, "CheckBox17")->isEnabled() && ValueForSet(f, uid, kPidFastMode, {"CheckBox17"}, "Fast mode"))
+    if (relayBox(f, "CheckBox17")->isEnabled() &&
+        ValueForSet(f, uid, kPidFastMode, {"CheckBox17"}, "Fast mode"))
         SetFastMode(f, uid, modeByte(f, "CheckBox17"));
     if (relayBox(f, "CheckBox18")->isEnabled() &&
         ValueForSet(f, uid, kPidExclusiveMode, {"CheckBox18"}, "Exclusive mode"))

@@ -136,8 +136,10 @@ class RecordWritesSpecial : public PidFixture {
     void dragOnMap(int from, int to) {
         QWidget* box = w("PaintBox1");
         const auto at = [](int slot) { return QPoint((slot % 32) * 16 + 8, (slot / 32) * 16 + 8); };
-        const auto send = [box](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(pos), QPointF(box->mapToGlobal(pos)), button, held, Qt::NoModifier);
+        const auto send = [box](QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                                Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(pos), QPointF(box->mapToGlobal(pos)), button, held,
+                              Qt::NoModifier);
             QApplication::sendEvent(box, &event);
         };
         send(QEvent::MouseButtonPress, at(from), Qt::LeftButton, Qt::LeftButton);
@@ -332,6 +334,18 @@ TEST_F(RecordWritesSpecial, SaveAllWritesEachResponderItsOwnValues) {
     click("Button46");
     EXPECT_EQ(fileValue(kRespA, "FAST_MODE"), "0");
     EXPECT_EQ(fileValue(kRespB, "FAST_MODE"), std::nullopt);
+}
+
+// "Save selected device" with nothing selected saves the responder read last: its own address
+// and personality, not the empty fields the window shows without a selection.
+TEST_F(RecordWritesSpecial, SaveWithNothingSelectedTakesTheResponderReadLastOwnAddress) {
+    buildRig();
+    select(kRespB);
+    click("Button2");
+    selectNone();
+    click("Button46");
+    EXPECT_EQ(fileValue(kRespB, "STARTADR"), "100");
+    EXPECT_EQ(fileValue(kRespB, "PERSONALITY"), "2");
 }
 
 // Case 5: the adv. function row keeps no other parameter's or responder's values: after another

@@ -262,8 +262,9 @@ TEST_F(PatchTest, DragKeepsTheFootprintInsideTheUniverse) {
         const std::size_t packets = packetMark();
         click("Button7");
         // A responder left where it was read is not written.
-        const auto expected = c.written == c.start ? std::map<Uid, std::vector<int>>{}
-                                                   : std::map<Uid, std::vector<int>>{{rigUid(1), {c.written}}};
+        const auto expected = c.written == c.start
+                                  ? std::map<Uid, std::vector<int>>{}
+                                  : std::map<Uid, std::vector<int>>{{rigUid(1), {c.written}}};
         EXPECT_EQ(addressesSet(packets), expected);
     }
 }
