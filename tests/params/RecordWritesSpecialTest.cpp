@@ -67,9 +67,12 @@ class RecordWritesSpecial : public PidFixture {
         d.deviceLabel = b ? "" : "Stage left";
         d.languages = {0x6465, 0x656E};
         d.panTilt = true;
-        d.dimmer->curvePoints = {{0, 31, 63, 95, 127, 159, 191, 223, 255},
-                                 b ? std::array<std::uint8_t, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}
-                                   : std::array<std::uint8_t, 9>{9, 30, 60, 90, 120, 150, 180, 210, 240}};
+        if (b)
+            d.dimmer->curvePoints = {{0, 31, 63, 95, 127, 159, 191, 223, 255}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+        else
+            d.dimmer->curvePoints = {{0, 31, 63, 95, 127, 159, 191, 223, 255},
+                                     {9, 30, 60, 90, 120, 150, 180, 210, 240},
+                                     {5, 35, 65, 95, 125, 155, 185, 215, 245}};
         auto& fixture = add(std::make_unique<sim::Fixture>(uid, std::move(d)));
         fixture.language = b ? 0x656E : 0x6465;
         fixture.curve = 2;
@@ -293,22 +296,30 @@ TEST_F(RecordWritesSpecial, SubDeviceSwitchLeavesThe16BitModeAlone) {
 TEST_F(RecordWritesSpecial, CurveGoesOnlyToTheResponderItWasReadFrom) {
     buildRig();
     select(kRespA);
-    click("Button2");
-    click("Button38");
+    click("Button2"); // reads curve 2, the one in use
+    w<UpDown>("UpDown48")->setPosition(3);
+    click("Button38"); // the editor reads curve 3
+    ASSERT_EQ(w<UpDown>("UpDown30")->position(), 5);
     select(kRespB);
-    click("Button2"); // B's read-all reads its curve in use
-    // The editor shows A's curve 2 again once A is drawn; B's record has no read of curve 2 by
-    // the editor, so the editor's curve is B's.
+    EXPECT_TRUE(w("UpDown30")->isHidden()) << "B not read: the editor's empty look";
+    EXPECT_TRUE(w("Button41")->isHidden());
+    std::size_t mark = packetMark();
+    click("Button41");
+    EXPECT_TRUE(requests(kPidCurve, kSetCommand, mark).empty());
+    click("Button2"); // B's read-all reads its curve 2
+    // A drawn again shows the curve its editor read last, B the one its read-all read.
     select(kRespA);
-    EXPECT_EQ(w<UpDown>("UpDown30")->position(), 9) << "A's curve drawn from its record";
+    EXPECT_EQ(w<UpDown>("UpDown30")->position(), 5) << "A's curve 3 drawn from its record";
+    EXPECT_EQ(text("Edit68"), "3");
     select(kRespB);
-    EXPECT_EQ(w<UpDown>("UpDown30")->position(), 0) << "B's curve drawn from its record";
-    const std::size_t mark = packetMark();
+    EXPECT_EQ(w<UpDown>("UpDown31")->position(), 1) << "B's curve 2 drawn from its record";
+    mark = packetMark();
     click("Button41");
     const auto sets = requests(kPidCurve, kSetCommand, mark);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(uidFromBytes(&sets[0][kRdmDestination]), kRespB);
-    EXPECT_EQ(packB->handle(kGetCommand, kPidCurve, {2}).data[4], 0);
+    EXPECT_EQ(dataOf(sets[0])[0], 2);
+    EXPECT_EQ(packB->handle(kGetCommand, kPidCurve, {2}).data[5], 1);
 }
 
 // Case 4: "Save all" writes each responder's own values; a value one of them did not give (a
