@@ -31,7 +31,7 @@ namespace {
 constexpr Uid kRespA = makeUid(0x7FF0, 0x20000B02);
 constexpr Uid kRespB = makeUid(0x7FF0, 0x20000A01);
 
-constexpr std::uint16_t kPidCurve = 0xDCCD;
+constexpr std::uint16_t kUserCurvePid = 0xDCCD;
 // The parameters of these pages whose GET answers show a responder's state.
 constexpr std::uint16_t kWatchedPids[] = {
     0x00F0, 0x00E0,                         // start address, personality
@@ -50,8 +50,8 @@ WatchedState stateOfResponder(sim::SimResponder& r) {
         if (reply.kind == sim::SimReply::Ack) state[{pid, 0}] = reply.data;
     }
     for (std::uint8_t curve = 2; curve <= 4; ++curve) {
-        const sim::SimReply reply = r.handle(kGetCommand, kPidCurve, {curve});
-        if (reply.kind == sim::SimReply::Ack) state[{kPidCurve, curve}] = reply.data;
+        const sim::SimReply reply = r.handle(kGetCommand, kUserCurvePid, {curve});
+        if (reply.kind == sim::SimReply::Ack) state[{kUserCurvePid, curve}] = reply.data;
     }
     return state;
 }
@@ -305,7 +305,7 @@ TEST_F(RecordWritesSpecial, CurveGoesOnlyToTheResponderItWasReadFrom) {
     EXPECT_TRUE(w("Button41")->isHidden());
     std::size_t mark = packetMark();
     click("Button41");
-    EXPECT_TRUE(requests(kPidCurve, kSetCommand, mark).empty());
+    EXPECT_TRUE(requests(kUserCurvePid, kSetCommand, mark).empty());
     click("Button2"); // B's read-all reads its curve 2
     // A drawn again shows the curve its editor read last, B the one its read-all read.
     select(kRespA);
@@ -315,11 +315,11 @@ TEST_F(RecordWritesSpecial, CurveGoesOnlyToTheResponderItWasReadFrom) {
     EXPECT_EQ(w<UpDown>("UpDown31")->position(), 1) << "B's curve 2 drawn from its record";
     mark = packetMark();
     click("Button41");
-    const auto sets = requests(kPidCurve, kSetCommand, mark);
+    const auto sets = requests(kUserCurvePid, kSetCommand, mark);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(uidFromBytes(&sets[0][kRdmDestination]), kRespB);
     EXPECT_EQ(dataOf(sets[0])[0], 2);
-    EXPECT_EQ(packB->handle(kGetCommand, kPidCurve, {2}).data[5], 1);
+    EXPECT_EQ(packB->handle(kGetCommand, kUserCurvePid, {2}).data[5], 1);
 }
 
 // Case 4: "Save all" writes each responder's own values; a value one of them did not give (a
