@@ -158,7 +158,10 @@ std::optional<std::string> readDeviceType(Form& f, Uid, const AddressSource& sou
 }
 
 std::optional<std::string> readPersonality(Form& f, Uid, const AddressSource& source) {
-    if (!source.own) return number(f.params.CurrentPersonality);
+    if (!source.own) {
+        if (f.params.CurrentPersonality == 0) return std::nullopt;
+        return number(f.params.CurrentPersonality);
+    }
     if (!source.info || source.info->personality == 0) return std::nullopt;
     return number(source.info->personality);
 }
@@ -774,6 +777,33 @@ std::string DeviceConfigFileName(Uid uid) {
 
 namespace {
 
+// The parameter a key's value was read with, where the save reads it and a failed read would
+// leave another responder's value in the control the key is taken from; 0: none of that kind.
+std::uint16_t readPidOf(const ConfigRow& row) {
+    if (sameKey(row.key, "DEVICELABEL")) return kPidDeviceLabel;
+    return 0;
+}
+
+// True when the record of `uid` holds an acknowledged answer of `pid` that came in this save.
+bool readInSave(const Form& f, Uid uid, std::uint16_t pid, std::uint64_t since) {
+    const DeviceRecord* record = f.records.find(uid);
+    const RecordedExchange* x = record ? record->latest(pid) : nullptr;
+    return x && x->tickMs >= since;
+}
+
+// Whether the key's value is the saved responder's own: the save read it from that responder.
+// Keys of no parameter (the UID, the model, the address source) and IDENTIFY (the program's own
+// flag, not read) are always its own.
+bool ownValue(const Form& f, Uid uid, const ConfigRow& row, std::uint64_t since) {
+    if (sameKey(row.key, "IDENTIFY")) return true;
+    if (const std::uint16_t pid = readPidOf(row)) return readInSave(f, uid, pid, since);
+    if (std::all_of(row.pids.begin(), row.pids.end(), [](std::uint16_t pid) { return pid == 0; }))
+        return true;
+    return std::any_of(row.pids.begin(), row.pids.end(), [&](std::uint16_t pid) {
+        return pid != 0 && IsPidSupported(f, pid) && readInSave(f, uid, pid, since);
+    });
+}
+
 // The save; `ownAddress`: the start address and personality come from the responder's own
 // DEVICE_INFO instead of the Config tab.
 void saveDevice(Form& f, Uid uid, bool ownAddress) {
@@ -787,6 +817,10 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
         return;
     }
     f.log.addLine("--- Collecting data for file  " + name);
+    // What this save reads is the responder's own; a value a read of it did not bring (no
+    // answer, a NACK) is left out rather than taken from the window, which may show another
+    // responder's.
+    const std::uint64_t since = f.clock.tickMs();
 
     GetSupportedParameters(f, uid);
     AddressSource source;
@@ -806,20 +840,41 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
     }
 
     KeyValueList list;
+    std::vector<std::string> notRead;
+    const bool relaysRead =
+        std::any_of(std::begin(kRelayRows), std::end(kRelayRows), [&](const RelayRow& row) {
+            return IsPidSupported(f, row.pid) && readInSave(f, uid, row.pid, since);
+        });
     for (const ConfigRow& row : kRows) {
         if (conditionHolds(f, row)) {
-            if (auto value = row.read(f, uid, source)) list.set(row.key, *value);
+            auto value = row.read(f, uid, source);
+            const bool own =
+                sameKey(row.key, "MPCOUNT") ? relaysRead || value == number(0) : ownValue(f, uid, row, since);
+            if (value && own)
+                list.set(row.key, *value);
+            else if (value)
+                notRead.push_back(row.key);
         }
         if (row.progressAfter != kKeep) setProgress(f, row.progressAfter);
     }
-    const int relays = std::min<int>(f.params.Relays.RelayCount, kMaxRelays);
+    const int relays = relaysRead ? std::min<int>(f.params.Relays.RelayCount, kMaxRelays) : 0;
     for (const RelayRow& row : kRelayRows) {
         if (IsPidSupported(f, row.pid)) {
             if (row.reread) row.reread(f, uid);
-            for (int relay = 1; relay <= relays; ++relay)
-                list.set(relayKey(row, relay), number(row.read(f, relay)));
+            if (readInSave(f, uid, row.pid, since)) {
+                for (int relay = 1; relay <= relays; ++relay)
+                    list.set(relayKey(row, relay), number(row.read(f, relay)));
+            } else if (relays > 0) {
+                notRead.push_back(std::string(row.prefix) + "..");
+            }
         }
         setProgress(f, row.progressAfter);
+    }
+    if (!notRead.empty()) {
+        std::string keys;
+        for (const std::string& key : notRead)
+            keys += (keys.empty() ? "" : ", ") + key;
+        f.log.addLine("   not read from " + uidText(uid) + ", left out: " + keys);
     }
 
     if (!list.save(f.file(name))) {
@@ -898,9 +953,11 @@ void Button46Click(Form& f) {
         } else if (uid == 0) {
             return; // nothing selected and nothing read yet
         }
-        // The Config tab shows the address and personality of the responder read last; another
-        // responder selected since gives its own.
-        saveDevice(f, uid, uid != f.params.LastReadDevice);
+        // The Config tab shows the address and personality of the responder read last while the
+        // pages show it; another responder (or that one with the pages showing another) gives its
+        // own.
+        const bool shown = f.view.shown && *f.view.shown == uid;
+        saveDevice(f, uid, uid != f.params.LastReadDevice || !shown);
     } else if (position == 1) {
         KeepShownDevice keep(f);
         for (int i = 0; i < f.devices.DeviceCount; ++i) {

@@ -278,13 +278,40 @@ void Button30Click(Form& f) {
     GetTriggerPolarity(f, uid);
 }
 
+namespace {
+
+// Whether the relay parameter `pid` holds values of `uid`: read from it, or changed by the user on
+// one of `inputs` (one of a field's three choosers of each relay) since the page showed it.
+bool relayValuesFor(Form& f, Uid uid, std::uint16_t pid, const char* RelayControls::*first,
+                    const char* RelayControls::*second, const char* RelayControls::*third, const char* what) {
+    for (const RelayControls& c : kRelay)
+        for (auto member : {first, second, third})
+            if (member && Entered(f, c.*member)) return true;
+    return ValueForSet(f, uid, pid, {}, what);
+}
+
+// The address field shows the responder's DEVICE_INFO (or its start address) or what the user typed.
+bool relayAddressFor(Form& f, Uid uid) {
+    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(kPidDeviceInfo))
+        return true;
+    return ValueForSet(f, uid, kPidDmxStartAddress, {"Edit53"}, "DMX start address");
+}
+
+} // namespace
+
 void Button31Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     auto& relays = f.params.Relays;
-    if (relayBox(f, "CheckBox17")->isEnabled()) SetFastMode(f, uid, modeByte(f, "CheckBox17"));
-    if (relayBox(f, "CheckBox18")->isEnabled()) SetExclusiveMode(f, uid, modeByte(f, "CheckBox18"));
-    for (int i = 0; i < kMaxRelays; ++i) {
+    if (relayBox(f, "CheckBox17")->isEnabled() &&
+        ValueForSet(f, uid, kPidFastMode, {"CheckBox17"}, "Fast mode"))
+        SetFastMode(f, uid, modeByte(f, "CheckBox17"));
+    if (relayBox(f, "CheckBox18")->isEnabled() &&
+        ValueForSet(f, uid, kPidExclusiveMode, {"CheckBox18"}, "Exclusive mode"))
+        SetExclusiveMode(f, uid, modeByte(f, "CheckBox18"));
+    const bool slotsOwn = relayValuesFor(f, uid, kPidInternalPatching, &RelayControls::slotUpDown, nullptr,
+                                         nullptr, "Internal patching");
+    for (int i = 0; slotsOwn && i < kMaxRelays; ++i) {
         const RelayControls& c = kRelay[i];
         if (!relayEdit(f, c.slotField)->isEnabled()) continue;
         if (!relays.SlotKnown[std::size_t(i)]) {
@@ -294,17 +321,22 @@ void Button31Click(Form& f) {
         }
         SetInternalPatching(f, uid, i + 1, std::uint8_t(upDown(f, c.slotUpDown)->position()));
     }
-    for (int i = 0; i < kMaxRelays; ++i) {
+    const bool polarityOwn = relayValuesFor(f, uid, kPidTriggerPolarity, &RelayControls::polarityUpDown,
+                                            nullptr, nullptr, "Trigger polarity");
+    for (int i = 0; polarityOwn && i < kMaxRelays; ++i) {
         if (relayEdit(f, kRelay[i].polarityField)->isEnabled())
             SetTriggerPolarity(f, uid, i + 1, relays.RelayPolarityBytes[std::size_t(i)]);
     }
-    for (int i = 0; i < kMaxRelays; ++i) {
+    const bool monostableOwn =
+        relayValuesFor(f, uid, kPidMonostableTime, &RelayControls::monostableUpDown, &RelayControls::slowBox,
+                       &RelayControls::cutoffBox, "Monostable time");
+    for (int i = 0; monostableOwn && i < kMaxRelays; ++i) {
         if (!relayEdit(f, kRelay[i].monostableField)->isEnabled()) continue;
         const std::uint8_t code = monostableCode(f, i);
         relays.RelayMonostableCodes[std::size_t(i)] = code;
         SetMonostableTime(f, uid, i + 1, code);
     }
-    if (relayEdit(f, "Edit53")->isEnabled()) SetDmxStartAddressRelays(f, uid);
+    if (relayEdit(f, "Edit53")->isEnabled() && relayAddressFor(f, uid)) SetDmxStartAddressRelays(f, uid);
     f.clock.wait(kWriteReadBackMs);
     GetDeviceInfo(f, uid);
     GetInternalPatching(f, uid);

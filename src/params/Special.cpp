@@ -256,9 +256,46 @@ void SetDaliRepeat(Form& f, Uid uid, std::uint16_t value) {
     setByte(f, uid, kSetDaliRepeat, value);
 }
 
+namespace {
+
+// The page's GET as the record keeps it; its context is the diagnostic block asked for.
+constexpr const char* kSpecialReadName = "special";
+
+// A switch byte as the responder answered its read.
+std::uint8_t recordedSwitch(const DeviceRecord& record, std::uint16_t pid) {
+    const auto byte = record.value<ByteValue>(pid);
+    return byte ? byte->value : kOff;
+}
+
+// The 16-bit modes share one box, which shows the mode read last. A mode is written only when
+// the user changed the box (both take it) or when it was read: then it goes back as read, never
+// as the box shows the other mode.
+void write16BitModes(Form& f, Uid uid) {
+    const bool changed = Entered(f, "CheckBox23");
+    const DeviceRecord* record = f.records.find(uid);
+    struct Mode {
+        std::uint16_t pid;
+        void (*set)(Form&, Uid, std::uint16_t);
+        const char* what;
+    };
+    for (const Mode& mode : {Mode{kPid16BitMode, Set16BitMode, "16 bit mode"},
+                             Mode{kPid16BitReceiveMode, Set16BitReceiveMode, "16 bit receive mode"}}) {
+        if (changed) {
+            mode.set(f, uid, onOff(f, "CheckBox23"));
+        } else if (record && record->value<ByteValue>(mode.pid)) {
+            mode.set(f, uid, recordedSwitch(*record, mode.pid));
+        } else if (IsPidSupported(f, mode.pid)) {
+            ValueForSet(f, uid, mode.pid, {}, mode.what);
+        }
+    }
+}
+
+} // namespace
+
 void Button32Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kSpecialReadName, std::uint32_t(f.w<UpDown>("UpDown26")->position()));
     GetDeviceInfo(f, uid);
     GetFullPidList(f, uid);
     GetSubdeviceMode(f, uid);
@@ -278,41 +315,52 @@ void Button32Click(Form& f) {
 void Button33Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
-    // Each step runs only while its control is enabled (a read enabled it), then pauses.
-    auto step = [&f](const char* control, auto&& write) {
+    // Each step runs only while its control is enabled (a read enabled it) and holds a value read
+    // from this responder or set by the user since, then pauses.
+    auto step = [&f, uid](const char* control, std::uint16_t pid, std::initializer_list<const char*> inputs,
+                          const char* what, auto&& write) {
         if (!enabled(f, control)) return;
+        if (pid != 0 && !ValueForSet(f, uid, pid, inputs, what)) return;
         write();
         f.clock.wait(kStepPauseMs);
     };
-    step("CheckBox19", [&] { SetFullPidList(f, uid, onOff(f, "CheckBox19")); });
-    step("CheckBox20", [&] { SetSubdeviceMode(f, uid, onOff(f, "CheckBox20")); });
-    step("CheckBox23", [&] {
-        Set16BitMode(f, uid, onOff(f, "CheckBox23"));
-        Set16BitReceiveMode(f, uid, onOff(f, "CheckBox23"));
-    });
-    step("CheckBox24", [&] { SetDaliRepeat(f, uid, onOff(f, "CheckBox24")); });
-    step("Edit56", [&] {
+    step("CheckBox19", kPidFullPidList, {"CheckBox19"}, "Full PID list",
+         [&] { SetFullPidList(f, uid, onOff(f, "CheckBox19")); });
+    step("CheckBox20", kPidSubdeviceMode, {"CheckBox20"}, "SubDevice mode",
+         [&] { SetSubdeviceMode(f, uid, onOff(f, "CheckBox20")); });
+    step("CheckBox23", 0, {}, "", [&] { write16BitModes(f, uid); });
+    step("CheckBox24", kPidDaliRepeat, {"CheckBox24"}, "DALI repeat mode",
+         [&] { SetDaliRepeat(f, uid, onOff(f, "CheckBox24")); });
+    step("Edit56", kPidDaliDecades, {"UpDown28"}, "DALI decades", [&] {
         if (!f.params.Special.DaliDecadesKnown) {
             f.log.addLine("   DALI decades left as the responder has them");
             return;
         }
         SetDaliDecades(f, uid, std::uint16_t(f.w<UpDown>("UpDown28")->position()));
     });
-    step("Edit70", [&] { writeSerial(f, uid); });
-    step("Edit72", [&] { SetPowerState(f, uid); });
-    step("Edit73", [&] { writeLanguage(f, uid); });
-    step("CheckBox26", [&] {
+    // Only typed: the serial's own check says so.
+    step("Edit70", 0, {}, "", [&] { writeSerial(f, uid); });
+    step("Edit72", kPidPowerState, {"UpDown44"}, "Power state", [&] { SetPowerState(f, uid); });
+    step("Edit73", kPidLanguage, {"UpDown45"}, "Language", [&] { writeLanguage(f, uid); });
+    step("CheckBox26", kPidDisplayInvert, {"CheckBox26", "CheckBox27"}, "Display invert", [&] {
         const std::uint16_t value = specialBox(f, "CheckBox27")->isChecked()   ? kDisplayAuto
                                     : specialBox(f, "CheckBox26")->isChecked() ? kDisplayOn
                                                                                : kDisplayOff;
         SetDisplayInvert(f, uid, value);
     });
-    step("CheckBox30", [&] { SetPanInvert(f, uid, specialBox(f, "CheckBox30")->isChecked() ? 1 : 0); });
-    step("CheckBox31", [&] { SetTiltInvert(f, uid, specialBox(f, "CheckBox31")->isChecked() ? 1 : 0); });
-    step("CheckBox32", [&] { SetPanTiltSwap(f, uid, specialBox(f, "CheckBox32")->isChecked() ? 1 : 0); });
+    step("CheckBox30", kPidPanInvert, {"CheckBox30"}, "PAN invert",
+         [&] { SetPanInvert(f, uid, specialBox(f, "CheckBox30")->isChecked() ? 1 : 0); });
+    step("CheckBox31", kPidTiltInvert, {"CheckBox31"}, "TILT invert",
+         [&] { SetTiltInvert(f, uid, specialBox(f, "CheckBox31")->isChecked() ? 1 : 0); });
+    step("CheckBox32", kPidPanTiltSwap, {"CheckBox32"}, "PAN/TILT swap",
+         [&] { SetPanTiltSwap(f, uid, specialBox(f, "CheckBox32")->isChecked() ? 1 : 0); });
 }
 
 void ConnectSpecial(Form& f) {
+    RegisterRecordedRead(kSpecialReadName, [](Form& form, Uid, std::uint32_t block) {
+        form.w<UpDown>("UpDown26")->setPosition(int(block));
+        Button32Click(form);
+    });
     OnClick(f, "Button32", Button32Click);
     OnClick(f, "Button33", Button33Click);
     for (const char* name :

@@ -37,6 +37,9 @@ constexpr std::size_t kCurveFileLimit = 64 * kKiB;
 constexpr int kLogBesideCurve = 625;
 constexpr int kLogBesideEditor = 376;
 
+// The editor's GET as the record keeps it; its context is the curve asked for.
+constexpr const char* kCurveReadName = "user-curve";
+
 UserCurveState& state(Form& f) {
     return f.params.Curve;
 }
@@ -166,6 +169,13 @@ void WriteUserCurve(Form& f, Uid uid) {
         f.log.addLine("   not written: the curve was not read in full from the device");
         return;
     }
+    // The curve in the editor is this responder's: its record holds the read of that curve.
+    const DeviceRecord* record = f.records.find(uid);
+    const std::vector<std::uint8_t> asked{curveNumber(f)};
+    if (!record || (!record->latest(kPidUserCurve) && !record->latest(kPidUserCurve, asked))) {
+        f.log.addLine("   user curve of " + uidText(uid) + " was not read nor entered: nothing sent.");
+        return;
+    }
     ParamExchange(f, uid, kSetCommand, kPidUserCurve, s.UserCurve.data(), s.UserCurve.size());
 }
 
@@ -200,6 +210,7 @@ void DrawCurveEditor(Form& f) {
 void Button38Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
+    ReadScope scope(f, uid, kCurveReadName, std::uint32_t(f.w<UpDown>("UpDown48")->position()));
     ClearCurveView(f);
     if (pointChooser(f, 0)->isHidden()) {
         for (std::size_t k = 0; k < kPointCount; ++k)
@@ -296,6 +307,10 @@ void Button52Click(Form& f) {
 }
 
 void ConnectUserCurve(Form& f) {
+    RegisterRecordedRead(kCurveReadName, [](Form& form, Uid, std::uint32_t curve) {
+        form.w<UpDown>("UpDown48")->setPosition(int(curve));
+        Button38Click(form);
+    });
     view(f)->setVisible(false);
     OnClick(f, "Button38", Button38Click);
     OnClick(f, "Button41", Button41Click);

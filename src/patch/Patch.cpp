@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "params/ParamAccess.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
 #include "views/PaintBox.h"
@@ -31,16 +32,6 @@ std::string uidOf(Uid uid) {
 // A detail line about one responder.
 void logAbout(Form& f, Uid uid, const std::string& text) {
     f.log.addLine("   " + uidOf(uid) + ": " + text);
-}
-
-// The parameter data of the response in RxMessage that really arrived: its PDL, bounded by its
-// message length and by what a response read holds.
-std::vector<std::uint8_t> responseData(const Rdm& rdm) {
-    const std::size_t length = rdm.RxMessage[kRdmMessageLength];
-    const std::size_t byLength = length > kRdmData ? length - kRdmData : 0;
-    const std::size_t capacity = kRdmResponseCapacity - kRdmData - 2;
-    const std::size_t n = std::min({std::size_t(rdm.ResponsePdl()), byLength, capacity});
-    return std::vector<std::uint8_t>(rdm.ResponseData(), rdm.ResponseData() + n);
 }
 
 // The entry an acknowledged DEVICE_INFO gives, with a line for every value the map cannot use.
@@ -116,17 +107,19 @@ PatchMap& PatchMapOf(Form& f) {
 void Button6Click(Form& f) {
     for (int i = 0; i < f.devices.DeviceCount; ++i) {
         const Uid uid = f.devices.DeviceList[std::size_t(i)];
-        f.rdm.SetRequest(kGetCommand, kPidDeviceInfo);
-        if (f.rdm.Transact(uid) != TransactAck) continue; // the entry stays as it was
-        const std::vector<std::uint8_t> data = responseData(f.rdm);
-        const auto info = codec::DeviceInfo::parse(data);
+        // Each answer goes into the record of the responder that gave it.
+        const ParamReply reply = ParamExchange(f, uid, kGetCommand, kPidDeviceInfo);
+        if (!reply.ack()) continue; // the entry stays as it was
+        const auto info = codec::DeviceInfo::parse(reply.data);
         if (!info.decoded()) {
             logAbout(f, uid,
-                     "DEVICE_INFO too short: " + std::to_string(data.size()) + " of " +
+                     "DEVICE_INFO too short: " + std::to_string(reply.data.size()) + " of " +
                          std::to_string(codec::DeviceInfo::kMinSize) + " bytes");
             continue;
         }
-        f.patch.entries[uid] = entryFrom(f, uid, info.value);
+        PatchEntry entry = entryFrom(f, uid, info.value);
+        entry.readStart = entry.start;
+        f.patch.entries[uid] = entry;
     }
     f.patch.dragOf.reset();
     SelectDeviceRow(f, -1);
@@ -136,16 +129,19 @@ void Button6Click(Form& f) {
 void Button7Click(Form& f) {
     const auto& list = f.devices.DeviceList;
     const auto listed = std::span(list.data(), std::size_t(f.devices.DeviceCount));
-    const bool anyRead = std::any_of(listed.begin(), listed.end(), [&f](Uid uid) {
+    const auto read = [&f](Uid uid) {
         const PatchEntry* entry = f.patch.find(uid);
         return entry && entry->hasStart();
-    });
-    if (!anyRead) {
+    };
+    if (!std::any_of(listed.begin(), listed.end(), read)) {
         f.log.addLine("No start addresses read: nothing written. Press Read first.");
         return;
     }
+    // Only what the user moved on the map goes out: an entry as the Read found it may be old by
+    // now (its address changed on another page), and writing it would put the old address back.
+    bool anyMoved = false;
     for (const Uid uid : listed) {
-        const PatchEntry* entry = f.patch.find(uid);
+        PatchEntry* entry = f.patch.find(uid);
         if (!entry || !entry->hasStart()) {
             logAbout(f, uid, "no start address read, not written");
             continue;
@@ -156,10 +152,14 @@ void Button7Click(Form& f) {
                          std::to_string(entry->footprint) + " does not fit into 512 slots, not written");
             continue;
         }
+        if (!entry->moved()) continue;
+        anyMoved = true;
         const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(entry->start + 1)});
-        f.rdm.SetRequest(kSetCommand, kPidDmxStartAddress, data.data(), std::uint8_t(data.size()));
-        f.rdm.Transact(uid); // failures show in the log
+        // Failures show in the log; an acknowledged address is the responder's now.
+        if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack())
+            entry->readStart = entry->start;
     }
+    if (!anyMoved) f.log.addLine("No start address moved since the Read: nothing written.");
 }
 
 void PatchListClick(Form& f) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/KeyValueList.h"
@@ -130,6 +131,19 @@ void resetFields(Form& f) {
     layOutFields(f, FieldModel{}, 0);
     Advanced(f).AdvancedFieldCount = 0;
     Advanced(f).AdvancedFieldsFilled = false;
+    Advanced(f).AdvancedFilledUid = 0;
+    Advanced(f).AdvancedFilledPid = 0;
+    Advanced(f).AdvancedFieldsTyped = false;
+}
+
+// The row's read as the record keeps it; its context is the parameter read.
+constexpr const char* kAdvancedReadName = "adv-function";
+
+// True when the row's fields hold values of the parameter now chosen for the responder now
+// selected.
+bool rowBelongsTo(Form& f, const Selection& s) {
+    const AdvancedState& a = Advanced(f);
+    return a.AdvancedFieldsFilled && a.AdvancedFilledUid == s.uid && a.AdvancedFilledPid == s.pid;
 }
 
 // A field shows its value from the first character on, whatever its width.
@@ -164,6 +178,7 @@ void ResetAdvancedRow(Form& f) {
 void ComboBox1Change(Form& f) {
     Selection s;
     if (!selection(f, s)) return;
+    ReadScope scope(f, s.uid, kAdvancedReadName, s.pid);
     const auto model = selectedModel(f, s, true);
     if (!model) return;
     const FieldModel& m = *model;
@@ -185,6 +200,10 @@ void ComboBox1Change(Form& f) {
             showValues(f, m, m.text() ? data.size() : values.numbers.size(), values);
         }
     }
+    if (Advanced(f).AdvancedFieldsFilled) {
+        Advanced(f).AdvancedFilledUid = s.uid;
+        Advanced(f).AdvancedFilledPid = s.pid;
+    }
     if (m.settable()) f.w<QAbstractButton>("Button11")->setEnabled(true);
 }
 
@@ -199,8 +218,14 @@ void Button11Click(Form& f) {
         f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " is read-only: nothing written");
         return;
     }
-    if (!Advanced(f).AdvancedFieldsFilled) {
+    if (!rowBelongsTo(f, s)) {
         f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " has no value to write (read it first)");
+        return;
+    }
+    // A write-only parameter's fields start at MIN: only values the user typed go out.
+    if (m.writeOnly() && count > 0 && !Advanced(f).AdvancedFieldsTyped) {
+        f.log.addLine("   parameter " + PidDigits(s.pid) + " of " + uidText(s.uid) +
+                      " was not read nor entered: nothing sent.");
         return;
     }
     codec::DescribedValues values{m.layout, {}, {}};
@@ -236,6 +261,24 @@ void ConnectPid(Form& f) {
         // The whole value as the field's hint, for a value longer than the field.
         QObject::connect(e, &QLineEdit::textChanged, e, [e](const QString& text) { e->setToolTip(text); });
     }
+    // The user's typing makes the row's values the user's own.
+    for (std::size_t k = 0; k < kValueFieldCount; ++k)
+        QObject::connect(field(f, k), &QLineEdit::textEdited, f.window, [&f] {
+            if (Advanced(f).AdvancedFieldsFilled) Advanced(f).AdvancedFieldsTyped = true;
+        });
+    // Another parameter or another responder in the chooser (a list filled again, a record drawn):
+    // the row shows no other parameter's range or values.
+    QObject::connect(f.w<QComboBox>("ComboBox1"), &QComboBox::currentIndexChanged, f.window, [&f] {
+        Selection s;
+        if (Advanced(f).AdvancedFieldsFilled && !(selection(f, s) && rowBelongsTo(f, s))) ResetAdvancedRow(f);
+    });
+    RegisterRecordedRead(kAdvancedReadName, [](Form& form, Uid, std::uint32_t pid) {
+        const auto& list = Advanced(form).AdvancedPidList;
+        const auto at = std::find(list.begin(), list.end(), std::uint16_t(pid));
+        if (at == list.end()) return;
+        form.w<QComboBox>("ComboBox1")->setCurrentIndex(int(at - list.begin()));
+        ComboBox1Change(form);
+    });
     // Only the user's choice reads: items added by a read-all do not.
     QObject::connect(f.w<QComboBox>("ComboBox1"), &QComboBox::activated, f.window,
                      [&f] { ComboBox1Change(f); });

@@ -29,6 +29,11 @@ struct AdvancedState {
     // True once the selected parameter's fields show values (read, or MIN of a write-only one);
     // a SET needs them, so a failed GET never sends fields that were not filled.
     bool AdvancedFieldsFilled = false;
+    // The responder and parameter the filled fields belong to, and whether the user typed into
+    // them since: a SET sends only values read for that parameter of that responder or typed.
+    Uid AdvancedFilledUid = 0;
+    std::uint16_t AdvancedFilledPid = 0;
+    bool AdvancedFieldsTyped = false;
     // What each maker's responders answered to PARAMETER_DESCRIPTION in this run, by
     // manufacturer id << 16 | PID (empty: no usable answer), so that a file is checked once per
     // maker and PID.

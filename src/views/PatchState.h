@@ -18,7 +18,11 @@ inline constexpr std::uint16_t kPatchNoSlot = 0xFFFF;
 struct PatchEntry {
     std::uint16_t start = kPatchNoSlot; // zero-based start slot
     std::uint16_t footprint = 0;
+    // The start slot the Read found (or the Write last set): the Write sends only an entry the
+    // user moved away from it, so an address changed elsewhere since the Read is not put back.
+    std::uint16_t readStart = kPatchNoSlot;
 
+    bool moved() const { return hasStart() && start != readStart; }
     bool hasStart() const { return start != kPatchNoSlot; }
     // True when the whole footprint lies inside the universe (a footprint of 0 still needs a
     // start slot inside it).

@@ -187,10 +187,8 @@ TEST_F(PatchTest, DragByMouseMovesTheSelectedResponderAndWriteSendsIt) {
     const qsizetype mark = log().size();
     const std::size_t packets = packetMark();
     click("Button7");
-    const std::map<Uid, std::vector<int>> expected = {
-        {rigUid(1), {70}},  {rigUid(2), {33}}, {rigUid(3), {37}},  {rigUid(5), {100}},
-        {rigUid(6), {509}}, {rigUid(7), {40}}, {rigUid(8), {200}},
-    };
+    // Only the responder moved goes out: the others keep what they have.
+    const std::map<Uid, std::vector<int>> expected = {{rigUid(1), {70}}};
     EXPECT_EQ(addressesSet(packets), expected);
     // The SET of the dragged responder, byte by byte: 70 big-endian.
     const auto sets = requests(kPidDmxStartAddress, kSetCommand, packets);
@@ -201,7 +199,6 @@ TEST_F(PatchTest, DragByMouseMovesTheSelectedResponderAndWriteSendsIt) {
     EXPECT_EQ(dataOf(*toOne), (sim::Bytes{0x00, 0x46})); // DMX start address 70
     EXPECT_EQ((*toOne)[kRdmPdl], 2);
     EXPECT_EQ(responder(rigUid(1)).startAddress, 70);
-    EXPECT_EQ(responder(rigUid(7)).startAddress, 40); // refused: write protect in the log
     EXPECT_TRUE(logSince(mark).contains("   7FF550000004: no start address read, not written"));
 }
 
@@ -264,7 +261,11 @@ TEST_F(PatchTest, DragKeepsTheFootprintInsideTheUniverse) {
                   outside);
         const std::size_t packets = packetMark();
         click("Button7");
-        EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{{rigUid(1), {c.written}}}));
+        // A responder left where it was read is not written.
+        const auto expected = c.written == c.start
+                                  ? std::map<Uid, std::vector<int>>{}
+                                  : std::map<Uid, std::vector<int>>{{rigUid(1), {c.written}}};
+        EXPECT_EQ(addressesSet(packets), expected);
     }
 }
 
@@ -283,10 +284,15 @@ TEST_F(PatchTest, NewDiscoveryNeverSendsAnEntryToAnotherResponder) {
     click("Button1");
     ASSERT_EQ(listed(), (QStringList{uidString(c), uidString(b)}));
 
+    // b moved from 20 to 25.
+    select(b);
+    press(cellCentre(19));
+    moveHeld(cellCentre(24));
+    release(cellCentre(24));
     const qsizetype mark = log().size();
     const std::size_t packets = packetMark();
     click("Button7");
-    EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{{b, {20}}}));
+    EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{{b, {25}}}));
     EXPECT_TRUE(logSince(mark).contains("   7FF500000030: no start address read, not written"));
     EXPECT_EQ(responder(c).startAddress, 30);
 }
@@ -350,7 +356,8 @@ TEST_F(PatchTest, UnusableDeviceInfoIsNamedAndNeverWritten) {
         release(cellCentre(100));
         const std::size_t packets = packetMark();
         click("Button7");
-        EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{{rigUid(1), {1}}}));
+        // The drag moved nothing (the odd responder has no place), and the good one was not moved.
+        EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{}));
     }
 }
 
@@ -381,11 +388,15 @@ TEST_F(PatchTest, EveryListedResponderIsReadDrawnAndWritten) {
     click("Button6");
     expectCounts(0, kCount - 1, 1);
     expectCounts(kCount, 511, 0);
+    // The last one moved from 140 to 201 is written.
+    const Uid last = makeUid(kMaker, 0x60000000u + 139);
+    select(last);
+    press(cellCentre(139));
+    moveHeld(cellCentre(200));
+    release(cellCentre(200));
     const std::size_t packets = packetMark();
     click("Button7");
-    const auto sets = addressesSet(packets);
-    EXPECT_EQ(sets.size(), std::size_t(kCount));
-    EXPECT_EQ(sets.at(makeUid(kMaker, 0x60000000u + 139)), std::vector<int>{140});
+    EXPECT_EQ(addressesSet(packets), (std::map<Uid, std::vector<int>>{{last, {201}}}));
 }
 
 } // namespace

@@ -163,8 +163,11 @@ TEST_F(AdvancedAccess, SetClampsAndReadsBack) {
     const char* fieldNames[] = {"Edit2", "Edit5", "Edit7", "Edit11"};
     for (const Case& c : cases) {
         choosePid(c.pid);
-        for (int k = 0; k < c.typed.size(); ++k)
+        // Typed as the user types (a write-only parameter sends only typed values).
+        for (int k = 0; k < c.typed.size(); ++k) {
             w<QLineEdit>(fieldNames[k])->setText(c.typed[k]);
+            emit w<QLineEdit>(fieldNames[k])->textEdited(c.typed[k]);
+        }
         const std::size_t mark = packetMark();
         const qsizetype logMark = log().size();
         const std::uint64_t before = clock.nowMicros();
@@ -194,6 +197,7 @@ TEST_F(AdvancedAccess, AsciiReadsUpTo29AndWritesUpTo19) {
             EXPECT_EQ(shownFields(), QStringList{""});
         }
         w<QLineEdit>("Edit2")->setText(typed);
+        emit w<QLineEdit>("Edit2")->textEdited(typed);
         const std::size_t mark = packetMark();
         click("Button11");
         const auto sets = setsOf(pid, mark);
