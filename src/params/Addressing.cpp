@@ -9,6 +9,7 @@
 #include "params/DeviceInfo.h"
 #include "params/ParamAccess.h"
 #include "params/Status.h"
+#include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
@@ -55,6 +56,24 @@ void sendAddress(Form& f, Uid uid, int address) {
     ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size());
 }
 
+// A start address whose footprint would run past the universe's last slot is still sent (the user
+// asked for it), but one line and the field's colour say where it ends. The footprint is the one
+// the responder's last DEVICE_INFO gave; a broadcast has none.
+void warnBeyondUniverse(Form& f, Uid uid, const char* field, int address) {
+    auto* edit = f.w<QLineEdit>(QString::fromLatin1(field));
+    const DeviceRecord* record = f.records.find(uid);
+    const auto info = record ? record->value<codec::DeviceInfo>(kPidDeviceInfo) : std::nullopt;
+    const int last = info ? address + int(info->footprint) - 1 : address;
+    if (last <= kLastDmxAddress) {
+        if (FieldColor(edit) == kColorYellow) SetFieldColor(edit, kColorWhite);
+        return;
+    }
+    SetFieldColor(edit, kColorYellow);
+    f.log.addLine("   start address " + std::to_string(address) + " with a footprint of " +
+                  std::to_string(info->footprint) + " ends at slot " + std::to_string(last) +
+                  ", beyond the universe's " + std::to_string(kLastDmxAddress) + ": sent as asked");
+}
+
 // The address write of both tabs: the field's text, its range message. With `guarded`, the
 // field's text is sent only when it shows the responder's own address (a DEVICE_INFO of it was
 // read) or the user typed it for this responder.
@@ -68,6 +87,7 @@ void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeM
         f.dialogs.message(QString::fromLatin1(rangeMessage));
         return;
     }
+    warnBeyondUniverse(f, uid, field, int(*address));
     sendAddress(f, uid, int(*address));
 }
 

@@ -110,6 +110,7 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
         if (reply.ack() && NamesShowParameter(pid)) ShowDeviceName(f, uid);
     } else if (commandClass == kSetCommand && reply.ack()) {
         f.records.of(uid).written(pid, request);
+        if (pid == kPidDmxStartAddress || NamesShowParameter(pid)) ShowDeviceName(f, uid);
     }
     return reply;
 }

@@ -276,6 +276,8 @@ void Button30Click(Form& f) {
     GetFastMode(f, uid);
     GetExclusiveMode(f, uid);
     GetTriggerPolarity(f, uid);
+    // The window was emptied: the Special page names the responder read again, as after the read-all.
+    if (const auto& special = f.tabs[Tab::Special].listClick) special(f);
 }
 
 namespace {

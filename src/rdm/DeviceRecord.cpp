@@ -105,6 +105,21 @@ void DeviceRecord::written(std::uint16_t pid, const std::vector<std::uint8_t>& d
     for (auto& read : reads_)
         update(read);
     update(loose_);
+    // DEVICE_INFO carries the start address too (bytes 14 and 15): the pages and the device list
+    // take it from there.
+    if (pid == kPidDmxStartAddress && data.size() == 2) {
+        auto place = [&](RecordedRead& read) {
+            for (auto& x : read.exchanges)
+                if (x.commandClass == kGetCommand && x.pid == kPidDeviceInfo && x.ack() &&
+                    x.data.size() >= 16) {
+                    x.data[14] = data[0];
+                    x.data[15] = data[1];
+                }
+        };
+        for (auto& read : reads_)
+            place(read);
+        place(loose_);
+    }
 }
 
 const RecordedExchange* RecordedReplay::next(std::uint8_t commandClass, std::uint16_t pid,

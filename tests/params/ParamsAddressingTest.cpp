@@ -5,6 +5,7 @@
 
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "params/ParamAccess.h"
 #include "support/ParamsTestFixture.h"
 #include "support/UserEntry.h"
 #include "views/Indicator.h"
@@ -55,6 +56,37 @@ TEST_F(ParamsAddressing, AddressFieldIsCheckedBeforeItIsSent) {
         EXPECT_EQ(text("Edit3"), QString::number(fixture.startAddress)) << c.field;
     }
     EXPECT_EQ(fixture.startAddress, 1);
+}
+
+// A start address whose footprint would run past slot 512 is sent as asked, with one line and a
+// yellow field; one that fits turns the field white again.
+TEST_F(ParamsAddressing, FootprintBeyondTheUniverseIsSentWithAWarning) {
+    auto& head = add(sim::makeMovingHead(kAddressed));
+    startAndSelect(kAddressed);
+    click("Button2"); // DEVICE_INFO: footprint 24
+    const struct {
+        const char* typed;
+        int startAddress;
+        const char* warning; // nullptr: none
+        QColor colour;
+    } cases[] = {
+        {"500", 500,
+         "   start address 500 with a footprint of 24 ends at slot 523, beyond the universe's 512: sent as "
+         "asked",
+         kColorYellow},
+        {"489", 489, nullptr, kColorWhite},
+    };
+    for (const auto& c : cases) {
+        typeInto(w<QLineEdit>("Edit3"), c.typed);
+        const qsizetype mark = log().size();
+        click("Button4");
+        EXPECT_EQ(head.startAddress, c.startAddress) << c.typed;
+        EXPECT_EQ(logSince(mark).filter("beyond the universe").size(), c.warning ? 1 : 0) << c.typed;
+        if (c.warning) {
+            EXPECT_TRUE(logSince(mark).contains(c.warning)) << c.typed;
+        }
+        EXPECT_EQ(FieldColor(w("Edit3")), c.colour) << c.typed;
+    }
 }
 
 TEST_F(ParamsAddressing, AddressValueAndRelaysFieldRanges) {

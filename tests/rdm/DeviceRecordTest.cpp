@@ -89,6 +89,23 @@ TEST(DeviceRecord, AcknowledgedSetTellsTheRecordWhatTheResponderHolds) {
     }
 }
 
+// A new start address shows in DEVICE_INFO too, whatever wrote it (the Config page, the Patch
+// page, a configuration file).
+TEST(DeviceRecord, StartAddressSetReachesDeviceInfo) {
+    DeviceRecord r;
+    r.beginRead("read-all", 0, 0, true);
+    RecordBytes info(19, 0);
+    info[10] = 0x00, info[11] = 0x18; // footprint 24
+    info[14] = 0x00, info[15] = 0x01; // start address 1
+    r.add(recordedGet(kPidDeviceInfo, info, 1), false);
+    r.written(kPidDmxStartAddress, {0x01, 0xF4});
+    const RecordedExchange* x = r.latest(kPidDeviceInfo);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->data[14], 0x01);
+    EXPECT_EQ(x->data[15], 0xF4);
+    EXPECT_EQ(x->data[11], 0x18);
+}
+
 TEST(DeviceRecord, PlaybackAnswersEachRequestInTurnAndNothingElse) {
     RecordedRead read{"read-all", 0, 0, {}};
     read.exchanges.push_back(recordedGet(0x0030, {0x01}, 1)); // STATUS_MESSAGES asked twice
