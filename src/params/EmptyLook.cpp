@@ -77,9 +77,13 @@ bool showsResponder(const QWidget* w) {
     const QString name = w->objectName();
     if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("TabSheet")))
         return false;
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         if (p->objectName().startsWith(QLatin1String("TabSheet")))
             return kResponderPages.contains(p->objectName());
+        // The parts of a frame control (the tab bar's scroll buttons, the list's scroll bars)
+        // are the toolkit's.
+        if (kFrameControls.contains(p->objectName())) return false;
+    }
     return !kFrameControls.contains(name) && w != w->window();
 }
 
@@ -233,6 +237,13 @@ void RestoreEmptyLook(Form& f) {
     if (const EmptyLookStore* store = storeOf(f))
         for (const ControlLook& look : store->controls)
             restore(look);
+    // A page the read-all coloured while it read (the Dimmer page) gets its own colour back.
+    for (const QString& name : kResponderPages) {
+        QWidget* page = f.w(name);
+        if (!page->testAttribute(Qt::WA_SetPalette)) continue;
+        page->setPalette(QPalette());
+        page->setAutoFillBackground(false);
+    }
 }
 
 } // namespace lumivex
