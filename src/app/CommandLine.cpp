@@ -154,7 +154,8 @@ std::string UsageText(ProgramKind kind) {
                 "with a few fixtures, a sensor box and a DMX source.\n\n";
     } else {
         text += "Configures DMX512 fixtures over RDM through a USB-DMX interface (a Pro widget or a\n"
-                "bare FTDI chip; the first FTDI device found).\n\n";
+                "bare FTDI chip: the one chosen on the Info page, else the first FTDI device\n"
+                "found).\n\n";
     }
     text += "Options:\n";
     if (kind == ProgramKind::Hardware)
