@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or build-asan/, as a unity build, with --sanitize).
+# Configures and builds into build/ (batched with --unity), or into build-asan/ as a unity build with
+# the sanitizers (--sanitize).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--unity" ]; then
+    # The test command's build of build/: batched as the sanitizer tree is, it takes half the time
+    # of a build of single files from a clean clone. The choice stays in build/ until changed with
+    # cmake -DCMAKE_UNITY_BUILD=OFF.
+    args+=(-DCMAKE_UNITY_BUILD=ON)
+fi
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     # A unity build: the sanitizers make code generation the larger part of every file's compile

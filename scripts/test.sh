@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 scripts/format.sh --check
-scripts/build.sh
+scripts/build.sh --unity
 ctest --test-dir build --output-on-failure -j2
 scripts/package-test.sh
 # A short fuzzing run of every decoder of outside bytes (longer runs: scripts/fuzz.sh SECONDS).
