@@ -58,22 +58,6 @@ constexpr ConfigPageValues kConfigValuesA{100,    3, "Alpha", 255, 3, 2,   1,   
 constexpr ConfigPageValues kConfigValuesB{200,    1, "Bravo", 0, 1, 1,  2,    0x1000,
                                           0xF000, 1, 128,     1, 1, 40, 2222, 60};
 
-// Where the user selects the other responder.
-enum class ConfigSelectWay { DeviceList, PatchPage, SpecialPage, Discovery };
-const char* configWayName(ConfigSelectWay way) {
-    switch (way) {
-    case ConfigSelectWay::DeviceList:
-        return "device list";
-    case ConfigSelectWay::PatchPage:
-        return "Patch page";
-    case ConfigSelectWay::SpecialPage:
-        return "Special page";
-    case ConfigSelectWay::Discovery:
-        return "additional discovery";
-    }
-    return "";
-}
-
 // One button of the pages that sends values, the SETs it makes and what B must receive once
 // read (the user's typed entry for the PINs).
 struct ConfigWriteRow {
@@ -130,29 +114,9 @@ class RecordWritesConfig : public ParamsFixture {
         ASSERT_EQ(text("Edit3"), "100");
     }
 
-    void selectB(ConfigSelectWay way) {
-        switch (way) {
-        case ConfigSelectWay::DeviceList:
-            ShowTab(f(), Tab::Config);
-            select(kConfigPageB);
-            break;
-        case ConfigSelectWay::PatchPage:
-            ShowTab(f(), Tab::Patch);
-            select(kConfigPageB);
-            break;
-        case ConfigSelectWay::SpecialPage:
-            ShowTab(f(), Tab::Special);
-            select(kConfigPageB);
-            break;
-        case ConfigSelectWay::Discovery:
-            // The responders were switched off and on (no longer muted); the additional discovery
-            // finds them again and walks the list: its last line (B) ends selected.
-            a->muted = false;
-            b->muted = false;
-            ShowTab(f(), Tab::Config);
-            press("Button37");
-            break;
-        }
+    void selectB(SelectionWay way) {
+        // Switched off and on, both responders lost their mute before an additional discovery.
+        selectBy(way, kConfigPageB, {a, b});
         ASSERT_EQ(w<QListWidget>("ListBox1")->currentRow(), 1);
     }
 
@@ -239,10 +203,9 @@ class RecordWritesConfig : public ParamsFixture {
 
 TEST_F(RecordWritesConfig, NothingReadFromOneResponderIsWrittenToAnother) {
     const std::vector<ConfigWriteRow> rows = writeRows();
-    for (const ConfigSelectWay way : {ConfigSelectWay::DeviceList, ConfigSelectWay::PatchPage,
-                                      ConfigSelectWay::SpecialPage, ConfigSelectWay::Discovery}) {
+    for (const SelectionWay way : kSelectionWays) {
         for (const ConfigWriteRow& row : rows) {
-            SCOPED_TRACE(std::string(row.button) + " after a selection on the " + configWayName(way));
+            SCOPED_TRACE(std::string(row.button) + " after a selection on the " + selectionWayName(way));
             window.reset();
             device.reset();
             timers.clear();
@@ -324,7 +287,7 @@ TEST_F(RecordWritesConfig, BroadcastSetsSendOnlyTheUsersEntry) {
 // Button23 stay unsent).
 TEST_F(RecordWritesConfig, AnEntryForTheResponderShownIsSentAlone) {
     startWithARead();
-    selectB(ConfigSelectWay::DeviceList);
+    selectB(SelectionWay::DeviceList);
     // B's parameter list and DEVICE_INFO only, as a warm reset reads them.
     ShowTab(f(), Tab::Config);
     w<QPushButton>("Button16")->setEnabled(true);
@@ -503,7 +466,7 @@ TEST_F(RecordWritesConfig, IdentifyTogglesTheSelectedResponderItself) {
     // A identifies (its read said so only now: the read-all is drawn again with A's answer).
     a->identify = true;
     press("Button2");
-    selectB(ConfigSelectWay::DeviceList);
+    selectB(SelectionWay::DeviceList);
     std::size_t mark = packetMark();
     press("Button10");
     press("Button10");
@@ -541,7 +504,7 @@ TEST_F(RecordWritesConfig, NothingOfAnotherResponderAfterAReadOfTheParameterList
         device.reset();
         timers.clear();
         startWithARead();
-        selectB(ConfigSelectWay::DeviceList);
+        selectB(SelectionWay::DeviceList);
         pressOnPage("Button16", Tab::Config);
         const std::vector<long> before = held(*b, 1);
         const std::size_t mark = packetMark();

@@ -171,9 +171,6 @@ struct PageButton {
     bool savesFile = false;
 };
 
-// The ways a user makes another responder the selected one without reading it.
-enum class SelectionWay { DeviceList, PatchPage, SpecialPage, Discovery };
-
 TEST_F(RecordWritesSpecial, NothingReadFromOneResponderReachesAnother) {
     const PageButton buttons[] = {
         {"Relays SET", {"Button30"}, "Button31"},
@@ -181,41 +178,18 @@ TEST_F(RecordWritesSpecial, NothingReadFromOneResponderReachesAnother) {
         {"WRITE CURVE", {"Button2", "Button38"}, "Button41"},
         {"Save selected device", {"Button2"}, "Button46", true},
     };
-    const std::pair<SelectionWay, const char*> ways[] = {
-        {SelectionWay::DeviceList, "device list"},
-        {SelectionWay::PatchPage, "Patch page"},
-        {SelectionWay::SpecialPage, "Special page"},
-        {SelectionWay::Discovery, "discovery"},
-    };
     const auto read = [this](const PageButton& button) {
         for (const char* name : button.reads)
             click(name);
     };
     for (const PageButton& button : buttons) {
-        for (const auto& [way, wayName] : ways) {
-            SCOPED_TRACE(std::string(button.name) + " after a selection on the " + wayName);
+        for (const SelectionWay way : kSelectionWays) {
+            SCOPED_TRACE(std::string(button.name) + " after a selection on the " + selectionWayName(way));
             buildRig();
             select(kRespA);
             read(button);
-            switch (way) {
-            case SelectionWay::DeviceList:
-                select(kRespB);
-                break;
-            case SelectionWay::PatchPage:
-                ShowTab(f(), Tab::Patch);
-                select(kRespB);
-                break;
-            case SelectionWay::SpecialPage:
-                ShowTab(f(), Tab::Special);
-                select(kRespB);
-                break;
-            case SelectionWay::Discovery:
-                // B lost its mute (switched off and on): "Disc+" finds it again, and the walk
-                // over the list ends on its last line.
-                packB->muted = false;
-                click("Button37");
-                break;
-            }
+            // B lost its mute (switched off and on) before an additional discovery.
+            selectBy(way, kRespB, {packB});
             ASSERT_EQ(selectedUid(), kRespB);
             const WatchedState before = stateOfResponder(*packB);
             std::size_t mark = packetMark();

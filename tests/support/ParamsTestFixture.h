@@ -6,12 +6,14 @@
 #include <QListWidget>
 #include <QPalette>
 #include <fstream>
+#include <initializer_list>
 #include <ostream>
 #include <string_view>
 
 #include "params/ParamAccess.h"
 #include "sim/Fixtures.h"
 #include "support/FormFixture.h"
+#include "window/TabTable.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -19,6 +21,27 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace lumivex::test {
+
+// The ways a user selects a responder: its line in the device list with the Config, the Patch or
+// the Special page in front, or an additional discovery that finds it again (switched off and on,
+// it lost its mute) and whose walk over the list leaves the last line selected.
+enum class SelectionWay { DeviceList, PatchPage, SpecialPage, AdditionalDiscovery };
+inline constexpr SelectionWay kSelectionWays[] = {SelectionWay::DeviceList, SelectionWay::PatchPage,
+                                                  SelectionWay::SpecialPage,
+                                                  SelectionWay::AdditionalDiscovery};
+inline const char* selectionWayName(SelectionWay way) {
+    switch (way) {
+    case SelectionWay::DeviceList:
+        return "device list";
+    case SelectionWay::PatchPage:
+        return "Patch page";
+    case SelectionWay::SpecialPage:
+        return "Special page";
+    case SelectionWay::AdditionalDiscovery:
+        return "additional discovery";
+    }
+    return "";
+}
 
 class ParamsFixture : public FormFixture {
   protected:
@@ -58,6 +81,30 @@ class ParamsFixture : public FormFixture {
         ADD_FAILURE() << "not listed: " << text.toStdString();
     }
     void selectNone() { w<QListWidget>("ListBox1")->setCurrentRow(-1); }
+    // Selects `uid` as a user does it `way`. For an additional discovery, `unmuted` are the
+    // responders switched off and on since the last one, and `uid` must be the list's last line.
+    void selectBy(SelectionWay way, Uid uid, std::initializer_list<sim::SimResponder*> unmuted = {}) {
+        switch (way) {
+        case SelectionWay::DeviceList:
+            ShowTab(f(), Tab::Config);
+            select(uid);
+            break;
+        case SelectionWay::PatchPage:
+            ShowTab(f(), Tab::Patch);
+            select(uid);
+            break;
+        case SelectionWay::SpecialPage:
+            ShowTab(f(), Tab::Special);
+            select(uid);
+            break;
+        case SelectionWay::AdditionalDiscovery:
+            for (sim::SimResponder* r : unmuted)
+                r->muted = false;
+            ShowTab(f(), Tab::Config);
+            press("Button37");
+            break;
+        }
+    }
 
     QString text(const char* edit) { return w<QLineEdit>(edit)->text(); }
     QColor colour(const char* edit) { return FieldColor(w(edit)); }
