@@ -67,13 +67,6 @@ void ShowDeviceName(Form& f, Uid uid) {
         if (f.devices.DeviceList[std::size_t(row)] == uid) showName(f, list->item(row), uid);
 }
 
-void ShowDeviceNames(Form& f) {
-    auto* list = DeviceListBox(f);
-    const int rows = std::min(int(f.devices.DeviceCount), list->count());
-    for (int row = 0; row < rows; ++row)
-        showName(f, list->item(row), f.devices.DeviceList[std::size_t(row)]);
-}
-
 void ConnectDeviceNames(Form& f) {
     auto* list = DeviceListBox(f);
     list->setItemDelegate(new DeviceNameDelegate(list));

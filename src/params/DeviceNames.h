@@ -11,8 +11,6 @@ struct Form;
 
 // The line of `uid`, if listed, shows what its record and devnames.lst know.
 void ShowDeviceName(Form& f, Uid uid);
-// Every line.
-void ShowDeviceNames(Form& f);
 // True for the parameters whose answers a line shows.
 bool NamesShowParameter(std::uint16_t pid);
 // Puts the names' drawing on the device list.

@@ -99,6 +99,13 @@ class UpdateCheckTest : public FormFixture {
         start();
     }
     void setRelease(const QByteArray& body) { server.pages["/lumivex/release1.htm"] = Page{200, body}; }
+    // The server offers these two pages; the dialogs of an earlier check are forgotten.
+    void servePages(const Page& release, const Page& news) {
+        server.pages["/lumivex/release1.htm"] = release;
+        server.pages["/lumivex/actual.ad"] = news;
+        dialogs.messages.clear();
+        dialogs.errors.clear();
+    }
     QString memo() { return w<QPlainTextEdit>("Memo3")->toPlainText(); }
 
     PageServer server;
@@ -189,10 +196,7 @@ TEST_F(UpdateCheckTest, FailuresEndTheCheckWithTheErrorBox) {
     startWith();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.pages["/lumivex/release1.htm"] = c.release;
-        server.pages["/lumivex/actual.ad"] = c.news;
-        dialogs.messages.clear();
-        dialogs.errors.clear();
+        servePages(c.release, c.news);
         const qsizetype mark = log().size();
         click("Button50");
         EXPECT_EQ(dialogs.messages.size(), c.messages);
@@ -295,10 +299,7 @@ TEST_F(UpdateCheckTest, AnswerLargerThanANewsTextIsRefused) {
     startWith();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.pages["/lumivex/release1.htm"] = c.release;
-        server.pages["/lumivex/actual.ad"] = c.news;
-        dialogs.messages.clear();
-        dialogs.errors.clear();
+        servePages(c.release, c.news);
         w<QPlainTextEdit>("Memo3")->clear();
         const qsizetype mark = log().size();
         click("Button50");
