@@ -141,12 +141,17 @@ void ConnectDmxTransmit(Form& f) {
 
     // The Sensors page: the refresh registered by the sensor operations, then the universe.
     TabRow& sensors = f.tabs[Tab::Sensors];
+    // The values come as a round of steps (one sensor each); the universe goes out after its last.
+    // A tick while the last round still reads starts nothing: the round's end sends the universe.
     sensors.dmxTick = [readValues = sensors.dmxTick](Form& f) {
         Uid uid = 0;
-        if (!SelectedDevice(f, uid)) return;
+        if (!SelectedDevice(f, uid) || f.round.running()) return;
         if (readValues) readValues(f);
-        SendUniverse(f);
-        if (f.DmxTimer->interval() != kSensorsIntervalMs) f.DmxTimer->setInterval(kSensorsIntervalMs);
+        f.round.then([&f] {
+            if (CurrentTab(f) != Tab::Sensors) return;
+            SendUniverse(f);
+            if (f.DmxTimer->interval() != kSensorsIntervalMs) f.DmxTimer->setInterval(kSensorsIntervalMs);
+        });
     };
     sensors.dmxIntervalMs = kSensorsIntervalMs;
 

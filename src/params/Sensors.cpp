@@ -77,12 +77,48 @@ void drawRecordedSensors(Form& f, Uid uid) {
     GetSensorValues(f, uid);
 }
 
-// The list click and the refresh: definitions when the grid lists another device, then values.
-void readSelected(Form& f, bool definitions) {
+// Sensor `r - 1`'s value into row r: false when the values end there (no more rows, no ACK, a
+// reply too short).
+bool readSensorValue(Form& f, Uid uid, int r) {
+    QTableWidget* g = grid(f);
+    if (r >= g->rowCount()) return false;
+    const std::uint8_t number = std::uint8_t(r - 1);
+    const ParamReply reply = ParamExchange(f, uid, kGetCommand, kPidSensorValue, &number, 1);
+    const auto v = Decode<codec::SensorValue>(f, reply);
+    if (!v) return false;
+    bool isNumber = false;
+    const int prefix = cell(g, r, ColPrefix).toInt(&isNumber);
+    const double factor = SensorPrefixFactor(isNumber ? prefix : 0);
+    setCell(g, r, ColRawVal, QString::number(v->present));
+    setCell(g, r, ColValue, FormatSensorNumber(v->present * factor) + cell(g, r, ColUnit));
+    return true;
+}
+
+// The page's refresh: the values as a round of steps, one sensor each, so that a box with dozens
+// of sensors leaves the window answering between two of them. It ends early once the page, the
+// selected device or the grid's device is another. The definitions, when the grid lists another
+// device, are read first in one go, as a list click reads them.
+void refreshSelected(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) return;
     Uid listed = 0;
-    if (definitions || !SensorGridDevice(f, listed) || listed != uid) GetSensorDefinitions(f, uid);
+    if (!SensorGridDevice(f, listed) || listed != uid) GetSensorDefinitions(f, uid);
+    if (!SensorGridDevice(f, listed) || listed != uid) return;
+    ParamBegin(f, uid, kValueOp);
+    f.round.start([&f, uid, r = 1]() mutable {
+        Uid selected = 0, shown = 0;
+        if (CurrentTab(f) != Tab::Sensors || !SelectedDevice(f, selected) || selected != uid ||
+            !SensorGridDevice(f, shown) || shown != uid)
+            return false;
+        return readSensorValue(f, uid, r++);
+    });
+}
+
+// The list click: the definitions and the values of the selected device, in one go.
+void readSelected(Form& f) {
+    Uid uid = 0;
+    if (!SelectedDevice(f, uid)) return;
+    GetSensorDefinitions(f, uid);
     GetSensorValues(f, uid);
 }
 
@@ -199,24 +235,18 @@ void GetSensorValues(Form& f, Uid uid) {
     Uid listed = 0;
     if (!SensorGridDevice(f, listed) || listed != uid) return;
     ParamBegin(f, uid, kValueOp);
-    QTableWidget* g = grid(f);
-    for (int r = 1; r < g->rowCount(); ++r) {
-        const std::uint8_t number = std::uint8_t(r - 1);
-        const ParamReply reply = ParamExchange(f, uid, kGetCommand, kPidSensorValue, &number, 1);
-        const auto v = Decode<codec::SensorValue>(f, reply);
-        if (!v) break;
-        bool isNumber = false;
-        const int prefix = cell(g, r, ColPrefix).toInt(&isNumber);
-        const double factor = SensorPrefixFactor(isNumber ? prefix : 0);
-        setCell(g, r, ColRawVal, QString::number(v->present));
-        setCell(g, r, ColValue, FormatSensorNumber(v->present * factor) + cell(g, r, ColUnit));
+    for (int r = 1; readSensorValue(f, uid, r); ++r) {
     }
 }
 
 void ConnectSensors(Form& f) {
     TabRow& row = f.tabs[Tab::Sensors];
-    row.listClick = [](Form& form) { readSelected(form, true); };
-    row.dmxTick = [](Form& form) { readSelected(form, false); };
+    row.listClick = [](Form& form) {
+        // What a refresh had still to read belongs to the device shown before the click.
+        form.round.stop();
+        readSelected(form);
+    };
+    row.dmxTick = refreshSelected;
     // The page reads outside any named read; drawing a record plays those answers back.
     RegisterRecordedRead(DeviceRecord::kLooseReads,
                          [](Form& form, Uid uid, std::uint32_t) { drawRecordedSensors(form, uid); });

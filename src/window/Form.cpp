@@ -112,7 +112,7 @@ void MemoLog::setBounds(int shownLineLimit, int spillLines, std::filesystem::pat
 Form::Form(QWidget* window, FtdiPort& port, Clock& clock, Dialogs& dialogs, std::filesystem::path workDir)
     : window(window), clock(clock), rdm(port, this->clock, log), dialogs(dialogs),
       workDir(std::move(workDir)), StartUpTimer(clock.makeTimer()), DmxTimer(clock.makeTimer()),
-      InterfaceSearchTimer(clock.makeTimer()), LinkStatusTimer(clock.makeTimer()) {
+      InterfaceSearchTimer(clock.makeTimer()), LinkStatusTimer(clock.makeTimer()), round(this->clock) {
     DmxTimer->setInterval(kDmxTimerDesignMs);
 }
 

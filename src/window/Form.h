@@ -17,6 +17,7 @@
 #include "base/Clock.h"
 #include "base/LineSpill.h"
 #include "base/LogSink.h"
+#include "base/StepRound.h"
 #include "rdm/DeviceList.h"
 #include "rdm/DeviceRecord.h"
 #include "rdm/Rdm.h"
@@ -147,6 +148,9 @@ struct Form {
     std::unique_ptr<Timer> InterfaceSearchTimer;
     // Keeps the status line under the log up to date (it only reads the link's state).
     std::unique_ptr<Timer> LinkStatusTimer;
+    // A page's periodic work that makes many exchanges (the sensor values) runs through it, one
+    // exchange a step, so that the window answers the user between two of them.
+    StepRound round;
     // Put before the link's own words in the status line ("virtual rig (demo)" on the rig).
     QString LinkStatusPrefix;
     TabTable tabs;

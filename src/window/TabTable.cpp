@@ -14,6 +14,8 @@ QTabWidget* pages(Form& f) {
 
 // PageControl1Change: DmxTimer as the new page's row says.
 void pageChanged(Form& f) {
+    // A round of the page left behind ends with it.
+    f.round.stop();
     const TabRow& row = f.tabs[CurrentTab(f)];
     if (!row.dmxTick) {
         f.DmxTimer->setEnabled(false);
