@@ -75,8 +75,9 @@ std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec) {
         port->ChooseDevice(spec.serial);
         line->port_ = std::move(port);
         line->rdm_ = std::make_unique<Rdm>(*line->port_, *line->clock_, line->log);
-        line->missing_ = spec.serial.empty() ? "no FTDI interface found"
-                                             : "no FTDI interface with serial number " + spec.serial + " found";
+        line->missing_ = spec.serial.empty()
+                             ? "no FTDI interface found"
+                             : "no FTDI interface with serial number " + spec.serial + " found";
         break;
     }
     case LineKind::Olad: {
@@ -103,7 +104,8 @@ RecordedExchange Exchange(CliLine& line, Uid uid, std::uint8_t commandClass, std
     x.commandClass = commandClass;
     x.pid = pid;
     x.request = data;
-    rdm.SetRequest(commandClass, pid, data.data(), std::uint8_t(std::min<std::size_t>(data.size(), kRdmMaxPdl)));
+    rdm.SetRequest(commandClass, pid, data.data(),
+                   std::uint8_t(std::min<std::size_t>(data.size(), kRdmMaxPdl)));
     putBe16(&rdm.TxMessage[kRdmSubDevice], subDevice);
     WholeReply whole = TransactWhole(rdm, uid);
     putBe16(&rdm.TxMessage[kRdmSubDevice], 0);

@@ -176,7 +176,8 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             } else if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
                 const CliCommand c = o.command;
                 const bool uidNext = ParseUidText(args[i + 1]).has_value();
-                const bool commandNext = c == CliCommand::None && commandNamed(args[i + 1]) != CliCommand::None;
+                const bool commandNext =
+                    c == CliCommand::None && commandNamed(args[i + 1]) != CliCommand::None;
                 if (!commandNext && !((c == CliCommand::Get || c == CliCommand::Set) && uidNext))
                     serial = args[++i];
             }
@@ -187,7 +188,8 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             const auto slash = text.find('/');
             if (slash != std::string::npos) {
                 node.universes = ParseUniverseList(text.substr(slash + 1));
-                if (!node.universes) return fail("'" + text + "': the universes after '/' are not a list such as 1,3-5");
+                if (!node.universes)
+                    return fail("'" + text + "': the universes after '/' are not a list such as 1,3-5");
                 text = text.substr(0, slash);
             }
             EngineTarget target;
@@ -216,7 +218,8 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             if (!n || *n > 512) return fail("--sub-device '" + text + "' is not 0 to 512");
             o.subDevice = *n;
             subDeviceGiven = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && !(o.command == CliCommand::Set && positional.size() >= 2)) {
+        } else if (arg.size() > 1 && arg[0] == '-' &&
+                   !(o.command == CliCommand::Set && positional.size() >= 2)) {
             // After UID and PARAMETER of set, "-1" may be a value.
             return fail("unknown option '" + args[i] + "'");
         } else if (o.command == CliCommand::None) {
@@ -235,8 +238,9 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     // The lines.
     if (!nodes.empty()) {
         for (const OladNode& node : nodes) {
-            const std::vector<std::uint32_t> list =
-                node.universes ? *node.universes : universes ? *universes : std::vector<std::uint32_t>{1};
+            const std::vector<std::uint32_t> list = node.universes ? *node.universes
+                                                    : universes    ? *universes
+                                                                   : std::vector<std::uint32_t>{1};
             for (std::uint32_t u : list) {
                 LineSpec line;
                 line.kind = LineKind::Olad;
@@ -249,7 +253,8 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
                 if (!twice) o.lines.push_back(line);
             }
         }
-        if (o.lines.size() > kMaxUniverses) return fail("more than " + std::to_string(kMaxUniverses) + " universes");
+        if (o.lines.size() > kMaxUniverses)
+            return fail("more than " + std::to_string(kMaxUniverses) + " universes");
     } else if (demo) {
         for (std::uint32_t u : universes ? *universes : std::vector<std::uint32_t>{1}) {
             LineSpec line;
@@ -258,7 +263,8 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             o.lines.push_back(line);
         }
     } else {
-        if (universes && universes->size() != 1) return fail("an FTDI interface is one line: one universe at most");
+        if (universes && universes->size() != 1)
+            return fail("an FTDI interface is one line: one universe at most");
         LineSpec line;
         line.kind = LineKind::Ftdi;
         line.serial = serial;

@@ -75,7 +75,8 @@ LineResult workOnLine(const LineSpec& spec, bool readResponders, const LineOpene
 // The progress bar on standard error: responders read of those found, universes done.
 class ProgressBar {
   public:
-    ProgressBar(std::ostream& err, std::size_t lines, bool reading) : err_(err), lines_(lines), reading_(reading) {}
+    ProgressBar(std::ostream& err, std::size_t lines, bool reading)
+        : err_(err), lines_(lines), reading_(reading) {}
     RunProgress hooks() {
         RunProgress p;
         p.discovered = [this](std::size_t n) { update([&] { found_ += n; }); };
@@ -136,8 +137,8 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
     const RecordedExchange x =
         Exchange(*line, o.uid, set ? kSetCommand : kGetCommand, choice->pid, data, o.subDevice);
     if (!x.ack()) {
-        env.err << "lumivex-cli: " << UidColonText(o.uid) << " " << choice->name << ": " << OutcomeText(x.outcome)
-                << "\n";
+        env.err << "lumivex-cli: " << UidColonText(o.uid) << " " << choice->name << ": "
+                << OutcomeText(x.outcome) << "\n";
         return kCliExitFailed;
     }
     env.out << book->reply(*choice, maker, set, x.data);
@@ -153,7 +154,8 @@ RigReport RunLines(const std::vector<LineSpec>& lines, bool readResponders, cons
         std::vector<std::thread> threads;
         threads.reserve(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i)
-            threads.emplace_back([&, i] { results[i] = workOnLine(lines[i], readResponders, opener, progress); });
+            threads.emplace_back(
+                [&, i] { results[i] = workOnLine(lines[i], readResponders, opener, progress); });
         for (std::thread& t : threads)
             t.join();
     } else {
@@ -213,7 +215,8 @@ int RunCli(std::span<const std::string> args, CliEnvironment& env) {
         env.err << "lumivex-cli: " << e << "\n";
     for (const DeviceReport& d : report.devices)
         for (const std::string& e : d.errors)
-            env.err << "lumivex-cli: universe " << d.universe << ", " << UidColonText(d.uid) << ": " << e << "\n";
+            env.err << "lumivex-cli: universe " << d.universe << ", " << UidColonText(d.uid) << ": " << e
+                    << "\n";
     if (report.failed()) status = kCliExitFailed;
     return status;
 }

@@ -29,7 +29,8 @@ std::optional<std::uint16_t> pidNumber(const std::string& text) {
 // Parameters by number only, their data as raw bytes.
 class RawBook : public ParameterBook {
   public:
-    std::optional<ParameterChoice> find(const std::string& parameter, std::uint16_t, std::string& error) const override {
+    std::optional<ParameterChoice> find(const std::string& parameter, std::uint16_t,
+                                        std::string& error) const override {
         const auto pid = pidNumber(parameter);
         if (!pid) {
             error = "unknown parameter '" + parameter + "'";
@@ -43,7 +44,8 @@ class RawBook : public ParameterBook {
                  std::vector<std::uint8_t>& data, std::string& error) const override {
         return RawBytesFromValues(values, data, error);
     }
-    std::string reply(const ParameterChoice&, std::uint16_t, bool, const std::vector<std::uint8_t>& data) const override {
+    std::string reply(const ParameterChoice&, std::uint16_t, bool,
+                      const std::vector<std::uint8_t>& data) const override {
         return RawBytesText(data);
     }
 };
@@ -55,7 +57,8 @@ bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std:
     data.clear();
     for (const std::string& value : values) {
         std::string digits = value;
-        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.erase(0, 2);
+        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+            digits.erase(0, 2);
         if (digits.empty() || digits.size() % 2 != 0) {
             error = "'" + value + "' is no data: write bytes in hexadecimal, two digits each (0x12 or 120A)";
             return false;
@@ -63,7 +66,8 @@ bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std:
         for (std::size_t i = 0; i < digits.size(); i += 2) {
             const int high = hexDigit(digits[i]), low = hexDigit(digits[i + 1]);
             if (high < 0 || low < 0) {
-                error = "'" + value + "' is no data: write bytes in hexadecimal, two digits each (0x12 or 120A)";
+                error =
+                    "'" + value + "' is no data: write bytes in hexadecimal, two digits each (0x12 or 120A)";
                 return false;
             }
             data.push_back(std::uint8_t(high * 16 + low));

@@ -150,8 +150,9 @@ const std::vector<Column>& columns() {
              if (!d.statusMessages) return std::string("null");
              std::string out = "[";
              for (const StatusEntry& s : *d.statusMessages)
-                 out += std::string(out.size() > 1 ? ", " : "") + "{\"sub_device\": " +
-                        std::to_string(s.subDevice) + ", \"type\": " + JsonString(statusTypeName(s.type)) +
+                 out += std::string(out.size() > 1 ? ", " : "") +
+                        "{\"sub_device\": " + std::to_string(s.subDevice) +
+                        ", \"type\": " + JsonString(statusTypeName(s.type)) +
                         ", \"id\": " + JsonString(hex(s.id, 4)) + ", \"data1\": " + std::to_string(s.data1) +
                         ", \"data2\": " + std::to_string(s.data2) + ", \"text\": " + JsonString(s.text) + "}";
              return out + "]";
@@ -204,7 +205,8 @@ std::string universeJson(const UniverseReport& u) {
     std::snprintf(time, sizeof time, "%.1f", u.timeMs);
     return "{\"universe\": " + std::to_string(u.universe) + ", \"line\": " + JsonString(u.line) +
            ", \"link\": " + JsonString(u.link) + ", \"responders\": " + std::to_string(u.responders) +
-           ", \"time_ms\": " + time + ", \"error\": " + (u.error.empty() ? "null" : JsonString(u.error)) + "}";
+           ", \"time_ms\": " + time + ", \"error\": " + (u.error.empty() ? "null" : JsonString(u.error)) +
+           "}";
 }
 
 } // namespace
@@ -244,8 +246,8 @@ DeviceReport ReportOf(Uid uid, std::uint32_t universe, const DeviceRecord& recor
     d.label = text(record, kPidDeviceLabel);
     d.softwareVersion = text(record, kPidSoftwareVersionLabel);
     if (d.personality && *d.personality > 0)
-        if (auto p = record.value<codec::PersonalityDescription>(kPidDmxPersonalityDescription,
-                                                                 {*d.personality}))
+        if (auto p =
+                record.value<codec::PersonalityDescription>(kPidDmxPersonalityDescription, {*d.personality}))
             d.personalityDescription = Utf8FromCp1252(p->description);
     if (auto list = record.value<codec::StatusMessages>(kPidStatusMessages, {kStatusAdvisory})) {
         d.statusMessages.emplace();
@@ -374,8 +376,11 @@ std::string ReportHtml(const RigReport& report) {
         out += "<tr>";
         for (const Column& c : columns()) {
             const bool bad = std::string(c.key) == "errors" && !d.errors.empty();
-            out += std::string("<td") + (c.numeric ? " class=\"n\"" : bad ? " class=\"bad\"" : "") + ">" +
-                   html(c.text(d)) + "</td>";
+            out += std::string("<td") +
+                   (c.numeric ? " class=\"n\""
+                    : bad     ? " class=\"bad\""
+                              : "") +
+                   ">" + html(c.text(d)) + "</td>";
         }
         out += "</tr>\n";
     }
