@@ -59,6 +59,13 @@ std::string LineLog::last(std::string_view prefix) const {
     return {};
 }
 
+PortLine::PortLine(FtdiPort& port, Clock& clock) : clock_(clock), rdm_(port, clock, log) {}
+
+std::string PortLine::open() {
+    rdm_.InitTxHeader();
+    return rdm_.OpenInterface() ? std::string() : std::string("no interface found");
+}
+
 std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec) {
     auto line = std::make_unique<OwnedLine>();
     switch (spec.kind) {

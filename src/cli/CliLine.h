@@ -42,6 +42,20 @@ class CliLine {
     LineLog log;
 };
 
+// A line over an FTDI port and a clock someone else owns (a rig kept across runs).
+class PortLine : public CliLine {
+  public:
+    PortLine(FtdiPort& port, Clock& clock);
+    std::string open() override;
+    Rdm& rdm() override { return rdm_; }
+    Clock& clock() override { return clock_; }
+    std::string linkText() override { return rdm_.LinkStatusText(); }
+
+  private:
+    Clock& clock_;
+    Rdm rdm_;
+};
+
 // Makes the line of a spec. Called on the line's own thread.
 using LineOpener = std::function<std::unique_ptr<CliLine>(const LineSpec&)>;
 
