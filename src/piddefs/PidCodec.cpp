@@ -21,7 +21,8 @@ std::string UpperOf(std::string_view s) {
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -47,8 +48,8 @@ std::pair<std::int64_t, std::int64_t> KindLimits(PidFieldKind kind) {
 }
 
 const char* KindName(PidFieldKind kind) {
-    static const char* const kNames[] = {"bool",   "uint8", "uint16", "uint32", "int8", "int16",
-                                         "int32",  "string", "uid",  "ipv4",   "mac",  "group"};
+    static const char* const kNames[] = {"bool",  "uint8",  "uint16", "uint32", "int8", "int16",
+                                         "int32", "string", "uid",    "ipv4",   "mac",  "group"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -63,20 +64,17 @@ std::optional<std::int64_t> ParseWhole(std::string_view text) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty() || text.size() > 20)
-        return std::nullopt;
+    if (text.empty() || text.size() > 20) return std::nullopt;
     std::uint64_t v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-    if (ec != std::errc() || end != text.data() + text.size() || v > 0xFFFFFFFFull)
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || v > 0xFFFFFFFFull) return std::nullopt;
     return negative ? -std::int64_t(v) : std::int64_t(v);
 }
 
 std::string RangesText(const PidField& f) {
     std::string out;
     for (const auto& [lo, hi] : f.ranges) {
-        if (!out.empty())
-            out += ", ";
+        if (!out.empty()) out += ", ";
         out += lo == hi ? std::to_string(lo) : std::to_string(lo) + ".." + std::to_string(hi);
     }
     return out;
@@ -84,11 +82,10 @@ std::string RangesText(const PidField& f) {
 
 bool InRanges(const PidField& f, std::int64_t v) {
     const auto [lo, hi] = KindLimits(f.kind);
-    if (v < lo || v > hi)
-        return false;
-    if (f.ranges.empty())
-        return true;
-    return std::any_of(f.ranges.begin(), f.ranges.end(), [v](const auto& r) { return v >= r.first && v <= r.second; });
+    if (v < lo || v > hi) return false;
+    if (f.ranges.empty()) return true;
+    return std::any_of(f.ranges.begin(), f.ranges.end(),
+                       [v](const auto& r) { return v >= r.first && v <= r.second; });
 }
 
 void PutBig(std::vector<std::uint8_t>& out, std::uint64_t v, std::size_t width) {
@@ -99,23 +96,19 @@ void PutBig(std::vector<std::uint8_t>& out, std::uint64_t v, std::size_t width) 
 bool HexByte(std::string_view s, std::uint8_t& b) {
     unsigned v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    if (s.size() != 2 || ec != std::errc() || end != s.data() + s.size())
-        return false;
+    if (s.size() != 2 || ec != std::errc() || end != s.data() + s.size()) return false;
     b = std::uint8_t(v);
     return true;
 }
 
 // Leaf values a field takes from the value list; nothing for a group of variable length.
 std::optional<std::size_t> LeafCount(const PidField& f) {
-    if (f.kind != PidFieldKind::Group)
-        return 1;
-    if (f.maxBlocks != int(f.minBlocks))
-        return std::nullopt;
+    if (f.kind != PidFieldKind::Group) return 1;
+    if (f.maxBlocks != int(f.minBlocks)) return std::nullopt;
     std::size_t per = 0;
     for (const PidField& c : f.fields) {
         const auto n = LeafCount(c);
-        if (!n)
-            return std::nullopt;
+        if (!n) return std::nullopt;
         per += *n;
     }
     return per * f.minBlocks;
@@ -125,25 +118,20 @@ std::optional<std::size_t> LeafCount(const PidField& f) {
 std::optional<std::size_t> FixedBytes(const PidField& f) {
     if (f.kind == PidFieldKind::String)
         return f.minSize == f.maxSize ? std::optional<std::size_t>(f.maxSize) : std::nullopt;
-    if (f.kind != PidFieldKind::Group)
-        return f.width();
-    if (f.maxBlocks != int(f.minBlocks))
-        return std::nullopt;
+    if (f.kind != PidFieldKind::Group) return f.width();
+    if (f.maxBlocks != int(f.minBlocks)) return std::nullopt;
     std::size_t per = 0;
     for (const PidField& c : f.fields) {
         const auto n = FixedBytes(c);
-        if (!n)
-            return std::nullopt;
+        if (!n) return std::nullopt;
         per += *n;
     }
     return per * f.minBlocks;
 }
 
 std::string BlocksText(const PidField& f) {
-    if (f.maxBlocks == int(f.minBlocks))
-        return std::to_string(f.minBlocks);
-    if (f.maxBlocks < 0)
-        return std::to_string(f.minBlocks) + " or more";
+    if (f.maxBlocks == int(f.minBlocks)) return std::to_string(f.minBlocks);
+    if (f.maxBlocks < 0) return std::to_string(f.minBlocks) + " or more";
     return std::to_string(f.minBlocks) + " to " + std::to_string(f.maxBlocks);
 }
 
@@ -155,8 +143,7 @@ class Encoder {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const PidField& f = fields[i];
             if (f.kind != PidFieldKind::Group) {
-                if (!leaf(f, prefix + f.name))
-                    return false;
+                if (!leaf(f, prefix + f.name)) return false;
                 continue;
             }
             std::size_t blocks = f.minBlocks;
@@ -173,7 +160,8 @@ class Encoder {
                 for (const PidField& c : f.fields) {
                     const auto n = LeafCount(c);
                     if (!n)
-                        return fail(prefix + f.name + ": a group inside a group of variable length is not supported");
+                        return fail(prefix + f.name +
+                                    ": a group inside a group of variable length is not supported");
                     per += *n;
                 }
                 const std::size_t left = values_.size() - std::min(values_.size(), next_);
@@ -182,20 +170,19 @@ class Encoder {
                                 " values do not make whole blocks of " + std::to_string(per));
                 blocks = (left - after) / per;
                 if (blocks < f.minBlocks || (f.maxBlocks >= 0 && blocks > std::size_t(f.maxBlocks)))
-                    return fail(prefix + f.name + ": " + std::to_string(blocks) + " blocks, the parameter takes " +
-                                BlocksText(f));
+                    return fail(prefix + f.name + ": " + std::to_string(blocks) +
+                                " blocks, the parameter takes " + BlocksText(f));
             }
             for (std::size_t b = 0; b < blocks; ++b)
-                if (!this->fields(f.fields, prefix + f.name + "[" + std::to_string(b) + "]."))
-                    return false;
+                if (!this->fields(f.fields, prefix + f.name + "[" + std::to_string(b) + "].")) return false;
         }
         return true;
     }
 
     bool finish() {
         if (next_ < values_.size())
-            return fail("too many values: " + std::to_string(values_.size()) + " given, " + std::to_string(next_) +
-                        " used");
+            return fail("too many values: " + std::to_string(values_.size()) + " given, " +
+                        std::to_string(next_) + " used");
         return true;
     }
 
@@ -204,14 +191,12 @@ class Encoder {
 
   private:
     bool fail(std::string e) {
-        if (error.empty())
-            error = std::move(e);
+        if (error.empty()) error = std::move(e);
         return false;
     }
 
     bool leaf(const PidField& f, const std::string& path) {
-        if (next_ >= values_.size())
-            return fail("too few values: no value for " + path);
+        if (next_ >= values_.size()) return fail("too few values: no value for " + path);
         const std::string& text = values_[next_++];
         switch (f.kind) {
         case PidFieldKind::Bool: {
@@ -231,7 +216,8 @@ class Encoder {
         }
         case PidFieldKind::String:
             if (text.size() > f.maxSize)
-                return fail(path + ": a text of " + std::to_string(text.size()) + " characters, the parameter takes " +
+                return fail(path + ": a text of " + std::to_string(text.size()) +
+                            " characters, the parameter takes " +
                             (f.minSize == f.maxSize ? "" : std::to_string(f.minSize) + " to ") +
                             std::to_string(f.maxSize));
             data.insert(data.end(), text.begin(), text.end());
@@ -241,17 +227,14 @@ class Encoder {
         case PidFieldKind::Uid: {
             std::string hex;
             for (char c : text)
-                if (c != ':')
-                    hex += c;
+                if (c != ':') hex += c;
             std::vector<std::uint8_t> bytes;
             for (std::size_t i = 0; hex.size() == 12 && i < 12; i += 2) {
                 std::uint8_t b = 0;
-                if (!HexByte(std::string_view(hex).substr(i, 2), b))
-                    break;
+                if (!HexByte(std::string_view(hex).substr(i, 2), b)) break;
                 bytes.push_back(b);
             }
-            if (bytes.size() != 6)
-                return fail(path + ": \"" + text + "\" is not a UID (7FF0:0000000C)");
+            if (bytes.size() != 6) return fail(path + ": \"" + text + "\" is not a UID (7FF0:0000000C)");
             data.insert(data.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -266,12 +249,10 @@ class Encoder {
                 if (part.empty() || ec != std::errc() || end != part.data() + part.size() || v > 255)
                     return fail(path + ": \"" + text + "\" is not an IPv4 address");
                 bytes.push_back(std::uint8_t(v));
-                if (dot == std::string::npos)
-                    break;
+                if (dot == std::string::npos) break;
                 start = dot + 1;
             }
-            if (bytes.size() != 4)
-                return fail(path + ": \"" + text + "\" is not an IPv4 address");
+            if (bytes.size() != 4) return fail(path + ": \"" + text + "\" is not an IPv4 address");
             data.insert(data.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -293,12 +274,9 @@ class Encoder {
         }
         std::optional<std::int64_t> v;
         for (const auto& [label, value] : f.labels)
-            if (SameText(label, text))
-                v = value;
-        if (!v)
-            v = ParseWhole(text);
-        if (!v)
-            return fail(path + ": \"" + text + "\" is not a whole number");
+            if (SameText(label, text)) v = value;
+        if (!v) v = ParseWhole(text);
+        if (!v) return fail(path + ": \"" + text + "\" is not a whole number");
         if (!InRanges(f, *v)) {
             const auto [lo, hi] = KindLimits(f.kind);
             const std::string allowed =
@@ -307,8 +285,7 @@ class Encoder {
         }
         const std::size_t at = data.size();
         PutBig(data, std::uint64_t(*v), f.width());
-        if (f.littleEndian)
-            std::reverse(data.begin() + std::ptrdiff_t(at), data.end());
+        if (f.littleEndian) std::reverse(data.begin() + std::ptrdiff_t(at), data.end());
         return true;
     }
 
@@ -348,20 +325,19 @@ class Decoder {
                     if (per == 0)
                         return fail(prefix + f.name + ": blocks of variable size are not supported");
                     if (room % per != 0)
-                        return fail(prefix + f.name + ": " + std::to_string(room) + " bytes are no whole number of " +
-                                    std::to_string(per) + "-byte blocks");
+                        return fail(prefix + f.name + ": " + std::to_string(room) +
+                                    " bytes are no whole number of " + std::to_string(per) + "-byte blocks");
                     blocks = room / per;
                     if (blocks < f.minBlocks || (f.maxBlocks >= 0 && blocks > std::size_t(f.maxBlocks)))
-                        return fail(prefix + f.name + ": " + std::to_string(blocks) + " blocks, the parameter has " +
-                                    BlocksText(f));
+                        return fail(prefix + f.name + ": " + std::to_string(blocks) +
+                                    " blocks, the parameter has " + BlocksText(f));
                 }
                 for (std::size_t b = 0; b < blocks; ++b)
                     if (!this->fields(f.fields, prefix + f.name + "[" + std::to_string(b) + "]."))
                         return false;
                 continue;
             }
-            if (!leaf(f, prefix + f.name, room))
-                return false;
+            if (!leaf(f, prefix + f.name, room)) return false;
         }
         return true;
     }
@@ -377,10 +353,8 @@ class Decoder {
 
   private:
     static std::size_t MinBytes(const PidField& f) {
-        if (f.kind == PidFieldKind::String)
-            return f.minSize;
-        if (f.kind != PidFieldKind::Group)
-            return f.width();
+        if (f.kind == PidFieldKind::String) return f.minSize;
+        if (f.kind != PidFieldKind::Group) return f.width();
         std::size_t per = 0;
         for (const PidField& c : f.fields)
             per += FixedBytes(c).value_or(MinBytes(c));
@@ -388,8 +362,7 @@ class Decoder {
     }
 
     bool fail(std::string e) {
-        if (error.empty())
-            error = std::move(e);
+        if (error.empty()) error = std::move(e);
         return false;
     }
 
@@ -409,7 +382,8 @@ class Decoder {
         }
         const std::size_t w = f.width();
         if (left < w)
-            return fail(path + ": " + std::to_string(left) + " bytes left, the value needs " + std::to_string(w));
+            return fail(path + ": " + std::to_string(left) + " bytes left, the value needs " +
+                        std::to_string(w));
         pos_ += w;
         switch (f.kind) {
         case PidFieldKind::Uid:
@@ -417,8 +391,8 @@ class Decoder {
             return true;
         case PidFieldKind::Ipv4:
             values.push_back({path,
-                              std::to_string(p[0]) + "." + std::to_string(p[1]) + "." + std::to_string(p[2]) + "." +
-                                  std::to_string(p[3]),
+                              std::to_string(p[0]) + "." + std::to_string(p[1]) + "." + std::to_string(p[2]) +
+                                  "." + std::to_string(p[3]),
                               {}});
             return true;
         case PidFieldKind::Mac: {
@@ -440,13 +414,11 @@ class Decoder {
         std::int64_t v = std::int64_t(raw);
         if (f.kind == PidFieldKind::Int8 || f.kind == PidFieldKind::Int16 || f.kind == PidFieldKind::Int32) {
             const std::uint64_t sign = std::uint64_t(1) << (8 * w - 1);
-            if (raw & sign)
-                v = std::int64_t(raw) - std::int64_t(sign << 1);
+            if (raw & sign) v = std::int64_t(raw) - std::int64_t(sign << 1);
         }
         std::string label;
         for (const auto& [name, value] : f.labels)
-            if (value == v)
-                label = name;
+            if (value == v) label = name;
         values.push_back({path, std::to_string(v), label});
         return true;
     }
@@ -465,10 +437,10 @@ void LayoutLines(const std::vector<PidField>& fields, const std::string& indent,
         }
         out += KindName(f.kind);
         if (f.kind == PidFieldKind::String)
-            out += f.minSize == f.maxSize ? " of " + std::to_string(f.maxSize)
-                                          : " of " + std::to_string(f.minSize) + " to " + std::to_string(f.maxSize);
-        if (!f.ranges.empty())
-            out += " " + RangesText(f);
+            out += f.minSize == f.maxSize
+                       ? " of " + std::to_string(f.maxSize)
+                       : " of " + std::to_string(f.minSize) + " to " + std::to_string(f.maxSize);
+        if (!f.ranges.empty()) out += " " + RangesText(f);
         if (!f.labels.empty()) {
             out += " (";
             for (std::size_t i = 0; i < f.labels.size(); ++i)
@@ -512,7 +484,8 @@ std::size_t PidField::width() const {
 
 PidDefinitions::PidDefinitions(std::vector<PidDef> standard, std::vector<PidDef> manufacturer)
     : standard_(std::move(standard)), manufacturer_(std::move(manufacturer)) {
-    std::sort(standard_.begin(), standard_.end(), [](const PidDef& a, const PidDef& b) { return a.pid < b.pid; });
+    std::sort(standard_.begin(), standard_.end(),
+              [](const PidDef& a, const PidDef& b) { return a.pid < b.pid; });
     std::sort(manufacturer_.begin(), manufacturer_.end(), [](const PidDef& a, const PidDef& b) {
         return std::pair(a.manufacturer, a.pid) < std::pair(b.manufacturer, b.pid);
     });
@@ -523,12 +496,10 @@ std::optional<std::uint16_t> ParsePidNumber(std::string_view text) {
         text.remove_prefix(2);
     else if (text.size() != 4)
         return std::nullopt;
-    if (text.empty() || text.size() > 4)
-        return std::nullopt;
+    if (text.empty() || text.size() > 4) return std::nullopt;
     unsigned v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 16);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return std::uint16_t(v);
 }
 
@@ -539,31 +510,29 @@ const PidDef* PidDefinitions::find(std::uint16_t pid, std::uint16_t manufacturer
         return it != standard_.end() && it->pid == pid ? &*it : nullptr;
     }
     const auto key = std::pair(manufacturer, pid);
-    const auto it = std::lower_bound(manufacturer_.begin(), manufacturer_.end(), key,
-                                     [](const PidDef& d, const auto& k) { return std::pair(d.manufacturer, d.pid) < k; });
-    return manufacturer != 0 && it != manufacturer_.end() && it->manufacturer == manufacturer && it->pid == pid
+    const auto it =
+        std::lower_bound(manufacturer_.begin(), manufacturer_.end(), key,
+                         [](const PidDef& d, const auto& k) { return std::pair(d.manufacturer, d.pid) < k; });
+    return manufacturer != 0 && it != manufacturer_.end() && it->manufacturer == manufacturer &&
+                   it->pid == pid
                ? &*it
                : nullptr;
 }
 
 const PidDef* PidDefinitions::find(std::string_view nameOrNumber, std::uint16_t manufacturer) const {
-    if (const auto number = ParsePidNumber(nameOrNumber))
-        return find(*number, manufacturer);
+    if (const auto number = ParsePidNumber(nameOrNumber)) return find(*number, manufacturer);
     const std::string name = UpperOf(nameOrNumber);
     for (const PidDef& d : standard_)
-        if (d.name == name)
-            return &d;
+        if (d.name == name) return &d;
     for (const PidDef& d : manufacturer_)
-        if (manufacturer != 0 && d.manufacturer == manufacturer && d.name == name)
-            return &d;
+        if (manufacturer != 0 && d.manufacturer == manufacturer && d.name == name) return &d;
     return nullptr;
 }
 
 std::vector<const PidDef*> PidDefinitions::manufacturerPids(std::uint16_t manufacturer) const {
     std::vector<const PidDef*> out;
     for (const PidDef& d : manufacturer_)
-        if (d.manufacturer == manufacturer)
-            out.push_back(&d);
+        if (d.manufacturer == manufacturer) out.push_back(&d);
     return out;
 }
 
@@ -594,7 +563,8 @@ DecodeResult DecodeReply(const PidDef& def, PidCommand command, std::span<const 
     r.ok = d.fields(layout->fields, "") && d.finish();
     r.values = std::move(d.values);
     if (!r.ok)
-        r.error = "reply of " + std::to_string(data.size()) + " bytes does not fit " + def.name + ": " + d.error;
+        r.error =
+            "reply of " + std::to_string(data.size()) + " bytes does not fit " + def.name + ": " + d.error;
     return r;
 }
 

@@ -6,13 +6,16 @@
 // How to use it:
 //
 //   std::string error;
-//   std::shared_ptr<const PidDefinitions> defs = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), error);
-//   if (!defs) { log(error); return; }          // no libola in this build, or no/garbled files
-//   const PidDef* pid = defs->find("dmx_start_address");   // or find("0x00F0"), find(0x00F0)
-//   const PidDef* maker = defs->find("0x8000", 0x7A70);     // a manufacturer parameter: its maker's ID
-//   EncodeResult req = EncodeRequest(*pid, PidCommand::Set, {"17"});   // req.data == {0x00, 0x11}
-//   DecodeResult rep = DecodeReply(*pid, PidCommand::Get, replyBytes);  // rep.fields[0]: "dmx_address" = "17"
-//   std::string help = LayoutText(*pid->setRequest);                  // "dmx_address: uint16 1..512"
+//   auto defs = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), error);
+//   if (!defs)
+//       return log(error);           // no libola in this build, or no or garbled files
+//   const PidDef* pid = defs->find("dmx_start_address");   // also "0x00F0", "00F0" or 0x00F0
+//   const PidDef* maker = defs->find("0x8000", 0x7A70);    // a manufacturer parameter: give its maker
+//   EncodeResult req = EncodeRequest(*pid, PidCommand::Set, {"17"});
+//       // req.ok, req.data == {0x00, 0x11}; or !req.ok and req.error says which value is wrong
+//   DecodeResult rep = DecodeReply(*pid, PidCommand::Get, replyData);
+//       // rep.values[0].path == "dmx_address", rep.values[0].text == "17"
+//   std::string help = LayoutText(*pid->setRequest);       // "dmx_address: uint16 1..512\n"
 //
 // A PidDef is a copy: it stays valid when the PidDefinitions goes away. Encoding and decoding work
 // on any PidDef (also one built by hand), with or without libola.
@@ -40,9 +43,9 @@ inline constexpr const char* kPidDefinitionsMissing =
 
 enum class PidFieldKind { Bool, UInt8, UInt16, UInt32, Int8, Int16, Int32, String, Uid, Ipv4, Mac, Group };
 
-// One field of a request or reply. Integers are big-endian on the wire unless `littleEndian`; `ranges` (inclusive) are
-// the values the definition allows (none: any value of the type); `labels` name values (a value
-// may be typed as its label). A string takes minSize..maxSize bytes. A group repeats its `fields`
+// One field of a request or reply. Integers are big-endian on the wire unless `littleEndian`; `ranges`
+// (inclusive) are the values the definition allows (none: any value of the type); `labels` name values (a
+// value may be typed as its label). A string takes minSize..maxSize bytes. A group repeats its `fields`
 // minBlocks..maxBlocks times (maxBlocks -1: no limit).
 struct PidField {
     std::string name;
@@ -144,7 +147,7 @@ struct PidValue {
 struct DecodeResult {
     bool ok = false;
     std::vector<PidValue> values;
-    std::string error; // "reply of 3 bytes does not fit SLOT_INFO: ..." 
+    std::string error; // "reply of 3 bytes does not fit SLOT_INFO: ..."
 };
 
 // The reply data of `command` (GET → get response, SET → set response) as text values. Data that

@@ -17,8 +17,7 @@ namespace {
 template <class T>
 bool CopyInteger(const ola::messaging::FieldDescriptor* d, PidFieldKind kind, PidField& out) {
     const auto* f = dynamic_cast<const ola::messaging::IntegerFieldDescriptor<T>*>(d);
-    if (!f)
-        return false;
+    if (!f) return false;
     out.kind = kind;
     out.multiplier = f->Multiplier();
     out.littleEndian = f->IsLittleEndian();
@@ -39,7 +38,8 @@ PidField CopyField(const ola::messaging::FieldDescriptor* d) {
     if (CopyInteger<std::uint8_t>(d, PidFieldKind::UInt8, out) ||
         CopyInteger<std::uint16_t>(d, PidFieldKind::UInt16, out) ||
         CopyInteger<std::uint32_t>(d, PidFieldKind::UInt32, out) ||
-        CopyInteger<std::int8_t>(d, PidFieldKind::Int8, out) || CopyInteger<std::int16_t>(d, PidFieldKind::Int16, out) ||
+        CopyInteger<std::int8_t>(d, PidFieldKind::Int8, out) ||
+        CopyInteger<std::int16_t>(d, PidFieldKind::Int16, out) ||
         CopyInteger<std::int32_t>(d, PidFieldKind::Int32, out))
         return out;
     if (dynamic_cast<const BoolFieldDescriptor*>(d)) {
@@ -65,8 +65,7 @@ PidField CopyField(const ola::messaging::FieldDescriptor* d) {
 }
 
 std::optional<PidLayout> CopyLayout(const ola::messaging::Descriptor* d) {
-    if (!d)
-        return std::nullopt;
+    if (!d) return std::nullopt;
     PidLayout layout;
     for (unsigned i = 0; i < d->FieldCount(); ++i)
         layout.fields.push_back(CopyField(d->GetField(i)));
@@ -75,10 +74,8 @@ std::optional<PidLayout> CopyLayout(const ola::messaging::Descriptor* d) {
 
 PidSubDevices SubDevicesOf(const ola::rdm::PidDescriptor& d, bool set) {
     const auto valid = [&](std::uint16_t sub) { return set ? d.IsSetValid(sub) : d.IsGetValid(sub); };
-    if (!valid(0))
-        return PidSubDevices::SpecificOnly;
-    if (!valid(1))
-        return PidSubDevices::RootOnly;
+    if (!valid(0)) return PidSubDevices::SpecificOnly;
+    if (!valid(1)) return PidSubDevices::RootOnly;
     return valid(0xFFFF) ? PidSubDevices::Any : PidSubDevices::NonBroadcast;
 }
 
@@ -101,16 +98,13 @@ std::set<std::uint16_t> ManufacturerIds(const std::string& directory) {
     std::set<std::uint16_t> ids;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-        if (entry.path().extension() != ".proto")
-            continue;
+        if (entry.path().extension() != ".proto") continue;
         std::ifstream in(entry.path());
         std::string word;
         while (in >> word) {
-            if (word != "manufacturer_id:")
-                continue;
+            if (word != "manufacturer_id:") continue;
             unsigned long id = 0;
-            if (in >> id && id <= 0xFFFF)
-                ids.insert(std::uint16_t(id));
+            if (in >> id && id <= 0xFFFF) ids.insert(std::uint16_t(id));
         }
     }
     return ids;
@@ -145,8 +139,7 @@ std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string& di
     std::vector<PidDef> manufacturer;
     for (const std::uint16_t id : ManufacturerIds(directory)) {
         const ola::rdm::PidStore* store = root->ManufacturerStore(id);
-        if (!store)
-            continue;
+        if (!store) continue;
         pids.clear();
         store->AllPids(&pids);
         for (const ola::rdm::PidDescriptor* d : pids)

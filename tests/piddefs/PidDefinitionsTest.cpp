@@ -31,7 +31,8 @@ PidDef HandMadeDef() {
     slots.maxBlocks = -1;
     slots.fields = {Leaf("offset", PidFieldKind::UInt16), Leaf("value", PidFieldKind::UInt8)};
     PidLayout layout;
-    layout.fields = {address, Leaf("delta", PidFieldKind::Int16), Leaf("on", PidFieldKind::Bool), text, slots};
+    layout.fields = {address, Leaf("delta", PidFieldKind::Int16), Leaf("on", PidFieldKind::Bool), text,
+                     slots};
     PidDef def;
     def.name = "HAND_MADE";
     def.pid = 0x8123;
@@ -54,16 +55,25 @@ TEST(PidDefinitionsCodec, EncodesTextValuesOrNamesTheFaultyOne) {
          {0x00, 0x11, /* address */ 0xFF, 0xFE, /* delta -2 */ 0x01, /* on */ 'a', 'b', 0, 0 /* padded */}},
         {"label, hex, two blocks",
          {"NONE", "0x10", "false", "abcd", "3", "200", "0x0102", "7"},
-         {0xFF, 0xFF, 0x00, 0x10, 0x00, 'a', 'b', 'c', 'd', /* block 0 */ 0x00, 0x03, 0xC8, /* block 1 */ 0x01,
-          0x02, 0x07}},
+         {0xFF, 0xFF, 0x00, 0x10, 0x00, 'a', 'b', 'c', 'd', /* block 0 */ 0x00, 0x03, 0xC8,
+          /* block 1 */ 0x01, 0x02, 0x07}},
         {"address outside its ranges", {"600", "0", "1", "a"}, {}, "address: 600 is not in 1..512, 65535"},
-        {"signed value beyond its type", {"1", "40000", "1", "a"}, {}, "delta: 40000 is not in -32768..32767"},
+        {"signed value beyond its type",
+         {"1", "40000", "1", "a"},
+         {},
+         "delta: 40000 is not in -32768..32767"},
         {"not a number", {"1x", "0", "1", "a"}, {}, "address: \"1x\" is not a whole number"},
         {"not a flag", {"1", "0", "maybe", "a"}, {}, "on: \"maybe\" is not true or false"},
-        {"text too long", {"1", "0", "1", "abcde"}, {}, "text: a text of 5 characters, the parameter takes 4"},
+        {"text too long",
+         {"1", "0", "1", "abcde"},
+         {},
+         "text: a text of 5 characters, the parameter takes 4"},
         {"too few values", {"1", "0"}, {}, "too few values: no value for on"},
         {"half a block", {"1", "0", "1", "a", "3"}, {}, "slots: 1 values do not make whole blocks of 2"},
-        {"block value out of its type", {"1", "0", "1", "a", "3", "256"}, {}, "slots[0].value: 256 is not in 0..255"},
+        {"block value out of its type",
+         {"1", "0", "1", "a", "3", "256"},
+         {},
+         "slots[0].value: 256 is not in 0..255"},
     };
     const PidDef def = HandMadeDef();
     for (const Case& c : cases) {
@@ -76,7 +86,8 @@ TEST(PidDefinitionsCodec, EncodesTextValuesOrNamesTheFaultyOne) {
     }
     EXPECT_EQ(EncodeRequest(def, PidCommand::Get, {}).data, std::vector<std::uint8_t>{});
     EXPECT_TRUE(EncodeRequest(def, PidCommand::Get, {}).ok);
-    EXPECT_EQ(EncodeRequest(def, PidCommand::Get, {"1"}).error, "HAND_MADE GET: too many values: 1 given, 0 used");
+    EXPECT_EQ(EncodeRequest(def, PidCommand::Get, {"1"}).error,
+              "HAND_MADE GET: too many values: 1 given, 0 used");
     PidDef getOnly = def;
     getOnly.setRequest.reset();
     EXPECT_EQ(EncodeRequest(getOnly, PidCommand::Set, {}).error, "HAND_MADE has no SET");
@@ -84,17 +95,17 @@ TEST(PidDefinitionsCodec, EncodesTextValuesOrNamesTheFaultyOne) {
 
 TEST(PidDefinitionsCodec, DecodesRepliesAndRefusesWhatDoesNotFit) {
     const std::vector<std::uint8_t> good = {
-        0xFF, 0xFF,           // address: 65535, labelled "none"
-        0x80, 0x00,           // delta: -32768
-        0x02,                 // on: any non-zero byte is true
+        0xFF, 0xFF,            // address: 65535, labelled "none"
+        0x80, 0x00,            // delta: -32768
+        0x02,                  // on: any non-zero byte is true
         'x',  'y',  0x00, 'z', // text up to its NUL
-        0x00, 0x05, 0x2A,     // slots[0]
+        0x00, 0x05, 0x2A,      // slots[0]
     };
     const DecodeResult r = DecodeReply(HandMadeDef(), PidCommand::Get, good);
     ASSERT_TRUE(r.ok) << r.error;
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"address", "65535"}, {"delta", "-32768"}, {"on", "true"}, {"text", "xy"},
-        {"slots[0].offset", "5"}, {"slots[0].value", "42"}};
+        {"address", "65535"}, {"delta", "-32768"},      {"on", "true"},
+        {"text", "xy"},       {"slots[0].offset", "5"}, {"slots[0].value", "42"}};
     ASSERT_EQ(r.values.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(r.values[i].path, expected[i].first);
@@ -109,7 +120,9 @@ TEST(PidDefinitionsCodec, DecodesRepliesAndRefusesWhatDoesNotFit) {
     };
     const Case faults[] = {
         {"empty", {}, "reply of 0 bytes does not fit HAND_MADE: address: 0 bytes left, the value needs 2"},
-        {"no text", {0, 1, 0, 0, 1}, "reply of 5 bytes does not fit HAND_MADE: text: 0 bytes left, the text needs 4"},
+        {"no text",
+         {0, 1, 0, 0, 1},
+         "reply of 5 bytes does not fit HAND_MADE: text: 0 bytes left, the text needs 4"},
     };
     for (const Case& c : faults) {
         const DecodeResult f = DecodeReply(HandMadeDef(), PidCommand::Get, c.data);
@@ -127,8 +140,9 @@ TEST(PidDefinitionsCodec, DecodesRepliesAndRefusesWhatDoesNotFit) {
 
 TEST(PidDefinitionsCodec, ParameterNumbers) {
     const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
-        {"0x00F0", 0x00F0}, {"0xf0", 0x00F0}, {"00F0", 0x00F0}, {"8341", 0x8341}, {"F0", std::nullopt},
-        {"0x", std::nullopt}, {"0x10000", std::nullopt}, {"00G0", std::nullopt}, {"DMX_START_ADDRESS", std::nullopt}};
+        {"0x00F0", 0x00F0},        {"0xf0", 0x00F0},       {"00F0", 0x00F0},
+        {"8341", 0x8341},          {"F0", std::nullopt},   {"0x", std::nullopt},
+        {"0x10000", std::nullopt}, {"00G0", std::nullopt}, {"DMX_START_ADDRESS", std::nullopt}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(ParsePidNumber(text), number) << text;
 }
@@ -136,8 +150,7 @@ TEST(PidDefinitionsCodec, ParameterNumbers) {
 class PidDefinitionsInstalled : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!PidDefinitions::Available())
-            GTEST_SKIP() << "this build has no libola";
+        if (!PidDefinitions::Available()) GTEST_SKIP() << "this build has no libola";
         const std::string dir = PidDefinitions::DefaultDirectory();
         if (!std::filesystem::exists(dir + "/pids.proto"))
             GTEST_SKIP() << "no parameter definitions in " << dir << " (Debian: ola)";
@@ -163,7 +176,7 @@ TEST_F(PidDefinitionsInstalled, FindsParametersByNameAndNumber) {
         {"identify_mode", 0, "IDENTIFY_MODE", 0x1040},
         {"0x8000", 0x7A70, "SERIAL_NUMBER", 0x8000}, // a manufacturer parameter: its maker's
         {"serial_number", 0x7A70, "SERIAL_NUMBER", 0x8000},
-        {"0x8000", 0, "", 0},      // a manufacturer number without a manufacturer
+        {"0x8000", 0, "", 0}, // a manufacturer number without a manufacturer
         {"serial_number", 0, "", 0},
         {"0x8000", 0x1234, "", 0}, // a maker without definitions
         {"NO_SUCH_PARAMETER", 0, "", 0},
@@ -192,7 +205,8 @@ TEST_F(PidDefinitionsInstalled, EncodesAndDecodesStandardParameters) {
     const PidDef* slotDescription = defs->find("slot_description");
     ASSERT_TRUE(slotDescription);
     EXPECT_FALSE(slotDescription->canSet());
-    EXPECT_EQ(EncodeRequest(*slotDescription, PidCommand::Get, {"3"}).data, (std::vector<std::uint8_t>{0x00, 0x03}));
+    EXPECT_EQ(EncodeRequest(*slotDescription, PidCommand::Get, {"3"}).data,
+              (std::vector<std::uint8_t>{0x00, 0x03}));
 
     const PidDef* slotInfo = defs->find("SLOT_INFO");
     ASSERT_TRUE(slotInfo);
@@ -220,8 +234,9 @@ TEST_F(PidDefinitionsInstalled, EncodesAndDecodesStandardParameters) {
 TEST(PidDefinitionsLoad, ReportsAMissingDirectory) {
     std::string error;
     EXPECT_FALSE(PidDefinitions::Load("/nonexistent/pids", error));
-    EXPECT_EQ(error, PidDefinitions::Available() ? "No RDM parameter definitions: /nonexistent/pids is not a directory"
-                                                 : kPidDefinitionsMissing);
+    EXPECT_EQ(error, PidDefinitions::Available()
+                         ? "No RDM parameter definitions: /nonexistent/pids is not a directory"
+                         : kPidDefinitionsMissing);
 }
 
 } // namespace
