@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/TextCodec.h"
+#include "piddefs/PidDefinitions.h"
+
 namespace lumivex::cli {
 namespace {
 
@@ -50,6 +53,73 @@ class RawBook : public ParameterBook {
     }
 };
 
+// Parameters by the definitions OLA ships, by number with raw bytes where they have none.
+class DefinedBook : public ParameterBook {
+  public:
+    DefinedBook() { defs_ = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), loadError_); }
+
+    std::optional<ParameterChoice> find(const std::string& parameter, std::uint16_t manufacturer,
+                                        std::string& error) const override {
+        if (const PidDef* def = lookUp(parameter, manufacturer))
+            return ParameterChoice{def->pid, def->name, true};
+        auto raw = raw_.find(parameter, manufacturer, error);
+        if (!raw && !defs_) error += " (" + loadError_ + ")";
+        return raw;
+    }
+    bool request(const ParameterChoice& choice, std::uint16_t manufacturer, bool set,
+                 const std::vector<std::string>& values, std::vector<std::uint8_t>& data,
+                 std::string& error) const override {
+        const PidDef* def = choice.typed ? lookUp(choice.name, manufacturer) : nullptr;
+        if (!def) return raw_.request(choice, manufacturer, set, values, data, error);
+        // A responder's texts are one byte per character.
+        std::vector<std::string> bytes;
+        for (const std::string& value : values) {
+            auto single = Cp1252FromUtf8(value);
+            if (!single) {
+                error = "'" + value + "' holds a character a responder's text cannot carry";
+                return false;
+            }
+            bytes.push_back(*single);
+        }
+        EncodeResult encoded = EncodeRequest(*def, set ? PidCommand::Set : PidCommand::Get, bytes);
+        if (!encoded.ok) {
+            error = encoded.error;
+            const auto& layout = set ? def->setRequest : def->getRequest;
+            if (layout && !layout->fields.empty()) {
+                error += "\n" + def->name + (set ? " SET" : " GET") + " takes:\n" + LayoutText(*layout);
+                while (error.back() == '\n')
+                    error.pop_back();
+            }
+            return false;
+        }
+        data = std::move(encoded.data);
+        return true;
+    }
+    std::string reply(const ParameterChoice& choice, std::uint16_t manufacturer, bool set,
+                      const std::vector<std::uint8_t>& data) const override {
+        const PidDef* def = choice.typed ? lookUp(choice.name, manufacturer) : nullptr;
+        if (!def) return raw_.reply(choice, manufacturer, set, data);
+        const DecodeResult decoded = DecodeReply(*def, set ? PidCommand::Set : PidCommand::Get, data);
+        std::string out;
+        for (const PidValue& v : decoded.values) {
+            out += v.path + ": " + Utf8FromCp1252(v.text);
+            if (!v.label.empty() && v.label != v.text) out += " (" + Utf8FromCp1252(v.label) + ")";
+            out += "\n";
+        }
+        if (!decoded.ok)
+            out += "reply does not fit " + def->name + ": " + decoded.error + "\n" + RawBytesText(data);
+        return out;
+    }
+
+  private:
+    const PidDef* lookUp(const std::string& parameter, std::uint16_t manufacturer) const {
+        return defs_ ? defs_->find(parameter, manufacturer) : nullptr;
+    }
+    std::shared_ptr<const PidDefinitions> defs_;
+    std::string loadError_;
+    RawBook raw_;
+};
+
 } // namespace
 
 bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std::uint8_t>& data,
@@ -92,7 +162,7 @@ std::string RawBytesText(const std::vector<std::uint8_t>& data) {
 }
 
 std::unique_ptr<ParameterBook> MakeProgramParameterBook() {
-    return std::make_unique<RawBook>();
+    return std::make_unique<DefinedBook>();
 }
 
 } // namespace lumivex::cli

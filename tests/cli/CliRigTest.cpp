@@ -15,6 +15,7 @@
 
 #include "cli/CliRun.h"
 #include "cli/TextCodec.h"
+#include "piddefs/PidDefinitions.h"
 #include "sim/DemoRig.h"
 #include "sim/Fixtures.h"
 #include "sim/VirtualClock.h"
@@ -112,18 +113,20 @@ TEST(CliOptions, UsageErrorsExitTwoAndNameTheProblem) {
 }
 
 TEST(CliOptions, LinksUniversesAndUids) {
-    const std::vector<std::string> args = {"report", "--olad", "10.0.0.5/3-4", "--olad", "node2:9100",
-                                           "--universe", "1,7"};
+    const std::vector<std::string> args = {"report",     "--olad",     "10.0.0.5/3-4", "--olad",
+                                           "node2:9100", "--universe", "1,7"};
     const CliOptions o = ParseCliOptions(args);
     ASSERT_EQ(o.error, "");
     std::vector<std::string> names;
     for (const LineSpec& l : o.lines)
         names.push_back(l.name());
-    EXPECT_EQ(names, (std::vector<std::string>{"universe 3 (olad 10.0.0.5:9010)", "universe 4 (olad 10.0.0.5:9010)",
-                                               "universe 1 (olad node2:9100)", "universe 7 (olad node2:9100)"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"universe 3 (olad 10.0.0.5:9010)", "universe 4 (olad 10.0.0.5:9010)",
+                                        "universe 1 (olad node2:9100)", "universe 7 (olad node2:9100)"}));
 
     // --ftdi takes a serial, but not the UID of get.
-    const CliOptions g = ParseCliOptions(std::vector<std::string>{"get", "--ftdi", "7FF0:10000001", "0x0082"});
+    const CliOptions g =
+        ParseCliOptions(std::vector<std::string>{"get", "--ftdi", "7FF0:10000001", "0x0082"});
     ASSERT_EQ(g.error, "");
     EXPECT_EQ(g.lines.front().serial, "");
     EXPECT_EQ(g.uid, kCliDimmers);
@@ -155,7 +158,8 @@ TEST_F(CliRig, DiscoverListsEveryUniverseInTextAndJson) {
     EXPECT_EQ(err.str(), "");
 
     EXPECT_EQ(run({"discover", "--demo", "--universe", "2", "--format", "json"}), 0);
-    EXPECT_NE(out.str().find("{\"uid\": \"7FF1:3000000A\", \"universe\": 2}"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("{\"uid\": \"7FF1:3000000A\", \"universe\": 2}"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("\"errors\": []"), std::string::npos);
 
     // On a terminal a progress bar, cleared at the end; the listing stays on standard output.
@@ -197,14 +201,16 @@ TEST_F(CliRig, ReportInThreeFormats) {
 
     ASSERT_EQ(run({"report", "--demo", "--format", "csv"}), 0);
     const std::string csv = out.str();
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "\xEF\xBB\xBFuid,universe,manufacturer_id,manufacturer,model_id,model,label,software_version,"
-              "start_address,footprint,personality,personality_count,personality_description,sub_device_count,"
-              "sensor_count,status_messages,errors");
-    EXPECT_NE(csv.find("\r\n7FF1:30000003,1,0x7FF1,LUMIVEX Prototypes,0x0301,MH-250 Spot,Truss 2 spot 3,1.2.3 "
-                       "build 17,201,24,2,3,Extended 24 ch,0,2,\"warning 0x0021: Hot, 92\xC2\xB0"
-                       "C\",\r\n"),
-              std::string::npos)
+    EXPECT_EQ(
+        csv.substr(0, csv.find("\r\n")),
+        "\xEF\xBB\xBFuid,universe,manufacturer_id,manufacturer,model_id,model,label,software_version,"
+        "start_address,footprint,personality,personality_count,personality_description,sub_device_count,"
+        "sensor_count,status_messages,errors");
+    EXPECT_NE(
+        csv.find("\r\n7FF1:30000003,1,0x7FF1,LUMIVEX Prototypes,0x0301,MH-250 Spot,Truss 2 spot 3,1.2.3 "
+                 "build 17,201,24,2,3,Extended 24 ch,0,2,\"warning 0x0021: Hot, 92\xC2\xB0"
+                 "C\",\r\n"),
+        std::string::npos)
         << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
 
@@ -228,7 +234,8 @@ TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
     universe(1);
     fixture(1, kCliSpot).label = sent;
 
-    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-cli-csv-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-cli-csv-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "rig.csv";
     ASSERT_EQ(run({"report", "--demo", "--format", "csv", "-o", file.string()}), 0) << err.str();
@@ -239,11 +246,12 @@ TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
         GTEST_SKIP() << "python3 is missing";
     }
     const auto label = dir / "label.txt";
-    const std::string script = "import csv,sys\n"
-                               "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
-                               "spot = [r for r in rows if r['uid'] == '7FF1:30000003']\n"
-                               "open(sys.argv[2], 'w', encoding='utf-8', newline='').write(str(len(rows)) + '|' + "
-                               "spot[0]['label'] + '|' + spot[0]['status_messages'])\n";
+    const std::string script =
+        "import csv,sys\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
+        "spot = [r for r in rows if r['uid'] == '7FF1:30000003']\n"
+        "open(sys.argv[2], 'w', encoding='utf-8', newline='').write(str(len(rows)) + '|' + "
+        "spot[0]['label'] + '|' + spot[0]['status_messages'])\n";
     std::ofstream(dir / "read.py") << script;
     ASSERT_EQ(std::system(("python3 '" + (dir / "read.py").string() + "' '" + file.string() + "' '" +
                            label.string() + "'")
@@ -255,9 +263,11 @@ TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
     std::filesystem::remove_all(dir);
 
     ASSERT_EQ(run({"report", "--demo", "--format", "html"}), 0);
-    EXPECT_NE(out.str().find("<td>B\xC3\xBChne &quot;A&quot;, 5\xE2\x82\xAC &lt;left&gt;</td>"), std::string::npos);
+    EXPECT_NE(out.str().find("<td>B\xC3\xBChne &quot;A&quot;, 5\xE2\x82\xAC &lt;left&gt;</td>"),
+              std::string::npos);
     ASSERT_EQ(run({"report", "--demo", "--format", "json"}), 0);
-    EXPECT_NE(out.str().find("\"label\": \"B\xC3\xBChne \\\"A\\\", 5\xE2\x82\xAC <left>\""), std::string::npos);
+    EXPECT_NE(out.str().find("\"label\": \"B\xC3\xBChne \\\"A\\\", 5\xE2\x82\xAC <left>\""),
+              std::string::npos);
 }
 
 TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
@@ -270,7 +280,8 @@ TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
     const std::string json = out.str();
     EXPECT_NE(json.find("\"errors\": [\"universe 2 (virtual rig): the line failed while"), std::string::npos)
         << json;
-    EXPECT_NE(err.str().find("lumivex-cli: universe 2 (virtual rig): the line failed while"), std::string::npos)
+    EXPECT_NE(err.str().find("lumivex-cli: universe 2 (virtual rig): the line failed while"),
+              std::string::npos)
         << err.str();
     // Universes 1 and 3 are whole, each with its own responders' values.
     const auto count = [&json](const std::string& what) {
@@ -315,6 +326,91 @@ TEST_F(CliRig, LinesSideBySideKeepTheirOwnModelledTime) {
     EXPECT_GT(both.universes[1].timeMs, both.universes[0].timeMs);
     EXPECT_EQ(both.universes[1].responders, 12u);
     EXPECT_GT(alone.universes[0].timeMs, 100.0);
+}
+
+} // namespace
+} // namespace lumivex::cli
+
+namespace lumivex::cli {
+namespace {
+
+// GET and SET by parameter name need the definitions OLA's library ships.
+class CliRigParameters : public CliRig {
+  protected:
+    void SetUp() override {
+        if (!PidDefinitions::Available()) GTEST_SKIP() << "no parameter definitions in this build (libola)";
+        universe(1);
+    }
+};
+
+TEST_F(CliRigParameters, SetReadsBackThroughGet) {
+    struct Case {
+        std::vector<std::string> set;
+        std::vector<std::string> get;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {{"DMX_START_ADDRESS", "17"}, {"dmx_start_address"}, "dmx_address: 201\n", "dmx_address: 17\n"},
+        {{"0x0082", "B\xC3\xBChne, \"2\""},
+         {"DEVICE_LABEL"},
+         "label: Truss 2 spot 3\n",
+         "label: B\xC3\xBChne, \"2\"\n"},
+        {{"DMX_PERSONALITY", "3"},
+         {"DMX_PERSONALITY"},
+         "current_personality: 2\npersonality_count: 3\n",
+         "current_personality: 3\npersonality_count: 3\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> get = {"get", "--demo", "7FF1:30000003"},
+                                 set = {"set", "--demo", "7FF130000003"};
+        get.insert(get.end(), c.get.begin(), c.get.end());
+        set.insert(set.end(), c.set.begin(), c.set.end());
+        ASSERT_EQ(run(get), 0) << err.str();
+        EXPECT_EQ(out.str(), c.before);
+        ASSERT_EQ(run(set), 0) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "");
+        ASSERT_EQ(run(get), 0) << err.str();
+        EXPECT_EQ(out.str(), c.after);
+    }
+    EXPECT_EQ(fixture(1, kCliSpot).label, "B\xFChne, \"2\"");
+    // The report reads the new values too.
+    ASSERT_EQ(run({"report", "--demo", "--format", "csv"}), 0);
+    EXPECT_NE(out.str().find("MH-250 Spot,\"B\xC3\xBChne, \"\"2\"\"\",1.2.3 build 17,17,"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(CliRigParameters, NackSilenceAndValuesOutOfRange) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"get", "--demo", "7FF0:10000001", "0x7FE0"},
+         1,
+         "lumivex-cli: 7FF0:10000001 0x7FE0: NACK: unknown PID\n"},
+        {{"get", "--demo", "7FF0:0000BEEF", "DEVICE_LABEL"},
+         1,
+         "lumivex-cli: 7FF0:0000BEEF DEVICE_LABEL: no answer\n"},
+        {{"set", "--demo", "7FF1:30000003", "DMX_START_ADDRESS", "600"},
+         2,
+         "lumivex-cli: DMX_START_ADDRESS SET: dmx_address: 600 is not in 1..512\nDMX_START_ADDRESS SET "
+         "takes:\ndmx_address: uint16 "
+         "1..512\nTry 'lumivex-cli --help'.\n"},
+        {{"set", "--demo", "7FF1:30000003", "DEVICE_LABEL", "\xE6\x97\xA5"}, 2, "cannot carry"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), c.status) << c.args[3];
+        if (c.status == 1)
+            EXPECT_EQ(err.str(), c.says);
+        else
+            EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    // Nothing was set by the refused values.
+    EXPECT_EQ(fixture(1, kCliSpot).label, "Truss 2 spot 3");
 }
 
 } // namespace
