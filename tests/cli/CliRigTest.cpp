@@ -91,7 +91,7 @@ TEST(CliOptions, UsageErrorsExitTwoAndNameTheProblem) {
         {{"report", "--demo", "--sub-device", "1"}, "--sub-device goes with get and set"},
         {{"get", "--demo", "-o", "x", "7FF0:10000001", "0x0082"}, "-o goes with report"},
         {{"get", "--demo", "7FF0:10000001", "NO_SUCH_THING"}, "unknown parameter 'NO_SUCH_THING'"},
-        {{"get", "--demo", "7FF0:10000001", "0x0082", "zz"}, "'zz' is no data"},
+        {{"get", "--demo", "7FF0:10000001", "0x8FFF", "zz"}, "'zz' is no data"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;
