@@ -208,8 +208,12 @@ DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found) {
     case SearchEnd::Finished:
         return {};
     case SearchEnd::EngineFailed: {
+        // "Discovery stopped: olad HOST:PORT universe N: why": the line names itself in the report.
         std::string why = line.log.last("Discovery stopped: ");
-        if (why.empty()) why = "discovery failed";
+        if (why.empty()) return {"discovery failed", true};
+        why.erase(0, std::string_view("Discovery stopped: ").size());
+        const std::string link = std::string(line.rdm().link().name()) + ": ";
+        if (why.starts_with(link)) why.erase(0, link.size());
         return {why, true};
     }
     case SearchEnd::InterfaceLost:
