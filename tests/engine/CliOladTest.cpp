@@ -102,7 +102,8 @@ TEST_F(CliOnOlad, SetReadBackOnOneUniverse) {
     ASSERT_EQ(run({"set", "--olad", node(second, "2"), uid, "DMX_START_ADDRESS", "300"}), 0) << err.str();
     ASSERT_EQ(run({"get", "--olad", node(second, "2"), uid, "DMX_START_ADDRESS"}), 0) << err.str();
     EXPECT_EQ(out.str(), "dmx_address: 300\n");
-    ASSERT_EQ(run({"set", "--olad", node(second, "2"), uid, "DEVICE_LABEL", "Truss, \"left\""}), 0) << err.str();
+    ASSERT_EQ(run({"set", "--olad", node(second, "2"), uid, "DEVICE_LABEL", "Truss, \"left\""}), 0)
+        << err.str();
     ASSERT_EQ(run({"get", "--olad", node(second, "2"), uid, "DEVICE_LABEL"}), 0) << err.str();
     EXPECT_EQ(out.str(), "label: Truss, \"left\"\n");
     // The other node's responder of the same UID is another fixture: its label is its own.
@@ -135,8 +136,9 @@ TEST_F(CliOnOlad, FailingUniversesEndInErrorsWhileTheOthersFinish) {
                         " universe 5 does not answer: is olad running there?\"]"),
               std::string::npos)
         << json;
-    EXPECT_NE(err.str().find("lumivex-cli: universe 77 (olad " + first.address() + "): olad has no such universe"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find("lumivex-cli: universe 77 (olad " + first.address() + "): olad has no such universe"),
+        std::string::npos)
         << err.str();
     close(quiet);
 }
