@@ -89,6 +89,12 @@ if [ "$up" -ne 1 ]; then
     stop
     skip "olad did not start on 127.0.0.1:$port"
 fi
+# olad takes connections before it starts its plugins: wait for its log to say so (a loaded
+# machine can take a while between the two).
+for _ in $(seq 100); do
+    grep -q 'Trying to start' "$dir/olad.log" && break
+    sleep 0.1
+done
 # Every plugin but the dummy plugin was skipped; a plugin that wrote a preference file of its own
 # was not switched off before the start. (The tests check the device list through the client too.)
 started=$(sed -n 's/.*Trying to start \(.*\)$/\1/p' "$dir/olad.log" | sort -u)
