@@ -5,8 +5,8 @@
 // interleaved; then the modelled line time of K virtual-rig lines (each its own virtual clock).
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -84,10 +84,11 @@ int main() {
         const double parallel = median(side), serial = median(after);
         const double bestSide = *std::min_element(side.begin(), side.end());
         const double bestAfter = *std::min_element(after.begin(), after.end());
-        std::printf("report %zu universes: parallel %.1f ms, serial %.1f ms, ratio %.2f  (best rounds %.1f / %.1f "
-                    "ms, ratio %.2f; %zu responders%s)\n",
-                    k, parallel, serial, parallel / serial, bestSide, bestAfter, bestSide / bestAfter, responders,
-                    failures ? ", with failures" : "");
+        std::printf(
+            "report %zu universes: parallel %.1f ms, serial %.1f ms, ratio %.2f  (best rounds %.1f / %.1f "
+            "ms, ratio %.2f; %zu responders%s)\n",
+            k, parallel, serial, parallel / serial, bestSide, bestAfter, bestSide / bestAfter, responders,
+            failures ? ", with failures" : "");
     }
     nodes.clear();
 

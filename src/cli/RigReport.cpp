@@ -351,7 +351,7 @@ std::string ReportHtml(const RigReport& report) {
         "th, td { border: 1px solid #999; padding: 2px 5px; text-align: left; vertical-align: top; }\n"
         "th { background: #e4e4e4; cursor: pointer; white-space: nowrap; }\n"
         "th.up::after { content: \" \\25B2\"; } th.down::after { content: \" \\25BC\"; }\n"
-        "td.n { text-align: right; } td.bad { color: #a00000; }\n"
+        "td.n { text-align: right; } td.id { white-space: nowrap; } td.bad { color: #a00000; }\n"
         "tbody tr:nth-child(even) { background: #f4f4f4; }\n"
         ".errors { color: #a00000; }\n"
         "@media print { body { margin: 0; font-size: 7pt; } th { background: none; } "
@@ -375,12 +375,11 @@ std::string ReportHtml(const RigReport& report) {
     for (const DeviceReport& d : report.devices) {
         out += "<tr>";
         for (const Column& c : columns()) {
-            const bool bad = std::string(c.key) == "errors" && !d.errors.empty();
-            out += std::string("<td") +
-                   (c.numeric ? " class=\"n\""
-                    : bad     ? " class=\"bad\""
-                              : "") +
-                   ">" + html(c.text(d)) + "</td>";
+            const std::string key = c.key;
+            const char* kind = c.numeric ? " class=\"n\"" : "";
+            if (key == "errors" && !d.errors.empty()) kind = " class=\"bad\"";
+            if (key == "uid" || key == "manufacturer_id" || key == "model_id") kind = " class=\"id\"";
+            out += std::string("<td") + kind + ">" + html(c.text(d)) + "</td>";
         }
         out += "</tr>\n";
     }
