@@ -132,9 +132,13 @@ std::string OutcomeText(const TransactOutcome& outcome) {
     case RdmOutcome::Nack: {
         std::string line = nackLogLine(outcome.nackReason);
         line.erase(0, line.find_first_not_of(' '));
+        if (line != "NACK") return line;
+        // Reasons without a log line of their own: the label's words, else the number.
+        const std::string label = nackLabelText(outcome.nackReason);
+        if (label != nackLabelText(0xFFFF)) return "NACK: " + label;
         char code[8];
         std::snprintf(code, sizeof code, "%04X", unsigned(outcome.nackReason));
-        return line == "NACK" ? "NACK, reason 0x" + std::string(code) : line;
+        return "NACK, reason 0x" + std::string(code);
     }
     case RdmOutcome::BadResponseType:
         return "a response type RDM does not define";

@@ -112,6 +112,9 @@ TEST_F(CliOnOlad, SetReadBackOnOneUniverse) {
     // A parameter the responder does not know: NACK, exit status 1, the reason on stderr.
     EXPECT_EQ(run({"get", "--olad", node(first, "1"), uid, "0x7FE0"}), 1);
     EXPECT_EQ(err.str(), "lumivex-cli: " + uid + " 0x7FE0: NACK: unknown PID\n");
+    // A sub-device the responder does not have.
+    EXPECT_EQ(run({"get", "--olad", node(first, "1"), uid, "DEVICE_LABEL", "--sub-device", "3"}), 1);
+    EXPECT_EQ(err.str(), "lumivex-cli: " + uid + " DEVICE_LABEL: NACK: SubDevice out of Range\n");
 }
 
 TEST_F(CliOnOlad, FailingUniversesEndInErrorsWhileTheOthersFinish) {
