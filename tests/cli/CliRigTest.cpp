@@ -274,8 +274,12 @@ TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
     universe(1);
     universe(3);
     fixture(3, kCliSpot).label = "Only 3";
-    // Universe 2's interface is pulled out in the middle of its reads.
+    // Universe 2's interface is pulled out in the middle of its reads; on universe 1 the dimmer
+    // pack's label fails.
     universe(2).rig.device.unplugAfterWrites = 60;
+    fixture(1, kCliDimmers).addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
+        return sim::SimReply::nack(kNackHardwareFault);
+    });
     EXPECT_EQ(run({"report", "--demo", "--universe", "1-3"}), 1);
     const std::string json = out.str();
     EXPECT_NE(json.find("\"errors\": [\"universe 2 (virtual rig): the line failed while"), std::string::npos)
@@ -298,6 +302,11 @@ TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
     EXPECT_EQ(json.rfind("\"universe\": ", only3), json.rfind("\"universe\": 3,", only3));
     EXPECT_NE(json.find("{\"universe\": 1, \"line\": \"universe 1 (virtual rig)\", \"link\": \"Pro widget"),
               std::string::npos);
+    EXPECT_NE(json.find("\"label\": \"\",\n      \"software_version\": \"2.4.0\""), std::string::npos);
+    EXPECT_NE(json.find("\"errors\": [\"DEVICE_LABEL: NACK: hardware fault\"]"), std::string::npos);
+    EXPECT_NE(err.str().find("lumivex-cli: universe 1, 7FF0:10000001: DEVICE_LABEL: NACK: hardware fault\n"),
+              std::string::npos)
+        << err.str();
 }
 
 TEST_F(CliRig, LinesSideBySideKeepTheirOwnModelledTime) {
