@@ -19,7 +19,7 @@ namespace {
 
 // Wall times on a shared machine scatter widely: the median of the rounds is printed, and the best
 // round beside it (the least disturbed).
-constexpr int kRounds = 11;
+constexpr int kRounds = 25;
 constexpr const char* kDimmers = "15";
 constexpr const char* kMovingLights = "15";
 constexpr std::size_t kCounts[] = {1, 2, 4, 8};
