@@ -95,9 +95,9 @@ class ProgressBar {
     void update(F change) {
         std::lock_guard lock(mutex_);
         change();
-        const double share = reading_ ? (found_ ? double(read_) / double(found_) : 0.0) * double(done_ + 1) /
-                                            double(lines_ + 1)
-                                      : double(done_) / double(lines_);
+        // Each responder read and each universe finished is one step of the work known so far.
+        const double share =
+            reading_ ? double(read_ + done_) / double(found_ + lines_) : double(done_) / double(lines_);
         const std::size_t filled = std::min(kBar, std::size_t(share * double(kBar) + 0.5));
         std::string line = "[" + std::string(filled, '#') + std::string(kBar - filled, '-') + "] ";
         if (reading_) line += std::to_string(read_) + "/" + std::to_string(found_) + " responders, ";
