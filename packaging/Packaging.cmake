@@ -4,7 +4,7 @@ include(GNUInstallDirs)
 
 set(LUMIVEX_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-install(TARGETS lumivex lumivex-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumivex lumivex-demo lumivex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The desktop menu's entry and the program's icon (drawn as SVG; the PNGs are renderings of it,
 # made by packaging/render-icons.sh).
@@ -20,16 +20,18 @@ endforeach()
 # /usr/local; the folder is not the library folder (lib/<triplet>), so it is written out.
 install(FILES ${LUMIVEX_PACKAGING_DIR}/60-lumivex-ftdi.rules DESTINATION lib/udev/rules.d)
 
-# The manual page (lumivex-demo's points to it), the changelog and the copyright file, compressed
+# The manual pages (lumivex-demo's points to lumivex's; lumivex-cli has its own), the changelog
+# and the copyright file, compressed
 # as Debian keeps them (gzip -9n: no name or time stamp in the header, so builds are reproducible).
 find_program(LUMIVEX_GZIP gzip REQUIRED)
 set(LUMIVEX_DOC_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(LUMIVEX_VERSION ${PROJECT_VERSION})
 configure_file(${LUMIVEX_PACKAGING_DIR}/doc/lumivex.1 ${LUMIVEX_DOC_OUT}/lumivex.1 @ONLY)
+configure_file(${LUMIVEX_PACKAGING_DIR}/doc/lumivex-cli.1 ${LUMIVEX_DOC_OUT}/lumivex-cli.1 @ONLY)
 file(WRITE ${LUMIVEX_DOC_OUT}/lumivex-demo.1.in ".so man1/lumivex.1\n")
 configure_file(${LUMIVEX_DOC_OUT}/lumivex-demo.1.in ${LUMIVEX_DOC_OUT}/lumivex-demo.1 COPYONLY)
 set(LUMIVEX_GZIPPED)
-foreach(doc lumivex.1 lumivex-demo.1 changelog)
+foreach(doc lumivex.1 lumivex-demo.1 lumivex-cli.1 changelog)
     if(doc STREQUAL changelog)
         set(source ${LUMIVEX_PACKAGING_DIR}/doc/changelog)
     else()
@@ -42,7 +44,7 @@ foreach(doc lumivex.1 lumivex-demo.1 changelog)
 endforeach()
 add_custom_target(lumivex_docs ALL DEPENDS ${LUMIVEX_GZIPPED})
 install(FILES ${LUMIVEX_DOC_OUT}/lumivex.1.gz ${LUMIVEX_DOC_OUT}/lumivex-demo.1.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    ${LUMIVEX_DOC_OUT}/lumivex-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${LUMIVEX_DOC_OUT}/changelog.gz ${LUMIVEX_PACKAGING_DIR}/doc/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

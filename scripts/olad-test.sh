@@ -5,7 +5,9 @@
 #   scripts/olad-test.sh start DIR PORT   exits 0 when olad runs, 77 when it cannot be started,
 #                                         1 when a plugin other than the dummy plugin started
 #   scripts/olad-test.sh stop DIR
-# The dummy port carries the software RDM responders set in ola-dummy.conf below.
+# The dummy port carries the software RDM responders set in ola-dummy.conf below; the environment
+# may ask for more of two kinds (a benchmark's larger rig):
+#   OLAD_TEST_DIMMERS, OLAD_TEST_MOVING_LIGHTS   dimmer and moving-light responders (default 1 each)
 set -euo pipefail
 
 action=${1:-}
@@ -51,14 +53,17 @@ plugins=(artnet dmx4linux e131 espnet ftdidmx gpio karate kinet milinst nanoleaf
 for p in "${plugins[@]}"; do
     printf 'enabled = false\n' > "$conf/ola-$p.conf"
 done
-cat > "$conf/ola-dummy.conf" <<'CONF'
+dimmers=${OLAD_TEST_DIMMERS:-1}
+moving_lights=${OLAD_TEST_MOVING_LIGHTS:-1}
+[[ "$dimmers$moving_lights" =~ ^[0-9]+$ ]] || { echo "olad-test: responder counts must be numbers" >&2; exit 2; }
+cat > "$conf/ola-dummy.conf" <<CONF
 enabled = true
 ack_timer_count = 0
 advanced_dimmer_count = 0
-dimmer_count = 1
+dimmer_count = $dimmers
 dimmer_subdevice_count = 0
 dummy_device_count = 1
-moving_light_count = 1
+moving_light_count = $moving_lights
 network_device_count = 0
 sensor_device_count = 0
 CONF
@@ -84,6 +89,12 @@ if [ "$up" -ne 1 ]; then
     stop
     skip "olad did not start on 127.0.0.1:$port"
 fi
+# olad takes connections before it starts its plugins: wait for its log to say so (a loaded
+# machine can take a while between the two).
+for _ in $(seq 100); do
+    grep -q 'Trying to start' "$dir/olad.log" && break
+    sleep 0.1
+done
 # Every plugin but the dummy plugin was skipped; a plugin that wrote a preference file of its own
 # was not switched off before the start. (The tests check the device list through the client too.)
 started=$(sed -n 's/.*Trying to start \(.*\)$/\1/p' "$dir/olad.log" | sort -u)

@@ -34,9 +34,11 @@ cat >"$tmp/expected" <<'EOF'
 -rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/lumivex.svg
 -rw-r--r-- root/root ./usr/share/doc/lumivex/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/lumivex/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/lumivex-cli.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/lumivex-demo.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/lumivex.1.gz
 -rwxr-xr-x root/root ./usr/bin/lumivex
+-rwxr-xr-x root/root ./usr/bin/lumivex-cli
 -rwxr-xr-x root/root ./usr/bin/lumivex-demo
 EOF
 sort -o "$tmp/expected" "$tmp/expected"
@@ -90,12 +92,30 @@ fi
     fail "the changelog's first entry is not version $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "the copyright file is not in Debian's machine-readable format"
-echo "   lumivex(1), lumivex-demo(1), changelog.gz and copyright in place"
+zcat "$man1/lumivex-cli.1.gz" >"$tmp/lumivex-cli.1" || fail "lumivex-cli.1.gz is no gzip file"
+grep -q "^\.TH LUMIVEX-CLI 1 .*\"lumivex $version\"" "$tmp/lumivex-cli.1" ||
+    fail "lumivex-cli's manual page does not name version $version"
+"$tmp/root/usr/bin/lumivex-cli" --help | grep -oE -- '--[a-z-]+' | sort -u >"$tmp/cli-options"
+while read -r option; do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$tmp/lumivex-cli.1" ||
+        fail "lumivex-cli's manual page lacks $option"
+done <"$tmp/cli-options"
+if command -v groff >/dev/null; then
+    warnings=$(groff -man -Tutf8 -ww -z "$tmp/lumivex-cli.1" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns about lumivex-cli's manual page: $warnings"
+fi
+echo "   lumivex(1), lumivex-demo(1), lumivex-cli(1), changelog.gz and copyright in place"
 
 echo "== installed lumivex --version"
 [ "$("$bin/lumivex" --version)" = "lumivex $version" ] || fail "lumivex --version is not 'lumivex $version'"
 [ "$("$bin/lumivex-demo" --version)" = "lumivex-demo $version" ] || fail "lumivex-demo --version is not '$version'"
 echo "   lumivex $version"
+
+echo "== installed lumivex-cli: a report of the virtual rig"
+"$bin/lumivex-cli" report --demo --format csv >"$tmp/rig.csv" 2>"$tmp/rig.err" || fail "lumivex-cli report --demo failed"
+[ "$(wc -l <"$tmp/rig.csv")" -eq 7 ] || fail "lumivex-cli's report of the virtual rig is not a header and 6 rows"
+[ ! -s "$tmp/rig.err" ] || fail "lumivex-cli wrote to stderr: $(cat "$tmp/rig.err")"
+echo "   header and 6 rows"
 
 echo "== installed lumivex with a wrong option"
 rc=0

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "params/ParamAccess.h"
+#include "rdm/StatusText.h"
 #include "rdm/codec/Status.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
@@ -19,32 +20,6 @@ constexpr int kCommsReadBackMs = 500;
 constexpr ParamOp kStatusMessages{kPidStatusMessages, true, "Getting status of Device "};
 constexpr ParamOp kGetComms{kPidCommsStatus, true, "Getting Communication Status of Device "};
 constexpr ParamOp kResetComms{kPidCommsStatus, true, "Reset Comms Status Counters of Device "};
-
-// Texts by status message id: {1} is data value 1, {2} data value 2, {t} the low byte of data
-// value 2 (a temperature).
-struct StatusText {
-    std::uint16_t id;
-    const char* text; // UTF-8
-};
-constexpr StatusText kStatusTexts[] = {
-    {0x0001, "Calibration {1} failed"},
-    {0x0002, "Sensor {1} not found"},
-    {0x0003, "Sensor {1} always on"},
-    {0x0011, "Lamp doused"},
-    {0x0012, "Lamp strike"},
-    {0x0021, "Hot, {t}°C"},
-    {0x0022, "Temperature {1} too low, {2}"},
-    {0x0023, "Sensor {1} out of range"},
-    {0x0031, "Voltage of Phase{1} to high, {2}V"},
-    {0x0032, "Voltage of Phase{1} too low, {2}V"},
-    {0x0033, "Current of Phase{1} to high, {2}A"},
-    {0x0036, "Error of Phase {1}"},
-    {0x0042, "Breaker {1} tripped"},
-    {0x0044, "Dimming Failure"},
-    {0x0050, "OK; Temp. {t}°C"},
-    {0x0051, "Not Ready"},
-    {0x0052, "Low Fluid"},
-};
 
 // The three operating counters: support test, log text, field.
 constexpr NumberRow kDeviceHours{
@@ -67,14 +42,8 @@ std::optional<std::uint32_t> readCounter(Form& f, Uid uid, const NumberRow& row)
 
 QString StatusMessageText(std::uint16_t id, std::uint16_t data1, std::uint16_t data2,
                           const QString& fallback) {
-    for (const StatusText& row : kStatusTexts) {
-        if (row.id != id) continue;
-        return QString::fromUtf8(row.text)
-            .replace(QStringLiteral("{1}"), QString::number(data1))
-            .replace(QStringLiteral("{2}"), QString::number(data2))
-            .replace(QStringLiteral("{t}"), QString::number(data2 & 0xFF));
-    }
-    return fallback;
+    const std::string text = StatusMessageTextOf(id, data1, data2);
+    return text.empty() ? fallback : QString::fromStdString(text);
 }
 
 void GetStatusMessages(Form& f, Uid uid) {

@@ -1,7 +1,8 @@
 // A real olad for the engine tests and the engine benchmark: started through scripts/olad-test.sh
 // (an unprivileged user, the loopback address only, every plugin but the dummy plugin switched
 // off) on a free port, checked to have the dummy device alone, its port patched to universe 1;
-// stopped again when done.
+// stopped again when done. Each daemon is its own node: several run side by side, each on its own
+// port with its dummy device patched to the universe it was made for.
 #pragma once
 
 #include <arpa/inet.h>
@@ -27,7 +28,7 @@ class OladDaemon {
     static constexpr std::uint32_t kUniverse = 1;
     static constexpr std::uint32_t kSetUpTimeoutMs = 3000;
 
-    OladDaemon() {
+    explicit OladDaemon(std::uint32_t universe = kUniverse) : universe_(universe) {
         char pattern[] = "/tmp/lumivex-olad-XXXXXX";
         if (const char* made = mkdtemp(pattern)) dir_ = made;
     }
@@ -61,8 +62,8 @@ class OladDaemon {
             return "olad has other devices than the dummy device: " + all;
         }
         const std::uint32_t alias = client.deviceAlias("Dummy Device", kSetUpTimeoutMs);
-        if (alias == 0 || !client.patchOutput(alias, 0, kUniverse, kSetUpTimeoutMs))
-            return "the dummy device's port could not be patched to universe 1";
+        if (alias == 0 || !client.patchOutput(alias, 0, universe_, kSetUpTimeoutMs))
+            return "the dummy device's port could not be patched to universe " + std::to_string(universe_);
         return {};
     }
 
@@ -73,6 +74,7 @@ class OladDaemon {
     }
 
     std::uint16_t port() const { return port_; }
+    std::uint32_t universe() const { return universe_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
   private:
@@ -107,6 +109,7 @@ class OladDaemon {
         return text;
     }
 
+    std::uint32_t universe_;
     std::filesystem::path dir_;
     std::uint16_t port_ = 0;
     bool running_ = false;

@@ -1,0 +1,224 @@
+// The run of lumivex-cli.
+#include "cli/CliRun.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+#include "base/TextFile.h"
+
+namespace lumivex::cli {
+namespace {
+
+struct LineResult {
+    UniverseReport universe;
+    std::vector<DeviceReport> devices;
+};
+
+LineResult workOnLine(const LineSpec& spec, bool readResponders, const LineOpener& opener,
+                      const RunProgress& progress) {
+    LineResult result;
+    UniverseReport& u = result.universe;
+    u.universe = spec.universe;
+    u.line = spec.name();
+    std::unique_ptr<CliLine> line = opener(spec);
+    if (!line) {
+        u.error = "cannot be opened";
+        return result;
+    }
+    const std::uint64_t start = line->clock().tickMicros();
+    const auto finish = [&] {
+        u.timeMs = double(line->clock().tickMicros() - start) / 1000.0;
+        if (progress.lineDone) progress.lineDone();
+    };
+    u.error = line->open();
+    if (!u.error.empty()) {
+        finish();
+        return result;
+    }
+    u.link = line->linkText();
+    std::vector<Uid> found;
+    const DiscoveryEnd end = DiscoverLine(*line, found);
+    u.error = end.error;
+    u.responders = found.size();
+    if (progress.discovered) progress.discovered(found.size());
+    if (end.fatal) {
+        finish();
+        return result;
+    }
+    // The records of this line alone: a responder of another universe with the same UID is
+    // another fixture.
+    DeviceRecords records;
+    for (const Uid uid : found) {
+        if (!readResponders) {
+            DeviceReport d;
+            d.uid = uid;
+            d.universe = spec.universe;
+            result.devices.push_back(d);
+            continue;
+        }
+        DeviceRecord& record = records.of(uid);
+        const bool lineOk = ReadResponder(*line, uid, record);
+        result.devices.push_back(ReportOf(uid, spec.universe, record));
+        if (progress.responderRead) progress.responderRead();
+        if (!lineOk) {
+            const auto& exchanges = record.reads().back().exchanges;
+            u.error = "the line failed while " + UidColonText(uid) + " was read: " +
+                      (exchanges.empty() ? std::string("no answer") : OutcomeText(exchanges.back().outcome));
+            break;
+        }
+    }
+    finish();
+    return result;
+}
+
+// The progress bar on standard error: responders read of those found, universes done.
+class ProgressBar {
+  public:
+    ProgressBar(std::ostream& err, std::size_t lines, bool reading)
+        : err_(err), lines_(lines), reading_(reading) {}
+    RunProgress hooks() {
+        RunProgress p;
+        p.discovered = [this](std::size_t n) { update([&] { found_ += n; }); };
+        p.responderRead = [this] { update([&] { ++read_; }); };
+        p.lineDone = [this] { update([&] { ++done_; }); };
+        return p;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    }
+
+  private:
+    static constexpr std::size_t kBar = 30;
+    template <class F>
+    void update(F change) {
+        std::lock_guard lock(mutex_);
+        change();
+        // Each responder read and each universe finished is one step of the work known so far.
+        const double share =
+            reading_ ? double(read_ + done_) / double(found_ + lines_) : double(done_) / double(lines_);
+        const std::size_t filled = std::min(kBar, std::size_t(share * double(kBar) + 0.5));
+        std::string line = "[" + std::string(filled, '#') + std::string(kBar - filled, '-') + "] ";
+        if (reading_) line += std::to_string(read_) + "/" + std::to_string(found_) + " responders, ";
+        line += std::to_string(done_) + "/" + std::to_string(lines_) + " universes";
+        width_ = std::max(width_, line.size());
+        err_ << '\r' << line << std::flush;
+    }
+    std::ostream& err_;
+    std::mutex mutex_;
+    std::size_t lines_, found_ = 0, read_ = 0, done_ = 0, width_ = 0;
+    bool reading_;
+};
+
+int getOrSet(const CliOptions& o, CliEnvironment& env) {
+    std::unique_ptr<ParameterBook> own;
+    const ParameterBook* book = env.book;
+    if (!book) {
+        own = MakeProgramParameterBook();
+        book = own.get();
+    }
+    const bool set = o.command == CliCommand::Set;
+    const std::uint16_t maker = uidManufacturer(o.uid);
+    std::string error;
+    const auto choice = book->find(o.parameter, maker, error);
+    std::vector<std::uint8_t> data;
+    if (!choice || !book->request(*choice, maker, set, o.values, data, error)) {
+        env.err << "lumivex-cli: " << error << "\nTry 'lumivex-cli --help'.\n";
+        return kCliExitUsage;
+    }
+    const LineSpec& spec = o.lines.front();
+    std::unique_ptr<CliLine> line = env.opener(spec);
+    const std::string problem = line ? line->open() : "cannot be opened";
+    if (!problem.empty()) {
+        env.err << "lumivex-cli: " << spec.name() << ": " << problem << "\n";
+        return kCliExitFailed;
+    }
+    const RecordedExchange x =
+        Exchange(*line, o.uid, set ? kSetCommand : kGetCommand, choice->pid, data, o.subDevice);
+    if (!x.ack()) {
+        env.err << "lumivex-cli: " << UidColonText(o.uid) << " " << choice->name << ": "
+                << OutcomeText(x.outcome) << "\n";
+        return kCliExitFailed;
+    }
+    env.out << book->reply(*choice, maker, set, x.data);
+    return kCliExitOk;
+}
+
+} // namespace
+
+RigReport RunLines(const std::vector<LineSpec>& lines, bool readResponders, const LineOpener& opener,
+                   bool parallel, const RunProgress& progress) {
+    std::vector<LineResult> results(lines.size());
+    if (parallel) {
+        std::vector<std::thread> threads;
+        threads.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            threads.emplace_back(
+                [&, i] { results[i] = workOnLine(lines[i], readResponders, opener, progress); });
+        for (std::thread& t : threads)
+            t.join();
+    } else {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            results[i] = workOnLine(lines[i], readResponders, opener, progress);
+    }
+    RigReport report;
+    for (LineResult& r : results) {
+        report.universes.push_back(std::move(r.universe));
+        for (DeviceReport& d : r.devices)
+            report.devices.push_back(std::move(d));
+    }
+    return report;
+}
+
+int RunCli(std::span<const std::string> args, CliEnvironment& env) {
+    const CliOptions o = ParseCliOptions(args);
+    if (o.help) {
+        env.out << CliUsageText();
+        return kCliExitOk;
+    }
+    if (!o.error.empty()) {
+        env.err << o.error;
+        return kCliExitUsage;
+    }
+    if (o.command == CliCommand::Get || o.command == CliCommand::Set) return getOrSet(o, env);
+
+    const bool reading = o.command == CliCommand::Report;
+    std::unique_ptr<ProgressBar> bar;
+    if (env.progress) bar = std::make_unique<ProgressBar>(env.err, o.lines.size(), reading);
+    const RigReport report = RunLines(o.lines, reading, env.opener, true, bar ? bar->hooks() : RunProgress{});
+    if (bar) bar->clear();
+
+    std::string text;
+    switch (o.format) {
+    case OutputFormat::Text:
+        text = DiscoveryText(report);
+        break;
+    case OutputFormat::Json:
+        text = reading ? ReportJson(report) : DiscoveryJson(report);
+        break;
+    case OutputFormat::Csv:
+        text = ReportCsv(report);
+        break;
+    case OutputFormat::Html:
+        text = ReportHtml(report);
+        break;
+    }
+    int status = kCliExitOk;
+    if (o.outputFile.empty()) {
+        env.out << text << std::flush;
+    } else if (!writeFileAtomically(o.outputFile, text)) {
+        env.err << "lumivex-cli: " << o.outputFile << " could not be written\n";
+        status = kCliExitFailed;
+    }
+    for (const std::string& e : report.errors())
+        env.err << "lumivex-cli: " << e << "\n";
+    for (const DeviceReport& d : report.devices)
+        for (const std::string& e : d.errors)
+            env.err << "lumivex-cli: universe " << d.universe << ", " << UidColonText(d.uid) << ": " << e
+                    << "\n";
+    if (report.failed()) status = kCliExitFailed;
+    return status;
+}
+
+} // namespace lumivex::cli

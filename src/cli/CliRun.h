@@ -1,0 +1,47 @@
+// The whole run of lumivex-cli, below main(): the command line read, every universe worked on by
+// its own line and thread, the results written. Tests run it with their own lines and streams.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/CliLine.h"
+#include "cli/CliOptions.h"
+#include "cli/ParameterBook.h"
+#include "cli/RigReport.h"
+
+namespace lumivex::cli {
+
+struct CliEnvironment {
+    std::ostream& out;
+    std::ostream& err;
+    // Standard error is a terminal: a progress bar goes there.
+    bool progress = false;
+    // Makes each line (on the line's own thread).
+    LineOpener opener = OpenProgramLine;
+    // Names the parameters of get and set; null: the program's own.
+    const ParameterBook* book = nullptr;
+};
+
+// Runs the command line `args` (without the program's name); returns the exit status.
+int RunCli(std::span<const std::string> args, CliEnvironment& env);
+
+// Progress of a run, reported from the lines' threads (each call from one thread at a time per
+// line; calls of different lines may overlap).
+struct RunProgress {
+    std::function<void(std::size_t found)> discovered;
+    std::function<void()> responderRead;
+    std::function<void()> lineDone;
+};
+
+// Works on every line: opens it, discovers, and with `readResponders` reads each responder into
+// its record and its report entry. `parallel`: each line on its own thread, all at once;
+// otherwise one after another (for comparison). Entries come in the order of `lines`, each
+// universe's responders by UID.
+RigReport RunLines(const std::vector<LineSpec>& lines, bool readResponders, const LineOpener& opener,
+                   bool parallel, const RunProgress& progress = {});
+
+} // namespace lumivex::cli

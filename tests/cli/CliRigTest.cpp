@@ -1,0 +1,426 @@
+// lumivex-cli on the virtual rig: the command line read, discovery and the report in its three
+// forms over several universes side by side, a universe that fails while the others finish,
+// GET and SET of one responder, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliRun.h"
+#include "cli/TextCodec.h"
+#include "piddefs/PidDefinitions.h"
+#include "sim/DemoRig.h"
+#include "sim/Fixtures.h"
+#include "sim/VirtualClock.h"
+
+namespace lumivex::cli {
+namespace {
+
+constexpr Uid kCliSpot = makeUid(0x7FF1, 0x30000003);
+constexpr Uid kCliDimmers = makeUid(0x7FF0, 0x10000001);
+
+// One demo rig per universe, kept across runs (so that a SET is there for the next GET), each
+// with its own virtual clock.
+class CliRig : public ::testing::Test {
+  protected:
+    struct Universe {
+        sim::VirtualClock clock;
+        sim::DemoRig rig{clock, false};
+    };
+
+    Universe& universe(std::uint32_t u) {
+        auto& slot = universes_[u];
+        if (!slot) slot = std::make_unique<Universe>();
+        return *slot;
+    }
+    sim::Fixture& fixture(std::uint32_t u, Uid uid) {
+        return dynamic_cast<sim::Fixture&>(*universe(u).rig.device.line.find(uid));
+    }
+
+    // Runs the command line; the rigs of the universes it names must exist before.
+    int run(std::vector<std::string> args) {
+        out.str({});
+        err.str({});
+        CliEnvironment env{out, err, progress};
+        env.opener = [this](const LineSpec& spec) -> std::unique_ptr<CliLine> {
+            auto it = universes_.find(spec.universe);
+            if (it == universes_.end()) return nullptr;
+            return std::make_unique<PortLine>(it->second->rig.device, it->second->clock);
+        };
+        return RunCli(args, env);
+    }
+
+    std::ostringstream out, err;
+    bool progress = false;
+
+    std::map<std::uint32_t, std::unique_ptr<Universe>> universes_;
+};
+
+TEST(CliOptions, UsageErrorsExitTwoAndNameTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"report", "--bogus"}, "unknown option '--bogus'"},
+        {{"report", "--demo", "--format", "text"}, "report writes json, csv or html"},
+        {{"discover", "--demo", "--format", "csv"}, "discover writes text or json"},
+        {{"discover", "--demo", "7FF0:10000001"}, "discover takes no argument"},
+        {{"report", "--demo", "--olad", "127.0.0.1"}, "choose one link"},
+        {{"report", "--demo", "--universe", "5-1"}, "--universe '5-1'"},
+        {{"report", "--demo", "--universe", "1-100000"}, "--universe '1-100000'"},
+        {{"report", "--demo", "--universe", "1,,2"}, "--universe '1,,2'"},
+        {{"report", "--olad", "127.0.0.1:70000"}, "is no HOST[:PORT]"},
+        {{"report", "--olad", "127.0.0.1/x"}, "not a list"},
+        {{"get", "--demo", "7FF0:10000001"}, "get needs UID and PARAMETER"},
+        {{"get", "--demo", "7FF0-10000001", "0x0082"}, "'7FF0-10000001' is no UID"},
+        {{"get", "--demo", "7FF010000001A", "0x0082"}, "is no UID"},
+        {{"get", "--demo", "FFFF:FFFFFFFF", "0x0082"}, "not to all"},
+        {{"get", "--demo", "--universe", "1,2", "7FF0:10000001", "0x0082"}, "get works on one universe"},
+        {{"set", "--demo", "7FF0:10000001", "0x00F0"}, "set needs a VALUE"},
+        {{"get", "--demo", "7FF0:10000001", "0x0082", "--sub-device", "513"}, "'513' is not 0 to 512"},
+        {{"report", "--demo", "--sub-device", "1"}, "--sub-device goes with get and set"},
+        {{"get", "--demo", "-o", "x", "7FF0:10000001", "0x0082"}, "-o goes with report"},
+        {{"get", "--demo", "7FF0:10000001", "NO_SUCH_THING"}, "unknown parameter 'NO_SUCH_THING'"},
+        {{"get", "--demo", "7FF0:10000001", "0x8FFF", "zz"}, "'zz' is no data"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        CliEnvironment env{out, err, false};
+        env.opener = [](const LineSpec&) -> std::unique_ptr<CliLine> { return nullptr; };
+        std::string joined;
+        for (const std::string& a : c.args)
+            joined += a + " ";
+        EXPECT_EQ(RunCli(c.args, env), 2) << joined;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << joined << "\n" << err.str();
+        EXPECT_NE(err.str().find("Try 'lumivex-cli --help'."), std::string::npos) << joined;
+        EXPECT_EQ(out.str(), "") << joined;
+    }
+    std::ostringstream out, err;
+    CliEnvironment env{out, err, false};
+    EXPECT_EQ(RunCli(std::vector<std::string>{"report", "--bogus", "--help"}, env), 2);
+    EXPECT_EQ(RunCli(std::vector<std::string>{"--help"}, env), 0);
+    EXPECT_EQ(out.str().rfind("Usage: lumivex-cli discover [LINK]", 0), 0u);
+}
+
+TEST(CliOptions, LinksUniversesAndUids) {
+    const std::vector<std::string> args = {"report",     "--olad",     "10.0.0.5/3-4", "--olad",
+                                           "node2:9100", "--universe", "1,7"};
+    const CliOptions o = ParseCliOptions(args);
+    ASSERT_EQ(o.error, "");
+    std::vector<std::string> names;
+    for (const LineSpec& l : o.lines)
+        names.push_back(l.name());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"universe 3 (olad 10.0.0.5:9010)", "universe 4 (olad 10.0.0.5:9010)",
+                                        "universe 1 (olad node2:9100)", "universe 7 (olad node2:9100)"}));
+
+    // --ftdi takes a serial, but not the UID of get.
+    const CliOptions g =
+        ParseCliOptions(std::vector<std::string>{"get", "--ftdi", "7FF0:10000001", "0x0082"});
+    ASSERT_EQ(g.error, "");
+    EXPECT_EQ(g.lines.front().serial, "");
+    EXPECT_EQ(g.uid, kCliDimmers);
+    const CliOptions r = ParseCliOptions(std::vector<std::string>{"report", "--ftdi", "A1B2C3"});
+    EXPECT_EQ(r.lines.front().serial, "A1B2C3");
+
+    EXPECT_EQ(ParseUidText("7ff1:30000003"), kCliSpot);
+    EXPECT_EQ(ParseUidText("7FF130000003"), kCliSpot);
+    EXPECT_EQ(ParseUidText("7FF1:3"), makeUid(0x7FF1, 3));
+    EXPECT_EQ(ParseUidText("7FF1:300000030"), std::nullopt);
+    EXPECT_EQ(ParseUidText(":30000003"), std::nullopt);
+    EXPECT_EQ(UidColonText(makeUid(0x00A1, 0x0000BC)), "00A1:000000BC");
+    EXPECT_EQ(ParseUniverseList("1,3-5,4"), (std::vector<std::uint32_t>{1, 3, 4, 5}));
+    EXPECT_EQ(ParseUniverseList("4294967295"), (std::vector<std::uint32_t>{4294967295u}));
+    EXPECT_EQ(ParseUniverseList(""), std::nullopt);
+    EXPECT_EQ(ParseUniverseList("-3"), std::nullopt);
+}
+
+TEST_F(CliRig, DiscoverListsEveryUniverseInTextAndJson) {
+    universe(1);
+    universe(2).rig.device.line.find(kCliSpot)->uid = makeUid(0x7FF1, 0x3000000A);
+    EXPECT_EQ(run({"discover", "--demo", "--universe", "1,2"}), 0);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("7FF1:30000003 universe 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("7FF1:3000000A universe 2\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("7FF1:3000000A universe 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("7FF1:30000003 universe 2"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_EQ(run({"discover", "--demo", "--universe", "2", "--format", "json"}), 0);
+    EXPECT_NE(out.str().find("{\"uid\": \"7FF1:3000000A\", \"universe\": 2}"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\"errors\": []"), std::string::npos);
+
+    // On a terminal a progress bar, cleared at the end; the listing stays on standard output.
+    progress = true;
+    EXPECT_EQ(run({"report", "--demo", "--universe", "1"}), 0);
+    EXPECT_NE(err.str().find("] 6/6 responders, 1/1 universes"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().back(), '\r');
+    EXPECT_EQ(out.str().find('\r'), std::string::npos);
+}
+
+TEST_F(CliRig, ReportInThreeFormats) {
+    universe(1);
+    ASSERT_EQ(run({"report", "--demo"}), 0) << err.str();
+    const std::string json = out.str();
+    // The moving head's entry, field by field as the rig's fixture answers.
+    const std::string spot = "      \"uid\": \"7FF1:30000003\",\n"
+                             "      \"universe\": 1,\n"
+                             "      \"manufacturer_id\": \"0x7FF1\",\n"
+                             "      \"manufacturer\": \"LUMIVEX Prototypes\",\n"
+                             "      \"model_id\": \"0x0301\",\n"
+                             "      \"model\": \"MH-250 Spot\",\n"
+                             "      \"label\": \"Truss 2 spot 3\",\n"
+                             "      \"software_version\": \"1.2.3 build 17\",\n"
+                             "      \"start_address\": 201,\n"
+                             "      \"footprint\": 24,\n"
+                             "      \"personality\": 2,\n"
+                             "      \"personality_count\": 3,\n"
+                             "      \"personality_description\": \"Extended 24 ch\",\n"
+                             "      \"sub_device_count\": 0,\n"
+                             "      \"sensor_count\": 2,\n"
+                             "      \"status_messages\": [{\"sub_device\": 0, \"type\": \"warning\", \"id\": "
+                             "\"0x0021\", \"data1\": 1, \"data2\": 92, \"text\": \"warning 0x0021: Hot, "
+                             "92\xC2\xB0"
+                             "C\"}],\n"
+                             "      \"errors\": []\n";
+    EXPECT_NE(json.find(spot), std::string::npos) << json;
+    EXPECT_EQ(json.rfind("{\n  \"devices\": [\n", 0), 0u);
+    EXPECT_NE(json.find("\"responders\": 6"), std::string::npos);
+
+    ASSERT_EQ(run({"report", "--demo", "--format", "csv"}), 0);
+    const std::string csv = out.str();
+    EXPECT_EQ(
+        csv.substr(0, csv.find("\r\n")),
+        "\xEF\xBB\xBFuid,universe,manufacturer_id,manufacturer,model_id,model,label,software_version,"
+        "start_address,footprint,personality,personality_count,personality_description,sub_device_count,"
+        "sensor_count,status_messages,errors");
+    EXPECT_NE(
+        csv.find("\r\n7FF1:30000003,1,0x7FF1,LUMIVEX Prototypes,0x0301,MH-250 Spot,Truss 2 spot 3,1.2.3 "
+                 "build 17,201,24,2,3,Extended 24 ch,0,2,\"warning 0x0021: Hot, 92\xC2\xB0"
+                 "C\",\r\n"),
+        std::string::npos)
+        << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+
+    ASSERT_EQ(run({"report", "--demo", "--format", "html"}), 0);
+    const std::string page = out.str();
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(page.find("<td>Truss 2 spot 3</td>"), std::string::npos);
+    EXPECT_NE(page.find("<th data-numeric=\"1\">start_address</th>"), std::string::npos);
+    EXPECT_NE(page.find("@media print"), std::string::npos);
+    EXPECT_NE(page.find("addEventListener('click'"), std::string::npos);
+    // Nothing is fetched from the network.
+    for (const char* remote : {"http:", "https:", "//cdn", "src=", "href="})
+        EXPECT_EQ(page.find(remote), std::string::npos) << remote;
+}
+
+TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
+    // "Bühne "A", 5€ <left>" as the responder sends it: one byte per character.
+    const std::string sent = "B\xFChne \"A\", 5\x80 <left>";
+    const std::string utf8 = "B\xC3\xBChne \"A\", 5\xE2\x82\xAC <left>";
+    ASSERT_EQ(Utf8FromCp1252(sent), utf8);
+    universe(1);
+    fixture(1, kCliSpot).label = sent;
+
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-cli-csv-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "rig.csv";
+    ASSERT_EQ(run({"report", "--demo", "--format", "csv", "-o", file.string()}), 0) << err.str();
+    EXPECT_EQ(out.str(), "");
+
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "python3 is missing";
+    }
+    const auto label = dir / "label.txt";
+    const std::string script =
+        "import csv,sys\n"
+        "rows = list(csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8-sig')))\n"
+        "spot = [r for r in rows if r['uid'] == '7FF1:30000003']\n"
+        "open(sys.argv[2], 'w', encoding='utf-8', newline='').write(str(len(rows)) + '|' + "
+        "spot[0]['label'] + '|' + spot[0]['status_messages'])\n";
+    std::ofstream(dir / "read.py") << script;
+    ASSERT_EQ(std::system(("python3 '" + (dir / "read.py").string() + "' '" + file.string() + "' '" +
+                           label.string() + "'")
+                              .c_str()),
+              0);
+    std::ifstream in(label, std::ios::binary);
+    const std::string read((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(read, "6|" + utf8 + "|warning 0x0021: Hot, 92\xC2\xB0" + "C");
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(run({"report", "--demo", "--format", "html"}), 0);
+    EXPECT_NE(out.str().find("<td>B\xC3\xBChne &quot;A&quot;, 5\xE2\x82\xAC &lt;left&gt;</td>"),
+              std::string::npos);
+    ASSERT_EQ(run({"report", "--demo", "--format", "json"}), 0);
+    EXPECT_NE(out.str().find("\"label\": \"B\xC3\xBChne \\\"A\\\", 5\xE2\x82\xAC <left>\""),
+              std::string::npos);
+}
+
+TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
+    universe(1);
+    universe(3);
+    fixture(3, kCliSpot).label = "Only 3";
+    // Universe 2's interface is pulled out in the middle of its reads; on universe 1 the dimmer
+    // pack's label fails.
+    universe(2).rig.device.unplugAfterWrites = 60;
+    fixture(1, kCliDimmers).addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
+        return sim::SimReply::nack(kNackHardwareFault);
+    });
+    EXPECT_EQ(run({"report", "--demo", "--universe", "1-3"}), 1);
+    const std::string json = out.str();
+    EXPECT_NE(json.find("\"errors\": [\"universe 2 (virtual rig): the line failed while"), std::string::npos)
+        << json;
+    EXPECT_NE(err.str().find("lumivex-cli: universe 2 (virtual rig): the line failed while"),
+              std::string::npos)
+        << err.str();
+    // Universes 1 and 3 are whole, each with its own responders' values.
+    const auto count = [&json](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = json.find(what); at != std::string::npos; at = json.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\"universe\": 1,\n"), 6u);
+    EXPECT_EQ(count("\"universe\": 3,\n"), 6u);
+    EXPECT_EQ(count("\"label\": \"Only 3\""), 1u);
+    EXPECT_EQ(count("\"label\": \"Truss 2 spot 3\""), 1u);
+    const std::size_t only3 = json.find("\"label\": \"Only 3\"");
+    EXPECT_EQ(json.rfind("\"universe\": ", only3), json.rfind("\"universe\": 3,", only3));
+    EXPECT_NE(json.find("{\"universe\": 1, \"line\": \"universe 1 (virtual rig)\", \"link\": \"Pro widget"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"label\": \"\",\n      \"software_version\": \"2.4.0\""), std::string::npos);
+    EXPECT_NE(json.find("\"errors\": [\"DEVICE_LABEL: NACK: hardware fault\"]"), std::string::npos);
+    EXPECT_NE(err.str().find("lumivex-cli: universe 1, 7FF0:10000001: DEVICE_LABEL: NACK: hardware fault\n"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(CliRig, LinesSideBySideKeepTheirOwnModelledTime) {
+    // A demo rig alone (universe 4), then the same rig (universe 1) beside a larger one: it takes
+    // the same modelled time, and the larger line is the slowest.
+    universe(1);
+    universe(2);
+    universe(4);
+    const LineOpener opener = [this](const LineSpec& spec) -> std::unique_ptr<CliLine> {
+        Universe& u = *universes_.at(spec.universe);
+        return std::make_unique<PortLine>(u.rig.device, u.clock);
+    };
+    for (int i = 0; i < 6; ++i)
+        universe(2).rig.device.line.add(makeUid(0x7FF5, 0x100 + std::uint32_t(i)));
+    std::vector<LineSpec> lines(1);
+    lines[0].kind = LineKind::Demo;
+    lines[0].universe = 4; // a fresh rig like universe 1's
+    const RigReport alone = RunLines(lines, true, opener, true);
+    lines.resize(2);
+    lines[1] = lines[0];
+    lines[0].universe = 1;
+    lines[1].universe = 2;
+    const RigReport both = RunLines(lines, true, opener, true);
+    ASSERT_EQ(both.universes.size(), 2u);
+    EXPECT_EQ(both.universes[0].timeMs, alone.universes[0].timeMs);
+    EXPECT_GT(both.universes[1].timeMs, both.universes[0].timeMs);
+    EXPECT_EQ(both.universes[1].responders, 12u);
+    EXPECT_GT(alone.universes[0].timeMs, 100.0);
+}
+
+} // namespace
+} // namespace lumivex::cli
+
+namespace lumivex::cli {
+namespace {
+
+// GET and SET by parameter name need the definitions OLA's library ships.
+class CliRigParameters : public CliRig {
+  protected:
+    void SetUp() override {
+        if (!PidDefinitions::Available()) GTEST_SKIP() << "no parameter definitions in this build (libola)";
+        universe(1);
+    }
+};
+
+TEST_F(CliRigParameters, SetReadsBackThroughGet) {
+    struct Case {
+        std::vector<std::string> set;
+        std::vector<std::string> get;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {{"DMX_START_ADDRESS", "17"}, {"dmx_start_address"}, "dmx_address: 201\n", "dmx_address: 17\n"},
+        {{"0x0082", "B\xC3\xBChne, \"2\""},
+         {"DEVICE_LABEL"},
+         "label: Truss 2 spot 3\n",
+         "label: B\xC3\xBChne, \"2\"\n"},
+        {{"DMX_PERSONALITY", "3"},
+         {"DMX_PERSONALITY"},
+         "current_personality: 2\npersonality_count: 3\n",
+         "current_personality: 3\npersonality_count: 3\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> get = {"get", "--demo", "7FF1:30000003"},
+                                 set = {"set", "--demo", "7FF130000003"};
+        get.insert(get.end(), c.get.begin(), c.get.end());
+        set.insert(set.end(), c.set.begin(), c.set.end());
+        ASSERT_EQ(run(get), 0) << err.str();
+        EXPECT_EQ(out.str(), c.before);
+        ASSERT_EQ(run(set), 0) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "");
+        ASSERT_EQ(run(get), 0) << err.str();
+        EXPECT_EQ(out.str(), c.after);
+    }
+    EXPECT_EQ(fixture(1, kCliSpot).label, "B\xFChne, \"2\"");
+    // The report reads the new values too.
+    ASSERT_EQ(run({"report", "--demo", "--format", "csv"}), 0);
+    EXPECT_NE(out.str().find("MH-250 Spot,\"B\xC3\xBChne, \"\"2\"\"\",1.2.3 build 17,17,"), std::string::npos)
+        << out.str();
+}
+
+TEST_F(CliRigParameters, NackSilenceAndValuesOutOfRange) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"get", "--demo", "7FF0:10000001", "0x7FE0"},
+         1,
+         "lumivex-cli: 7FF0:10000001 0x7FE0: NACK: unknown PID\n"},
+        {{"get", "--demo", "7FF0:0000BEEF", "DEVICE_LABEL"},
+         1,
+         "lumivex-cli: 7FF0:0000BEEF DEVICE_LABEL: no answer\n"},
+        {{"set", "--demo", "7FF1:30000003", "DMX_START_ADDRESS", "600"},
+         2,
+         "lumivex-cli: DMX_START_ADDRESS SET: dmx_address: 600 is not in 1..512\nDMX_START_ADDRESS SET "
+         "takes:\ndmx_address: uint16 "
+         "1..512\nTry 'lumivex-cli --help'.\n"},
+        {{"set", "--demo", "7FF1:30000003", "DEVICE_LABEL", "\xE6\x97\xA5"}, 2, "cannot carry"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args), c.status) << c.args[3];
+        if (c.status == 1)
+            EXPECT_EQ(err.str(), c.says);
+        else
+            EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    // Nothing was set by the refused values.
+    EXPECT_EQ(fixture(1, kCliSpot).label, "Truss 2 spot 3");
+}
+
+} // namespace
+} // namespace lumivex::cli
