@@ -11,8 +11,8 @@ std::vector<std::string> RecordedSlotNames(const DeviceRecord& record, std::size
     const auto info = record.value<codec::SlotInfo>(codec::kPidSlotInfo);
     std::vector<codec::SlotDescription> descriptions;
     for (std::size_t offset = 0; offset < count; ++offset) {
-        const auto d = record.value<codec::SlotDescription>(codec::kPidSlotDescription,
-                                                           codec::encode(codec::Word{std::uint16_t(offset)}));
+        const auto d = record.value<codec::SlotDescription>(
+            codec::kPidSlotDescription, codec::encode(codec::Word{std::uint16_t(offset)}));
         // An answer about another slot than the one asked for names nothing.
         if (d && d->offset == offset) descriptions.push_back(*d);
     }
@@ -24,15 +24,15 @@ std::optional<RecordedSlots> SlotsOf(const DeviceRecord& record) {
     if (!info || info->startAddress < codec::DmxStartAddress::kFirst ||
         info->startAddress > codec::DmxStartAddress::kLast)
         return std::nullopt;
-    RecordedSlots slots;
-    slots.startAddress = info->startAddress;
+    RecordedSlots out;
+    out.startAddress = info->startAddress;
     const std::size_t count = std::min<std::size_t>(info->footprint, 512);
-    slots.names = RecordedSlotNames(record, count);
-    slots.defaults.resize(count);
+    out.names = RecordedSlotNames(record, count);
+    out.defaults.resize(count);
     if (const auto values = record.value<codec::DefaultSlotValues>(codec::kPidDefaultSlotValue))
-        for (const auto& s : values->slots)
-            if (s.offset < count) slots.defaults[s.offset] = s.value;
-    return slots;
+        for (const auto& s : values->entries)
+            if (s.offset < count) out.defaults[s.offset] = s.value;
+    return out;
 }
 
 } // namespace lumivex

@@ -101,7 +101,7 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     if (factory_.lock) addLock();
     if (!factory_.sensors.empty()) addSensors();
     if (factory_.panTilt) addPanTilt();
-    if (!factory_.slots.empty()) addSlots();
+    if (!factory_.dmxSlots.empty()) addSlots();
     if (factory_.dimmer) addDimmer();
 }
 
@@ -468,26 +468,26 @@ void Fixture::addPanTilt() {
 
 // The slots of the current personality's footprint.
 void Fixture::addSlots() {
-    const auto shown = [this] { return std::min<std::size_t>(footprint(), factory_.slots.size()); };
-    addParameter(
-        codec::kPidSlotInfo, getNoData([this, shown] {
-            codec::SlotInfo info;
-            for (std::size_t i = 0; i < shown(); ++i)
-                info.slots.push_back({std::uint16_t(i), factory_.slots[i].type, factory_.slots[i].labelId});
-            return ackWith(info);
-        }));
+    const auto shown = [this] { return std::min<std::size_t>(footprint(), factory_.dmxSlots.size()); };
+    addParameter(codec::kPidSlotInfo, getNoData([this, shown] {
+                     codec::SlotInfo info;
+                     for (std::size_t i = 0; i < shown(); ++i)
+                         info.entries.push_back(
+                             {std::uint16_t(i), factory_.dmxSlots[i].type, factory_.dmxSlots[i].labelId});
+                     return ackWith(info);
+                 }));
     addParameter(codec::kPidSlotDescription, [this, shown](SimResponder&, const Bytes& data) -> SimReply {
         const auto request = exactly<codec::Word>(data);
         if (!request) return formatError();
-        if (request->value >= shown() || factory_.slots[request->value].description.empty())
+        if (request->value >= shown() || factory_.dmxSlots[request->value].description.empty())
             return outOfRange();
         return ackWith(
-            codec::SlotDescription{request->value, cut(factory_.slots[request->value].description)});
+            codec::SlotDescription{request->value, cut(factory_.dmxSlots[request->value].description)});
     });
     addParameter(codec::kPidDefaultSlotValue, getNoData([this, shown] {
                      codec::DefaultSlotValues values;
                      for (std::size_t i = 0; i < shown(); ++i)
-                         values.slots.push_back({std::uint16_t(i), factory_.slots[i].defaultValue});
+                         values.entries.push_back({std::uint16_t(i), factory_.dmxSlots[i].defaultValue});
                      return ackWith(values);
                  }));
 }
@@ -697,7 +697,7 @@ std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
     s.startAddress = 201;
     // Offsets of the primary slots that secondary slots refine.
     constexpr std::uint16_t kPan = 0, kTilt = 2, kDimmer = 5, kGobo = 14, kPrism = 16;
-    s.slots = {
+    s.dmxSlots = {
         {codec::kSlotPrimary, 0x0101, "Pan", 128},
         {codec::kSlotFine, kPan, "Pan fine", 0},
         {codec::kSlotPrimary, 0x0102, "Tilt", 128},

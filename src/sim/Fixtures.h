@@ -79,7 +79,7 @@ struct FixtureDesign {
     std::uint16_t startAddress = 1;
     // The slots of the widest personality; a personality of footprint n has the first n. Empty:
     // no slot parameters.
-    std::vector<SlotDesign> slots;
+    std::vector<SlotDesign> dmxSlots;
     std::vector<Sensor> sensors;
     // Conditions the fixture reports in STATUS_MESSAGES; empty with `statusMessages` set: all is well.
     bool statusMessages = true;

@@ -89,14 +89,14 @@ ParseResult<SlotInfo> SlotInfo::parse(ByteSpan bytes) {
         s.offset = in.u16();
         s.type = in.u8();
         s.labelId = in.u16();
-        r.value.slots.push_back(s);
+        r.value.entries.push_back(s);
     }
     return r;
 }
 
 Bytes encode(const SlotInfo& v) {
     Writer out;
-    for (const SlotInfo::Slot& s : v.slots)
+    for (const SlotInfo::Slot& s : v.entries)
         out.u16(s.offset).u8(s.type).u16(s.labelId);
     return out.bytes();
 }
@@ -123,14 +123,14 @@ ParseResult<DefaultSlotValues> DefaultSlotValues::parse(ByteSpan bytes) {
         Slot s;
         s.offset = in.u16();
         s.value = in.u8();
-        r.value.slots.push_back(s);
+        r.value.entries.push_back(s);
     }
     return r;
 }
 
 Bytes encode(const DefaultSlotValues& v) {
     Writer out;
-    for (const DefaultSlotValues::Slot& s : v.slots)
+    for (const DefaultSlotValues::Slot& s : v.entries)
         out.u16(s.offset).u8(s.value);
     return out.bytes();
 }
@@ -146,13 +146,13 @@ std::vector<std::string> SlotNames(std::size_t count, const SlotInfo* info,
     std::vector<std::string> names(count);
     // The label ids first, primaries before the secondaries that name themselves after them.
     if (info) {
-        for (const SlotInfo::Slot& s : info->slots)
+        for (const SlotInfo::Slot& s : info->entries)
             if (s.offset < count && s.type == kSlotPrimary) names[s.offset] = SlotLabelName(s.labelId);
     }
     for (const SlotDescription& d : descriptions)
         if (d.offset < count && !d.description.empty()) names[d.offset] = d.description;
     if (info) {
-        for (const SlotInfo::Slot& s : info->slots) {
+        for (const SlotInfo::Slot& s : info->entries) {
             const char* word = secondaryWord(s.type);
             if (s.offset >= count || !word) continue;
             const bool described = std::any_of(descriptions.begin(), descriptions.end(), [&](const auto& d) {

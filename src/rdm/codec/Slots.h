@@ -41,7 +41,7 @@ struct SlotInfo {
         std::uint16_t labelId = kSlotLabelUndefined;
         bool operator==(const Slot&) const = default;
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> entries;
 
     static ParseResult<SlotInfo> parse(ByteSpan bytes);
     bool operator==(const SlotInfo&) const = default;
@@ -71,7 +71,7 @@ struct DefaultSlotValues {
         std::uint8_t value = 0;
         bool operator==(const Slot&) const = default;
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> entries;
 
     static ParseResult<DefaultSlotValues> parse(ByteSpan bytes);
     bool operator==(const DefaultSlotValues&) const = default;

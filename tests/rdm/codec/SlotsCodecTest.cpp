@@ -14,7 +14,8 @@ TEST(CodecSlots, ListsOfFixedEntries) {
     };
     const auto full = SlotInfo::parse(info);
     EXPECT_EQ(full.outcome, ParseOutcome::Ok);
-    EXPECT_EQ(full.value.slots, (std::vector<SlotInfo::Slot>{{0, kSlotPrimary, 0x0101}, {1, kSlotFine, 0}}));
+    EXPECT_EQ(full.value.entries,
+              (std::vector<SlotInfo::Slot>{{0, kSlotPrimary, 0x0101}, {1, kSlotFine, 0}}));
     EXPECT_EQ(encode(full.value), info);
 
     struct Case {
@@ -31,7 +32,7 @@ TEST(CodecSlots, ListsOfFixedEntries) {
     for (const Case& c : infoCases) {
         const auto r = SlotInfo::parse(c.bytes);
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
-        EXPECT_EQ(r.value.slots.size(), c.slots) << c.name;
+        EXPECT_EQ(r.value.entries.size(), c.slots) << c.name;
     }
 
     const Bytes defaults = {
@@ -41,7 +42,7 @@ TEST(CodecSlots, ListsOfFixedEntries) {
     };
     const auto d = DefaultSlotValues::parse(defaults);
     EXPECT_EQ(d.outcome, ParseOutcome::TooLong);
-    EXPECT_EQ(d.value.slots, (std::vector<DefaultSlotValues::Slot>{{0, 0x80}, {5, 0xFF}}));
+    EXPECT_EQ(d.value.entries, (std::vector<DefaultSlotValues::Slot>{{0, 0x80}, {5, 0xFF}}));
     EXPECT_EQ(encode(d.value), Bytes(defaults.begin(), defaults.end() - 1));
 }
 
@@ -71,18 +72,19 @@ TEST(CodecSlots, Description) {
 
 TEST(CodecSlots, NamesFromDescriptionsLabelsAndPrimarySlots) {
     SlotInfo info;
-    info.slots = {
-        {0, kSlotPrimary, 0x0101},  // Pan
-        {1, kSlotFine, 0},          // fine of Pan
-        {2, kSlotPrimary, 0x0102},  // Tilt, described as "Tilt motor"
-        {3, kSlotFine, 2},          // fine of the described tilt
-        {4, kSlotPrimary, 0x8001},  // a maker's own function, described
-        {5, kSlotPrimary, 0x8002},  // a maker's own function, not described
-        {6, kSlotSpeed, 9},         // refers to a slot beyond the count
-        {7, kSlotPrimary, 0x0001},  // beyond the count
+    info.entries = {
+        {0, kSlotPrimary, 0x0101}, // Pan
+        {1, kSlotFine, 0},         // fine of Pan
+        {2, kSlotPrimary, 0x0102}, // Tilt, described as "Tilt motor"
+        {3, kSlotFine, 2},         // fine of the described tilt
+        {4, kSlotPrimary, 0x8001}, // a maker's own function, described
+        {5, kSlotPrimary, 0x8002}, // a maker's own function, not described
+        {6, kSlotSpeed, 9},        // refers to a slot beyond the count
+        {7, kSlotPrimary, 0x0001}, // beyond the count
     };
     const std::vector<SlotDescription> descriptions = {{2, "Tilt motor"}, {4, "Goblin"}, {5, ""}, {9, "Far"}};
-    const std::vector<std::string> expected = {"Pan", "Pan fine", "Tilt motor", "Tilt motor fine", "Goblin", "", ""};
+    const std::vector<std::string> expected = {"Pan", "Pan fine", "Tilt motor", "Tilt motor fine", "Goblin",
+                                               "",    ""};
     EXPECT_EQ(SlotNames(7, &info, descriptions), expected);
     // Descriptions alone, and nothing at all.
     EXPECT_EQ(SlotNames(3, nullptr, descriptions), (std::vector<std::string>{"", "", "Tilt motor"}));
