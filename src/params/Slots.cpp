@@ -15,7 +15,8 @@ namespace lumivex {
 namespace {
 
 constexpr ParamOp kGetSlotInfo{codec::kPidSlotInfo, true, "Getting Slot Info of Device "};
-constexpr ParamOp kGetSlotDescriptions{codec::kPidSlotDescription, true, "Getting Slot Descriptions of Device "};
+constexpr ParamOp kGetSlotDescriptions{codec::kPidSlotDescription, true,
+                                       "Getting Slot Descriptions of Device "};
 constexpr ParamOp kGetDefaultSlotValues{codec::kPidDefaultSlotValue, true,
                                         "Getting Default Slot Values of Device "};
 // No footprint is wider than the universe.

@@ -145,6 +145,7 @@ void resetFields(Form& f) {
     Advanced(f).AdvancedFilledUid = 0;
     Advanced(f).AdvancedFilledPid = 0;
     Advanced(f).AdvancedFieldsTyped = false;
+    Advanced(f).AdvancedFieldsAnswered = false;
 }
 
 // The row's read as the record keeps it; its context is the parameter read.
@@ -339,6 +340,11 @@ void readDefined(Form& f, const Selection& s, const PidDef& def) {
                 }
                 showDefinedFields(f, fields, shown);
             }
+            a.AdvancedFieldsAnswered = true;
+        } else if (def.canSet()) {
+            // The GET refused (some responders only take a SET, such as a new PIN): empty fields
+            // for the user's values.
+            showDefinedFields(f, setFields, {});
         }
     }
     if (a.AdvancedFieldsFilled) {
@@ -359,8 +365,8 @@ void writeDefined(Form& f, const Selection& s, const PidDef& def) {
         return;
     }
     const std::vector<DefinedField> setFields = leavesOf(def.setRequest);
-    // A write-only parameter's fields start empty: only values the user typed go out.
-    if (!def.canGet() && !setFields.empty() && !a.AdvancedFieldsTyped) {
+    // Fields that did not come from a GET start empty: only values the user typed go out.
+    if (!a.AdvancedFieldsAnswered && !setFields.empty() && !a.AdvancedFieldsTyped) {
         f.log.addLine("   parameter " + PidDigits(s.pid) + " of " + uidText(s.uid) +
                       " was not read nor entered: nothing sent.");
         return;

@@ -43,6 +43,9 @@ struct AdvancedState {
     Uid AdvancedFilledUid = 0;
     std::uint16_t AdvancedFilledPid = 0;
     bool AdvancedFieldsTyped = false;
+    // A defined parameter's fields hold the values its GET answered (false: they start empty, as
+    // for a parameter without a GET or one whose GET was refused, and only typed values go out).
+    bool AdvancedFieldsAnswered = false;
     // What each maker's responders answered to PARAMETER_DESCRIPTION in this run, by
     // manufacturer id << 16 | PID (empty: no usable answer), so that a file is checked once per
     // maker and PID.
