@@ -63,8 +63,6 @@ std::string definedItem(const PidDef& def) {
 
 // Standard parameters every responder answers without listing them.
 constexpr std::uint16_t kAlwaysAnswered[] = {0x0050, 0x0060, 0x00C0, 0x00F0, 0x1000};
-// QUEUED_MESSAGE answers with another parameter's reply: the row cannot show it by its own layout.
-constexpr std::uint16_t kQueuedMessage = 0x0020;
 
 // Every standard parameter the responder lists (and those every responder answers) that the
 // definitions know, by number, after the described ones; one described by a file keeps that entry.
@@ -73,7 +71,8 @@ void addDefinedStandard(Form& f) {
     if (!a.Definitions) return;
     std::set<std::uint16_t> pids(std::begin(kAlwaysAnswered), std::end(kAlwaysAnswered));
     for (const std::uint16_t pid : f.params.SupportedPidList)
-        if (pid != 0 && pid < 0x8000 && pid != kQueuedMessage) pids.insert(pid);
+        // QUEUED_MESSAGE answers with another parameter's reply: not shown by its own layout.
+        if (pid != 0 && pid < 0x8000 && pid != kPidQueuedMessage) pids.insert(pid);
     for (const std::uint16_t pid : pids) {
         if (std::find(a.AdvancedPidList.begin(), a.AdvancedPidList.end(), pid) != a.AdvancedPidList.end())
             continue;

@@ -35,10 +35,12 @@ class OladSlots : public FormFixture {
     ~OladSlots() override { window.reset(); }
 
     // The responder's answer to a GET, as bytes; nothing without an ACK.
-    std::optional<std::vector<std::uint8_t>> ask(Uid uid, std::uint16_t pid, std::vector<std::uint8_t> data = {}) {
+    std::optional<std::vector<std::uint8_t>> ask(Uid uid, std::uint16_t pid,
+                                                 std::vector<std::uint8_t> data = {}) {
         f().rdm.SetRequest(kGetCommand, pid, data.data(), std::uint8_t(data.size()));
         if (f().rdm.Transact(uid).code != RdmOutcome::Ack) return std::nullopt;
-        return std::vector<std::uint8_t>(f().rdm.ResponseData(), f().rdm.ResponseData() + f().rdm.ResponsePdl());
+        return std::vector<std::uint8_t>(f().rdm.ResponseData(),
+                                         f().rdm.ResponseData() + f().rdm.ResponsePdl());
     }
 
     OladDaemon daemon;

@@ -76,9 +76,9 @@ TEST_F(SlotNamesTest, PatchMapHintNamesTheResponderAndTheSlot) {
         {200, head + "\nslot 1: Pan"},
         {202, head + "\nslot 3: Tilt"},
         {223, head + "\nslot 24: Control"},
-        {224, ""},                // past the head's 24 slots
+        {224, ""},                   // past the head's 24 slots
         {0, "7FF010000001\nslot 1"}, // the pack: no slot named
-        {-1, ""},                 // outside the map
+        {-1, ""},                    // outside the map
     };
     for (const Case& c : cases)
         EXPECT_EQ(map.hoverTextAt(c.slot < 0 ? QPoint(600, 10) : slotCentre(c.slot)), c.hint) << c.slot;

@@ -19,7 +19,8 @@ constexpr Uid kDefinedPack = makeUid(0x7FF0, 0x00000D01);
 // Open Lighting's own manufacturer id: its definitions name 0x8002 MODEL_ID.
 constexpr Uid kDefinedMaker = makeUid(0x7A70, 0x00000D02);
 
-constexpr const char* kRowFields[] = {"Edit2", "Edit5", "Edit7", "Edit11", "Edit12", "Edit13", "Edit14", "Edit15"};
+constexpr const char* kRowFields[] = {"Edit2",  "Edit5",  "Edit7",  "Edit11",
+                                      "Edit12", "Edit13", "Edit14", "Edit15"};
 
 class StandardParameters : public PidFixture {
   protected:
@@ -72,9 +73,9 @@ TEST_F(StandardParameters, ListedByNameAfterTheDescribedOnes) {
     startAndRead(kDefinedPack);
     const QStringList listed = items();
     // Those every responder answers, and some the pack lists; none twice, in number order.
-    for (const char* item : {"0050: SUPPORTED_PARAMETERS", "0060: DEVICE_INFO", "0082: DEVICE_LABEL",
-                             "00F0: DMX_START_ADDRESS", "0341: MINIMUM_LEVEL", "0640: LOCK_PIN",
-                             "1000: IDENTIFY_DEVICE"})
+    for (const char* item :
+         {"0050: SUPPORTED_PARAMETERS", "0060: DEVICE_INFO", "0082: DEVICE_LABEL", "00F0: DMX_START_ADDRESS",
+          "0341: MINIMUM_LEVEL", "0640: LOCK_PIN", "1000: IDENTIFY_DEVICE"})
         EXPECT_EQ(listed.count(item), 1) << item;
     EXPECT_LT(listed.indexOf("0082: DEVICE_LABEL"), listed.indexOf("00F0: DMX_START_ADDRESS"));
 
@@ -99,9 +100,17 @@ TEST_F(StandardParameters, RowSendsWhatThePagesSend) {
         std::vector<const char*> typedInRow; // empty: the values the row read
     };
     const std::vector<Case> cases = {
-        {"Button3", Tab::Config, 0x0082, "0082: DEVICE_LABEL", [this] { typeInto(w<QLineEdit>("Edit20"), "Zulu 9"); },
+        {"Button3",
+         Tab::Config,
+         0x0082,
+         "0082: DEVICE_LABEL",
+         [this] { typeInto(w<QLineEdit>("Edit20"), "Zulu 9"); },
          {"Zulu 9"}},
-        {"Button4", Tab::Config, 0x00F0, "00F0: DMX_START_ADDRESS", [this] { typeInto(w<QLineEdit>("Edit3"), "17"); },
+        {"Button4",
+         Tab::Config,
+         0x00F0,
+         "00F0: DMX_START_ADDRESS",
+         [this] { typeInto(w<QLineEdit>("Edit3"), "17"); },
          {"17"}},
         {"Button5", Tab::Config, 0x00E0, "00E0: DMX_PERSONALITY", {}, {}},
         {"Button19", Tab::Dimmer, 0x0345, "0345: OUTPUT_RESPONSE_TIME", {}, {}},
@@ -149,8 +158,9 @@ TEST_F(StandardParameters, RowRefusesValuesTheDefinitionDoesNotAllow) {
     const qsizetype logMark = log().size();
     press("Button11");
     EXPECT_TRUE(requests(0x00F0, kSetCommand, mark).empty());
-    EXPECT_EQ(logSince(logMark),
-              QStringList{"   ERROR: DMX_START_ADDRESS SET: dmx_address: 513 is not in 1..512: nothing sent"});
+    EXPECT_EQ(
+        logSince(logMark),
+        QStringList{"   ERROR: DMX_START_ADDRESS SET: dmx_address: 513 is not in 1..512: nothing sent"});
 }
 
 TEST_F(StandardParameters, MakersParameterWithoutDescriptionFromItsMakersDefinitions) {
