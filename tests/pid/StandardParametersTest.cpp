@@ -118,6 +118,15 @@ TEST_F(StandardParameters, RowSendsWhatThePagesSend) {
         {"Button21", Tab::Dimmer, 0x0347, "0347: MODULATION_FREQUENCY", {}, {}},
         {"Button23", Tab::Dimmer, 0x0341, "0341: MINIMUM_LEVEL", {}, {}},
         {"Button23", Tab::Dimmer, 0x0342, "0342: MAXIMUM_LEVEL", {}, {}},
+        // The PIN typed on both; the state as read.
+        {"Button25",
+         Tab::Lock,
+         0x0641,
+         "0641: LOCK_STATE",
+         [this] { typeInto(w<QLineEdit>("Edit30"), "1234"); },
+         {"1234"}},
+        // Identify on; the row reads the pack identifying and sends that again.
+        {"Button10", Tab::Config, 0x1000, "1000: IDENTIFY_DEVICE", {}, {}},
         // The pack refuses a GET of the PIN: the row's fields wait for typed values.
         {"Button26",
          Tab::Lock,
