@@ -9,6 +9,7 @@
 #include "rdm/codec/Relays.h"
 #include "rdm/codec/Sensors.h"
 #include "rdm/codec/Setup.h"
+#include "rdm/codec/Slots.h"
 #include "rdm/codec/Special.h"
 #include "rdm/codec/Status.h"
 
@@ -61,6 +62,9 @@ constexpr Parse kCodecs[] = {
     roundTrip<RelaySet>,
     roundTrip<DiagnosticRequest>,
     roundTrip<DiagnosticBlock>,
+    roundTrip<SlotInfo>,
+    roundTrip<SlotDescription>,
+    roundTrip<DefaultSlotValues>,
 };
 
 } // namespace

@@ -7,7 +7,7 @@ seconds=${1:-30}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_FUZZ=ON >/dev/null
 ninja -C build-fuzz
 mkdir -p build-fuzz/crashes
-for target in pro_receive_fuzz transact_fuzz key_value_fuzz codec_fuzz parameter_description_fuzz; do
+for target in pro_receive_fuzz transact_fuzz key_value_fuzz codec_fuzz parameter_description_fuzz pid_layout_fuzz; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "== $target ($seconds s)"
     "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \

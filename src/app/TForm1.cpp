@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "dmx/DmxTransmit.h"
+#include "dmx/FaderSlotNames.h"
 #include "files/DeviceConfig.h"
 #include "params/DeviceView.h"
 #include "params/EmptyLook.h"
@@ -88,6 +89,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectParams(*form_);
     ConnectPid(*form_);
     ConnectDmxTransmit(*form_);
+    ConnectFaderSlotNames(*form_);
     ConnectPatch(*form_);
     ConnectDeviceConfig(*form_);
     ConnectInterfaceChoice(*form_);

@@ -18,6 +18,8 @@
 #include "app/Settings.h"
 #include "app/TForm1.h"
 #include "link/LibFtdiPort.h"
+#include "pid/DescriptionCache.h"
+#include "piddefs/PidDefinitions.h"
 #include "sim/DemoRig.h"
 #ifdef LUMIVEX_WITH_OLA
 #include "engine/OlaEngineClient.h"
@@ -63,6 +65,8 @@ int runWindow(FtdiPort& port, Clock& clock, const std::filesystem::path& workDir
     QtHttpClient http;
     TForm1 window(port, clock, dialogs, http, workDir);
     window.form().LinkStatusPrefix = linkStatusPrefix;
+    // Every standard parameter by name in the adv. function list, from OLA's definitions.
+    UsePidDefinitions(window.form(), PidDefinitions::DefaultDirectory());
 #ifdef LUMIVEX_WITH_OLA
     // olad instead of the FTDI device: the start-up attempts connect to it.
     std::unique_ptr<OlaEngineClient> client;

@@ -108,6 +108,8 @@ void DrawSelectedRecord(Form& f) {
         // The Special page's device and the captions that name it follow the selection.
         if (const auto& special = f.tabs[Tab::Special].listClick) special(f);
     }
+    // The DMX-Tx faders name the slots of the responder selected now (or none).
+    if (const auto& faders = f.tabs[Tab::DmxTx].listClick) faders(f);
     if (f.devices.DeviceCount > 0)
         for (const char* name : {"Button2", "Button10"})
             Reveal(f.w<QPushButton>(name));

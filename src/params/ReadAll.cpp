@@ -20,6 +20,7 @@
 #include "params/Lock.h"
 #include "params/ParamAccess.h"
 #include "params/Relays.h"
+#include "params/Slots.h"
 #include "params/Special.h"
 #include "params/Status.h"
 #include "params/UserCurve.h"
@@ -113,6 +114,7 @@ constexpr ReadStep kStandardBlock[] = {
     {GetSerialNumber, 25},              // 24
     {GetCommsStatus, kKeep},            // 25
     {GetPowerState, kKeep},             // 26
+    {GetSlotInformation, kKeep},        // where the responder describes its slots
 };
 
 // Steps for responders of the extended manufacturers (and every responder after one of them,

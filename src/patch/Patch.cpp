@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "params/ParamAccess.h"
+#include "rdm/RecordedSlots.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
+#include "views/DeviceNameDelegate.h"
 #include "views/PaintBox.h"
 #include "views/PatchMap.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
 #include "window/TabTable.h"
+#include "window/Text.h"
 
 namespace lumivex {
 namespace {
@@ -83,6 +86,36 @@ std::vector<PatchBlock> blocksOf(Form& f) {
             out.push_back({entry->start, entry->footprint, false});
     }
     return out;
+}
+
+// The map's hint for `slot`: each listed responder on it as the map shows it (UID and the name
+// the device list gives it) with the slot's number in its footprint and what the slot does, as
+// far as its record tells ("slot 3: Tilt").
+QString hoverTextOf(Form& f, int slot) {
+    QStringList parts;
+    auto* list = DeviceListBox(f);
+    const int selected = list->currentRow();
+    for (int i = 0; i < f.devices.DeviceCount; ++i) {
+        const Uid uid = f.devices.DeviceList[std::size_t(i)];
+        const PatchEntry* entry = f.patch.find(uid);
+        if (!entry || !entry->hasStart()) continue;
+        const int start = i == selected ? f.patch.shownStart(uid, *entry) : entry->start;
+        const int index = slot - start;
+        if (index < 0 || index >= entry->footprint) continue;
+        QString who = QString::fromStdString(uidOf(uid));
+        if (i < list->count()) {
+            const QString name = list->item(i)->data(kDeviceNameRole).toString();
+            if (!name.isEmpty()) who += QLatin1Char(' ') + name;
+        }
+        QString what = QStringLiteral("slot %1").arg(index + 1);
+        if (const DeviceRecord* record = f.records.find(uid)) {
+            const auto names = RecordedSlotNames(*record, entry->footprint);
+            if (!names[std::size_t(index)].empty())
+                what += QStringLiteral(": ") + fromCp1252(names[std::size_t(index)]);
+        }
+        parts << who + QLatin1Char('\n') + what;
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 // Label28 shows the selected responder's start address as the map shows it; then the map is
@@ -202,6 +235,7 @@ void PaintBox1MouseUp(Form& f, int slot) {
 void ConnectPatch(Form& f) {
     auto* map = new PatchMap(f.w<PaintBox>("PaintBox1"));
     map->blocks = [&f] { return blocksOf(f); };
+    map->hoverText = [&f](int slot) { return hoverTextOf(f, slot); };
     QObject::connect(map, &PatchMap::dragMoved, [&f](int slot) { PaintBox1MouseMove(f, slot); });
     QObject::connect(map, &PatchMap::released, [&f](int slot) { PaintBox1MouseUp(f, slot); });
     QObject::connect(f.w<QPushButton>("Button6"), &QPushButton::clicked, [&f] { Button6Click(f); });

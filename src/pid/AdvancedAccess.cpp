@@ -6,14 +6,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/KeyValueList.h"
 #include "params/ParamAccess.h"
 #include "pid/AdvancedState.h"
 #include "pid/DescriptionCache.h"
 #include "pid/FieldModel.h"
+#include "piddefs/PidDefinitions.h"
 #include "views/TextFit.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
@@ -25,6 +29,8 @@ namespace {
 constexpr const char* kValueFields[kValueFieldCount] = {"Edit2",  "Edit5",  "Edit7",  "Edit11",
                                                         "Edit12", "Edit13", "Edit14", "Edit15"};
 constexpr int kReadBackMs = 200;
+// The object name of the number fields' validator.
+constexpr const char* kDigitsValidator = "AdvancedDigits";
 
 // The row of value fields at design: eight fields of three digits, 3 pixels apart, from Edit2's
 // left edge to Edit15's right edge.
@@ -127,13 +133,19 @@ void resetFields(Form& f) {
         e->clear();
         e->setVisible(false);
     }
-    field(f, 0)->setValidator(field(f, 1)->validator());
+    // Number fields again (a defined parameter's fields take any text), without a field name.
+    const auto* digits = f.window->findChild<QValidator*>(QString::fromLatin1(kDigitsValidator));
+    for (std::size_t k = 0; k < kValueFieldCount; ++k) {
+        field(f, k)->setValidator(digits);
+        field(f, k)->setPlaceholderText(QString());
+    }
     layOutFields(f, FieldModel{}, 0);
     Advanced(f).AdvancedFieldCount = 0;
     Advanced(f).AdvancedFieldsFilled = false;
     Advanced(f).AdvancedFilledUid = 0;
     Advanced(f).AdvancedFilledPid = 0;
     Advanced(f).AdvancedFieldsTyped = false;
+    Advanced(f).AdvancedFieldsAnswered = false;
 }
 
 // The row's read as the record keeps it; its context is the parameter read.
@@ -168,10 +180,217 @@ void showValues(Form& f, const FieldModel& m, std::size_t count, const codec::De
         showField(field(f, k), k < values.numbers.size() ? QString::number(values.numbers[k]) : QString());
 }
 
+// A parameter the row knows by its definition (a standard parameter, or a maker's parameter that
+// nothing else describes): its fields come from the definition's layouts, values travel as text.
+
+// One value field of a defined parameter: where its value sits in the layout, and the field.
+struct DefinedField {
+    std::string path;
+    const PidField* field = nullptr; // null: a value of a reply shown as it came
+};
+
+// The values of a layout in wire order; a group of variable length as one block.
+void leavesOf(const std::vector<PidField>& fields, const std::string& prefix,
+              std::vector<DefinedField>& out) {
+    for (const PidField& f : fields) {
+        if (f.kind != PidFieldKind::Group) {
+            out.push_back({prefix + f.name, &f});
+            continue;
+        }
+        const int blocks = f.maxBlocks == int(f.minBlocks) ? int(f.minBlocks) : std::max(1, int(f.minBlocks));
+        for (int b = 0; b < blocks; ++b)
+            leavesOf(f.fields, prefix + f.name + "[" + std::to_string(b) + "].", out);
+    }
+}
+
+std::vector<DefinedField> leavesOf(const std::optional<PidLayout>& layout) {
+    std::vector<DefinedField> out;
+    if (layout) leavesOf(layout->fields, "", out);
+    return out;
+}
+
+// The first value a field allows, for a GET's request before the user typed one.
+std::string firstAllowed(const PidField& f) {
+    switch (f.kind) {
+    case PidFieldKind::String:
+        return {};
+    case PidFieldKind::Bool:
+        return "false";
+    case PidFieldKind::Uid:
+        return "0000:00000000";
+    case PidFieldKind::Ipv4:
+        return "0.0.0.0";
+    case PidFieldKind::Mac:
+        return "00:00:00:00:00:00";
+    default:
+        return f.ranges.empty() ? "0" : std::to_string(f.ranges.front().first);
+    }
+}
+
+// Label32's text: the fields' names, each with its allowed values where the definition limits them.
+QString definedSummary(const std::vector<DefinedField>& fields) {
+    QStringList parts;
+    for (const DefinedField& d : fields) {
+        QString part = QString::fromStdString(d.path);
+        if (d.field && !d.field->ranges.empty())
+            part += QStringLiteral(" [%1..%2]")
+                        .arg(d.field->ranges.front().first)
+                        .arg(d.field->ranges.back().second);
+        parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Label32's hint: every layout of the parameter.
+QString definedLayoutHint(const PidDef& def) {
+    QString hint = QString::fromStdString(def.name);
+    const auto add = [&hint](const char* what, const std::optional<PidLayout>& layout) {
+        if (!layout) return;
+        const std::string text = LayoutText(*layout);
+        hint += QStringLiteral("\n%1: %2")
+                    .arg(QString::fromLatin1(what), text.empty() ? QStringLiteral("no data\n") : QString());
+        if (!text.empty()) hint += QString::fromStdString(text);
+        if (hint.endsWith(QLatin1Char('\n'))) hint.chop(1);
+    };
+    add("GET request", def.getRequest);
+    add("GET reply", def.getResponse);
+    add("SET request", def.setRequest);
+    return hint;
+}
+
+const PidDef* selectedDefinition(Form& f, const Selection& s) {
+    const auto& defined = Advanced(f).Defined;
+    return s.index < defined.size() ? defined[s.index] : nullptr;
+}
+
+// The first fields show `values` with their names as the empty fields' hint; a single value takes
+// the whole row, several share it.
+void showDefinedFields(Form& f, const std::vector<DefinedField>& fields,
+                       const std::vector<std::string>& values) {
+    const std::size_t count = std::min(fields.size(), kValueFieldCount);
+    AdvancedState& a = Advanced(f);
+    a.AdvancedFieldCount = std::uint8_t(count);
+    a.AdvancedFieldsFilled = true;
+    const QRect first = field(f, 0)->geometry();
+    const int n = int(std::max<std::size_t>(count, 1));
+    const int width = (kRowWidth - (n - 1) * kFieldGap) / n;
+    for (std::size_t k = 0; k < count; ++k) {
+        QLineEdit* e = field(f, k);
+        e->setValidator(nullptr);
+        e->setGeometry(first.x() + int(k) * (width + kFieldGap), first.y(), width, first.height());
+        const std::string& path = fields[k].path;
+        e->setPlaceholderText(QString::fromStdString(path.substr(path.rfind('.') + 1)));
+        showField(e, k < values.size() ? fromCp1252(values[k]) : QString());
+    }
+}
+
+// A reply's value for the SET field `path`: the one of the same name, or the reply's "current_"
+// one (a GET answers the current setting and the count; the SET takes the setting).
+std::string replyValueFor(const DecodeResult& reply, const std::string& path) {
+    for (const char* prefix : {"", "current_"})
+        for (const PidValue& v : reply.values)
+            if (v.path == prefix + path) return v.text;
+    return {};
+}
+
+void readDefined(Form& f, const Selection& s, const PidDef& def) {
+    AdvancedState& a = Advanced(f);
+    const std::vector<DefinedField> setFields = leavesOf(def.setRequest);
+    const std::vector<DefinedField> getFields = leavesOf(def.getRequest);
+    // A GET that asks for one item (a slot, a sensor, a personality) takes it from the first
+    // fields the user typed it into for this parameter, else the first value each allows.
+    std::vector<std::string> request;
+    const bool typed = rowBelongsTo(f, s) && a.AdvancedFieldsTyped;
+    for (std::size_t k = 0; k < getFields.size(); ++k)
+        request.push_back(typed && k < a.AdvancedFieldCount ? toCp1252(field(f, k)->text().trimmed())
+                                                            : firstAllowed(*getFields[k].field));
+    auto* range = f.w<QLabel>("Label32");
+    const std::vector<DefinedField>& named = def.canSet() ? setFields : leavesOf(def.getResponse);
+    range->setText(range->fontMetrics().elidedText(definedSummary(named), Qt::ElideRight, range->width()));
+    range->setToolTip(definedLayoutHint(def));
+    resetFields(f);
+
+    if (!def.canGet()) {
+        f.log.addLine("Parameter is write-only...");
+        showDefinedFields(f, setFields, {});
+    } else {
+        f.log.addLine("Reading advanced function data...");
+        const EncodeResult asked = EncodeRequest(def, PidCommand::Get, request);
+        if (!asked.ok) {
+            f.log.addLine("   ERROR: " + asked.error + ": nothing sent");
+            return;
+        }
+        const ParamReply reply =
+            ParamExchange(f, s.uid, kGetCommand, s.pid, asked.data.data(), asked.data.size());
+        if (reply.ack()) {
+            const DecodeResult got = DecodeReply(def, PidCommand::Get, reply.data);
+            for (const PidValue& v : got.values)
+                f.log.addLine("   " + v.path + ": " + v.text + (v.label.empty() ? "" : " (" + v.label + ")"));
+            if (!got.ok) f.log.addLine("   " + got.error);
+            std::vector<std::string> shown;
+            if (def.canSet()) {
+                for (const DefinedField& d : setFields)
+                    shown.push_back(replyValueFor(got, d.path));
+                showDefinedFields(f, setFields, shown);
+            } else {
+                std::vector<DefinedField> fields;
+                for (const PidValue& v : got.values) {
+                    fields.push_back({v.path, nullptr});
+                    shown.push_back(v.text);
+                }
+                showDefinedFields(f, fields, shown);
+            }
+            a.AdvancedFieldsAnswered = true;
+        } else if (def.canSet()) {
+            // The GET refused (some responders only take a SET, such as a new PIN): empty fields
+            // for the user's values.
+            showDefinedFields(f, setFields, {});
+        }
+    }
+    if (a.AdvancedFieldsFilled) {
+        a.AdvancedFilledUid = s.uid;
+        a.AdvancedFilledPid = s.pid;
+    }
+    if (def.canSet()) f.w<QAbstractButton>("Button11")->setEnabled(true);
+}
+
+void writeDefined(Form& f, const Selection& s, const PidDef& def) {
+    AdvancedState& a = Advanced(f);
+    if (!def.canSet()) {
+        f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " is read-only: nothing written");
+        return;
+    }
+    if (!rowBelongsTo(f, s)) {
+        f.log.addLine("   ERROR: parameter " + PidDigits(s.pid) + " has no value to write (read it first)");
+        return;
+    }
+    const std::vector<DefinedField> setFields = leavesOf(def.setRequest);
+    // Fields that did not come from a GET start empty: only values the user typed go out.
+    if (!a.AdvancedFieldsAnswered && !setFields.empty() && !a.AdvancedFieldsTyped) {
+        f.log.addLine("   parameter " + PidDigits(s.pid) + " of " + uidText(s.uid) +
+                      " was not read nor entered: nothing sent.");
+        return;
+    }
+    std::vector<std::string> values;
+    for (std::size_t k = 0; k < std::min<std::size_t>(a.AdvancedFieldCount, setFields.size()); ++k)
+        values.push_back(toCp1252(field(f, k)->text().trimmed()));
+    const EncodeResult data = EncodeRequest(def, PidCommand::Set, values);
+    if (!data.ok) {
+        f.log.addLine("   ERROR: " + data.error + ": nothing sent");
+        return;
+    }
+    f.log.addLine("Writing advanced function data...");
+    ParamExchange(f, s.uid, kSetCommand, s.pid, data.data.data(), data.data.size());
+    f.clock.wait(kReadBackMs);
+    f.log.addLine("read back...");
+    ComboBox1Change(f);
+}
+
 } // namespace
 
 void ResetAdvancedRow(Form& f) {
     f.w<QLabel>("Label32")->clear();
+    f.w<QLabel>("Label32")->setToolTip(QString());
     resetFields(f);
 }
 
@@ -179,6 +398,11 @@ void ComboBox1Change(Form& f) {
     Selection s;
     if (!selection(f, s)) return;
     ReadScope scope(f, s.uid, kAdvancedReadName, s.pid);
+    if (const PidDef* def = selectedDefinition(f, s)) {
+        readDefined(f, s, *def);
+        return;
+    }
+    f.w<QLabel>("Label32")->setToolTip(QString());
     const auto model = selectedModel(f, s, true);
     if (!model) return;
     const FieldModel& m = *model;
@@ -210,6 +434,10 @@ void ComboBox1Change(Form& f) {
 void Button11Click(Form& f) {
     Selection s;
     if (!selection(f, s)) return;
+    if (const PidDef* def = selectedDefinition(f, s)) {
+        writeDefined(f, s, *def);
+        return;
+    }
     const auto model = selectedModel(f, s, false);
     if (!model) return;
     const FieldModel& m = *model;
@@ -255,6 +483,7 @@ void ConnectPid(Form& f) {
     Advanced(f);
     // Number fields take digits with an optional minus sign; Edit2 drops this while it holds text.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), f.window);
+    digits->setObjectName(QString::fromLatin1(kDigitsValidator));
     for (std::size_t k = 0; k < kValueFieldCount; ++k) {
         QLineEdit* e = field(f, k);
         e->setValidator(digits);
@@ -265,6 +494,15 @@ void ConnectPid(Form& f) {
     for (std::size_t k = 0; k < kValueFieldCount; ++k)
         QObject::connect(field(f, k), &QLineEdit::textEdited, f.window, [&f] {
             if (Advanced(f).AdvancedFieldsFilled) Advanced(f).AdvancedFieldsTyped = true;
+        });
+    // Return in a value field reads a defined parameter again with the item typed there (a
+    // slot, a sensor, a personality).
+    for (std::size_t k = 0; k < kValueFieldCount; ++k)
+        QObject::connect(field(f, k), &QLineEdit::returnPressed, f.window, [&f] {
+            Selection s;
+            if (!selection(f, s)) return;
+            const PidDef* def = selectedDefinition(f, s);
+            if (def && def->getRequest && !def->getRequest->fields.empty()) ComboBox1Change(f);
         });
     // Another parameter or another responder in the chooser (a list filled again, a record drawn):
     // the row shows no other parameter's range or values.

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "base/KeyValueList.h"
 #include "base/Uid.h"
+#include "piddefs/PidDefinitions.h"
 #include "window/DescriptionStep.h"
 
 namespace lumivex {
@@ -22,6 +24,13 @@ struct AdvancedState {
     // entry follows the responder rather than the PID's file (asked because there was no file, or
     // the file describes another maker's parameter); empty: the file describes the entry.
     std::vector<std::vector<std::uint8_t>> OwnDescriptions;
+    // Per entry of AdvancedPidList: the parameter definition the row reads and writes it by (a
+    // standard parameter, or a maker's parameter that neither a file nor the responder describes);
+    // null: its description.
+    std::vector<const PidDef*> Defined;
+    // The parameter definitions (OLA's, see piddefs/PidDefinitions.h) the list takes standard
+    // parameters from; none: the list holds described parameters only.
+    std::shared_ptr<const PidDefinitions> Definitions;
     // The scratch list (ValueListEditor2): the last description file read or description received.
     KeyValueList Scratch;
     // The number of value fields of the parameter selected in ComboBox1.
@@ -34,6 +43,9 @@ struct AdvancedState {
     Uid AdvancedFilledUid = 0;
     std::uint16_t AdvancedFilledPid = 0;
     bool AdvancedFieldsTyped = false;
+    // A defined parameter's fields hold the values its GET answered (false: they start empty, as
+    // for a parameter without a GET or one whose GET was refused, and only typed values go out).
+    bool AdvancedFieldsAnswered = false;
     // What each maker's responders answered to PARAMETER_DESCRIPTION in this run, by
     // manufacturer id << 16 | PID (empty: no usable answer), so that a file is checked once per
     // maker and PID.

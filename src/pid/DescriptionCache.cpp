@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 
 #include "base/Hex.h"
 #include "params/ParamAccess.h"
@@ -46,11 +47,38 @@ bool sameDescription(const KeyValueList& a, const KeyValueList& b) {
     return true;
 }
 
-void addItem(Form& f, const std::string& name, std::uint16_t pid, std::vector<std::uint8_t> own) {
+void addItem(Form& f, const std::string& name, std::uint16_t pid, std::vector<std::uint8_t> own,
+             const PidDef* defined = nullptr) {
     AdvancedState& a = Advanced(f);
     f.w<QComboBox>("ComboBox1")->addItem(fromCp1252(name));
     a.AdvancedPidList.push_back(pid);
     a.OwnDescriptions.push_back(std::move(own));
+    a.Defined.push_back(defined);
+}
+
+// The item of a parameter known by its definition: "00F0: DMX_START_ADDRESS".
+std::string definedItem(const PidDef& def) {
+    return PidDigits(def.pid) + ": " + def.name;
+}
+
+// Standard parameters every responder answers without listing them.
+constexpr std::uint16_t kAlwaysAnswered[] = {0x0050, 0x0060, 0x00C0, 0x00F0, 0x1000};
+
+// Every standard parameter the responder lists (and those every responder answers) that the
+// definitions know, by number, after the described ones; one described by a file keeps that entry.
+void addDefinedStandard(Form& f) {
+    AdvancedState& a = Advanced(f);
+    if (!a.Definitions) return;
+    std::set<std::uint16_t> pids(std::begin(kAlwaysAnswered), std::end(kAlwaysAnswered));
+    for (const std::uint16_t pid : f.params.SupportedPidList)
+        // QUEUED_MESSAGE answers with another parameter's reply: not shown by its own layout.
+        if (pid != 0 && pid < 0x8000 && pid != kPidQueuedMessage) pids.insert(pid);
+    for (const std::uint16_t pid : pids) {
+        if (std::find(a.AdvancedPidList.begin(), a.AdvancedPidList.end(), pid) != a.AdvancedPidList.end())
+            continue;
+        const PidDef* def = a.Definitions->find(pid);
+        if (def && (def->canGet() || def->canSet())) addItem(f, definedItem(*def), pid, {}, def);
+    }
 }
 
 // A description the adv. function row can serve: an E1.20 data type and command class, and a PDL
@@ -191,7 +219,15 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
 
     f.log.addLine("Getting new description for parameter " + digits);
     std::vector<std::uint8_t> own = askResponder(f, uid, pid);
-    if (own.empty()) return;
+    if (own.empty()) {
+        // Its maker's definitions may know it.
+        const PidDef* def = a.Definitions ? a.Definitions->find(pid, uidManufacturer(uid)) : nullptr;
+        if (!def || (!def->canGet() && !def->canSet())) return;
+        f.log.addLine("   parameter " + digits + " is " + def->name +
+                      " of the maker's parameter definitions");
+        addItem(f, definedItem(*def), pid, {}, def);
+        return;
+    }
     KeyValueList keys = DescriptionKeys(codec::ParameterDescription::parse(own).value, uidManufacturer(uid));
     a.Scratch = keys;
     addItem(f, DescriptionName(keys), pid, own);
@@ -202,12 +238,25 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
 void DescriptionCache::describeSupported(Form& f, Uid uid) {
     state.AdvancedPidList.clear();
     state.OwnDescriptions.clear();
+    state.Defined.clear();
     f.w<QComboBox>("ComboBox1")->clear();
     // The toolkit selects the first new item without a read: the row shows no parameter until
     // the user picks one, and its SET waits for that read.
     ResetAdvancedRow(f);
     for (std::uint16_t pid : f.params.SupportedPidList)
         DescribeParameter(f, uid, pid);
+    addDefinedStandard(f);
+}
+
+bool UsePidDefinitions(Form& f, const std::string& directory) {
+    std::string error;
+    auto definitions = PidDefinitions::Load(directory, error);
+    if (!definitions) {
+        f.log.addLine("   " + error + ": the adv. function list offers described parameters only");
+        return false;
+    }
+    Advanced(f).Definitions = std::move(definitions);
+    return true;
 }
 
 AdvancedState& Advanced(Form& f) {

@@ -48,7 +48,17 @@ std::optional<std::uint16_t> DescriptionMaker(const KeyValueList& keys);
 std::string DescriptionName(const KeyValueList& keys);
 
 // Lists `pid` in ComboBox1 and AdvancedPidList when a file or the responder describes it (see
-// above); writes the file of a description received while "re-read adv functions" is off.
+// above); writes the file of a description received while "re-read adv functions" is off. A
+// manufacturer-specific PID that neither describes is listed by its maker's parameter definition
+// when the definitions know it ("8000: SERIAL_NUMBER").
 void DescribeParameter(Form& f, Uid uid, std::uint16_t pid);
+
+// The parameter definitions (piddefs/PidDefinitions.h, loaded from `directory`) the adv. function
+// list takes parameters from beside the descriptions: after the described parameters, every
+// standard parameter the responder lists (and those every responder answers: SUPPORTED_PARAMETERS,
+// DEVICE_INFO, SOFTWARE_VERSION_LABEL, DMX_START_ADDRESS, IDENTIFY_DEVICE) by number and name
+// ("00F0: DMX_START_ADDRESS"), read and written with their fields from the definition. False
+// (one log line) when they cannot be loaded: the list then holds described parameters only.
+bool UsePidDefinitions(Form& f, const std::string& directory);
 
 } // namespace lumivex

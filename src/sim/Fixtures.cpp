@@ -9,6 +9,7 @@
 #include "rdm/codec/Lock.h"
 #include "rdm/codec/Sensors.h"
 #include "rdm/codec/Setup.h"
+#include "rdm/codec/Slots.h"
 #include "rdm/codec/Status.h"
 #include "sim/RelayRig.h"
 
@@ -100,6 +101,7 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     if (factory_.lock) addLock();
     if (!factory_.sensors.empty()) addSensors();
     if (factory_.panTilt) addPanTilt();
+    if (!factory_.dmxSlots.empty()) addSlots();
     if (factory_.dimmer) addDimmer();
 }
 
@@ -464,6 +466,32 @@ void Fixture::addPanTilt() {
     }
 }
 
+// The slots of the current personality's footprint.
+void Fixture::addSlots() {
+    const auto shown = [this] { return std::min<std::size_t>(footprint(), factory_.dmxSlots.size()); };
+    addParameter(codec::kPidSlotInfo, getNoData([this, shown] {
+                     codec::SlotInfo info;
+                     for (std::size_t i = 0; i < shown(); ++i)
+                         info.entries.push_back(
+                             {std::uint16_t(i), factory_.dmxSlots[i].type, factory_.dmxSlots[i].labelId});
+                     return ackWith(info);
+                 }));
+    addParameter(codec::kPidSlotDescription, [this, shown](SimResponder&, const Bytes& data) -> SimReply {
+        const auto request = exactly<codec::Word>(data);
+        if (!request) return formatError();
+        if (request->value >= shown() || factory_.dmxSlots[request->value].description.empty())
+            return outOfRange();
+        return ackWith(
+            codec::SlotDescription{request->value, cut(factory_.dmxSlots[request->value].description)});
+    });
+    addParameter(codec::kPidDefaultSlotValue, getNoData([this, shown] {
+                     codec::DefaultSlotValues values;
+                     for (std::size_t i = 0; i < shown(); ++i)
+                         values.entries.push_back({std::uint16_t(i), factory_.dmxSlots[i].defaultValue});
+                     return ackWith(values);
+                 }));
+}
+
 void Fixture::addDimmer() {
     const DimmerDesign& d = *factory_.dimmer;
     addParameter(kPidDimmerInfo, getNoData([&d] {
@@ -667,6 +695,42 @@ std::unique_ptr<Fixture> makeMovingHead(Uid uid) {
     s.personalities = {{16, "Standard 16 ch"}, {24, "Extended 24 ch"}, {32, "Full 32 ch"}};
     s.personality = 2;
     s.startAddress = 201;
+    // Offsets of the primary slots that secondary slots refine.
+    constexpr std::uint16_t kPan = 0, kTilt = 2, kDimmer = 5, kGobo = 14, kPrism = 16;
+    s.dmxSlots = {
+        {codec::kSlotPrimary, 0x0101, "Pan", 128},
+        {codec::kSlotFine, kPan, "Pan fine", 0},
+        {codec::kSlotPrimary, 0x0102, "Tilt", 128},
+        {codec::kSlotFine, kTilt, "Tilt fine", 0},
+        {codec::kSlotPrimary, 0x0503, "Pan/tilt speed", 0},
+        {codec::kSlotPrimary, 0x0001, "Dimmer", 0},
+        {codec::kSlotFine, kDimmer, "Dimmer fine", 0},
+        {codec::kSlotPrimary, 0x0404, "Shutter", 255},
+        {codec::kSlotPrimary, 0x0201, "Colour wheel", 0},
+        {codec::kSlotPrimary, 0x0202, "Cyan", 0},
+        {codec::kSlotPrimary, 0x0204, "Magenta", 0},
+        {codec::kSlotPrimary, 0x0203, "Yellow", 0},
+        {codec::kSlotPrimary, 0x0208, "CTO", 0},
+        {codec::kSlotPrimary, 0x0301, "Static gobo", 0},
+        {codec::kSlotPrimary, 0x0302, "Rotating gobo", 0},
+        {codec::kSlotRotation, kGobo, "Gobo rotation", 0},
+        {codec::kSlotPrimary, 0x0303, "Prism", 0},
+        {codec::kSlotRotation, kPrism, "Prism rotation", 0},
+        {codec::kSlotPrimary, 0x0402, "Focus", 128},
+        {codec::kSlotPrimary, 0x0405, "Zoom", 128},
+        {codec::kSlotPrimary, 0x0401, "Iris", 0},
+        {codec::kSlotPrimary, 0x0403, "Frost", 0},
+        {codec::kSlotPrimary, 0x0501, "Lamp", 0},
+        {codec::kSlotPrimary, 0x0502, "Control", 0},
+        {codec::kSlotPrimary, 0x0406, "Blade 1", 0},
+        {codec::kSlotPrimary, 0x0406, "Blade 2", 0},
+        {codec::kSlotPrimary, 0x0406, "Blade 3", 0},
+        {codec::kSlotPrimary, 0x0406, "Blade 4", 0},
+        {codec::kSlotPrimary, 0x0407, "Blade rotation", 0},
+        {codec::kSlotPrimary, 0x0304, "Effects", 0},
+        {codec::kSlotPrimary, 0x0504, "Macro", 0},
+        {codec::kSlotPrimary, 0x0506, "Fan", 0},
+    };
     s.sensors = {
         {0x00, 0x01, 0x00, -20, 120, 0, 85, "Head temperature", 92, 21, 95},
         {0x01, 0x04, 0x00, 0, 300, 207, 253, "Mains voltage", 231, 228, 236},

@@ -56,6 +56,15 @@ struct DimmerDesign {
     std::vector<std::array<std::uint8_t, 9>> curvePoints;
 };
 
+// One DMX slot as SLOT_INFO, SLOT_DESCRIPTION and DEFAULT_SLOT_VALUE tell it: a primary slot's
+// label id names its function; a secondary slot's label id is its primary slot's offset.
+struct SlotDesign {
+    std::uint8_t type = 0;
+    std::uint16_t labelId = 0xFFFF;
+    std::string description;
+    std::uint8_t defaultValue = 0;
+};
+
 struct FixtureDesign {
     std::uint16_t modelId = 0x0001;
     std::uint16_t category = 0x0100;
@@ -68,6 +77,9 @@ struct FixtureDesign {
     std::vector<Personality> personalities;
     std::uint8_t personality = 1;
     std::uint16_t startAddress = 1;
+    // The slots of the widest personality; a personality of footprint n has the first n. Empty:
+    // no slot parameters.
+    std::vector<SlotDesign> dmxSlots;
     std::vector<Sensor> sensors;
     // Conditions the fixture reports in STATUS_MESSAGES; empty with `statusMessages` set: all is well.
     bool statusMessages = true;
@@ -146,6 +158,7 @@ class Fixture : public SimResponder {
     void addLock();
     void addSensors();
     void addPanTilt();
+    void addSlots();
     void addDimmer();
     void addUserCurves();
     void restoreDimmerSettings();

@@ -1,7 +1,9 @@
 // Patch map: slot occupancy, cell geometry and painting.
 #include "views/PatchMap.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "views/PaintBox.h"
@@ -44,12 +46,30 @@ std::optional<int> PatchMapModel::slotAt(QPoint point) {
 }
 
 PatchMap::PatchMap(PaintBox* surface) : QObject(surface), surface_(surface) {
+    surface->installEventFilter(this);
     surface->onPaint = [this](QPainter& p) { paint(p); };
     connect(surface, &PaintBox::mouseMoved, this, [this](QPoint pos, Qt::MouseButtons buttons) {
         if (buttons & Qt::LeftButton) emit dragMoved(PatchMapModel::slotAt(pos).value_or(-1));
     });
     connect(surface, &PaintBox::mouseReleased, this,
             [this](QPoint pos, Qt::MouseButton) { emit released(PatchMapModel::slotAt(pos).value_or(-1)); });
+}
+
+QString PatchMap::hoverTextAt(QPoint point) const {
+    const auto slot = PatchMapModel::slotAt(point);
+    return slot && hoverText ? hoverText(*slot) : QString();
+}
+
+bool PatchMap::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != surface_ || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = hoverTextAt(help->pos());
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, surface_,
+                           PatchMapModel::cell(*PatchMapModel::slotAt(help->pos())));
+    return true;
 }
 
 PatchMapModel PatchMap::model() const {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <array>
 #include <functional>
 #include <optional>
@@ -67,6 +68,10 @@ class PatchMap : public QObject {
 
     // The blocks to show, asked for at every paint.
     std::function<std::vector<PatchBlock>()> blocks;
+    // What the pointer resting on `slot` shows as the map's hint ("" for none).
+    std::function<QString(int slot)> hoverText;
+    // The hint at `point` in the paint box: hoverText of the slot there, "" outside the grid.
+    QString hoverTextAt(QPoint point) const;
 
     PatchMapModel model() const;
     void paint(QPainter& painter) const;
@@ -78,6 +83,10 @@ class PatchMap : public QObject {
     void dragMoved(int slot);
     // A button was released; the slot under the pointer (-1: outside the grid).
     void released(int slot);
+
+  protected:
+    // The pointer resting on the map shows the hint of its slot.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     PaintBox* surface_;

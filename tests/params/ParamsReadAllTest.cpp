@@ -228,7 +228,7 @@ TEST_F(ParamsReadAll, DemoRigFixturesReadLikeTheirKind) {
 }
 
 // A full read-all of the moving head (the preset with the most parameters) over each link kind:
-// the parameters requested on the line in the sequence's order, none twice, and the bar full at
+// the parameters requested on the line in the sequence's order, no request twice, and the bar full at
 // the end. How long it takes is measured by bench/readall_bench.
 TEST_F(ParamsReadAll, FullReadAllRequestsEachParameterOnceInOrder) {
     const Uid head = makeUid(0x7FF1, 0x30000003);
@@ -252,6 +252,10 @@ TEST_F(ParamsReadAll, FullReadAllRequestsEachParameterOnceInOrder) {
         0x00D1, // product URL
         0x00D3, // serial number
         0x0015, // COMMS_STATUS
+        0x0120, // SLOT_INFO, then SLOT_DESCRIPTION of each of the 24 slots
+        0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121,
+        0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121, 0x0121,
+        0x0122, // DEFAULT_SLOT_VALUE
         0x0500, // DISPLAY_INVERT
         0x0600, // PAN_INVERT
         0x0601, // TILT_INVERT
@@ -267,16 +271,21 @@ TEST_F(ParamsReadAll, FullReadAllRequestsEachParameterOnceInOrder) {
         read(head);
 
         std::vector<std::uint16_t> pids;
+        // Each request (PID and data) once: the slot descriptions differ in their slot.
+        std::vector<sim::Bytes> asked;
         for (std::size_t i = mark; i < device->linePackets.size(); ++i) {
             const sim::Bytes& p = device->linePackets[i];
             if (p.size() < kRdmData || p[kRdmStartCode] != kRdmStartCodeValue) continue;
             EXPECT_EQ(p[kRdmCommandClass], kGetCommand) << name;
             pids.push_back(std::uint16_t((p[kRdmPid] << 8) | p[kRdmPid + 1]));
+            sim::Bytes request(p.begin() + kRdmPid, p.begin() + kRdmPid + 2);
+            const sim::Bytes data = dataOf(p);
+            request.insert(request.end(), data.begin(), data.end());
+            asked.push_back(request);
         }
         EXPECT_EQ(pids, expected) << name;
-        std::vector<std::uint16_t> sorted = pids;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << name << ": a PID twice";
+        std::sort(asked.begin(), asked.end());
+        EXPECT_EQ(std::adjacent_find(asked.begin(), asked.end()), asked.end()) << name << ": a request twice";
 
         auto* bar = w<QProgressBar>("ProgressBar2");
         EXPECT_EQ(bar->value(), bar->maximum()) << name;

@@ -4,10 +4,16 @@
 //
 //   lumivex-tour OUTDIR            the guide's pictures
 //   lumivex-tour --selection OUTDIR one responder read, another selected: every page
+//   lumivex-tour --slots OUTDIR     the moving head's slots on the Patch map and the DMX-Tx
+//                                   faders, a standard parameter in the adv. function row
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
@@ -15,8 +21,12 @@
 #include "app/HttpClient.h"
 #include "app/Settings.h"
 #include "app/TForm1.h"
+#include "pid/DescriptionCache.h"
+#include "piddefs/PidDefinitions.h"
 #include "sim/DemoRig.h"
 #include "sim/VirtualClock.h"
+#include "views/PaintBox.h"
+#include "views/PatchMap.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Dialogs.h"
@@ -81,6 +91,27 @@ class Tour {
         if (window_.grab().save(file)) return true;
         std::fprintf(stderr, "lumivex-tour: cannot write %s\n", qPrintable(file));
         return false;
+    }
+
+    // The window with the hint shown over it (a hint is a window of its own).
+    bool shotWithHint(const char* name) {
+        QPixmap picture = window_.grab();
+        QPainter painter(&picture);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                painter.drawPixmap(window_.mapFromGlobal(top->pos()), top->grab());
+        painter.end();
+        const QString file = out_.filePath(QString::fromLatin1(name) + ".png");
+        if (picture.save(file)) return true;
+        std::fprintf(stderr, "lumivex-tour: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    // The pointer rests on `point` of the control `name`.
+    void rest(const char* name, QPoint point) {
+        QWidget* target = form().w<QWidget>(QString::fromLatin1(name));
+        QHelpEvent event(QEvent::ToolTip, point, target->mapToGlobal(point));
+        QApplication::sendEvent(target, &event);
+        pass(600);
     }
 
   private:
@@ -148,6 +179,34 @@ bool selection(Tour& t) {
     return ok;
 }
 
+// Slot information and standard parameters: the moving head read with the definitions OLA ships.
+bool slotsTour(Tour& t) {
+    UsePidDefinitions(t.form(), PidDefinitions::DefaultDirectory());
+    t.english();
+    t.click("Button1");
+    bool ok = t.select(kTourHead);
+    t.click("Button2");
+    t.page(Tab::Patch);
+    t.click("Button6");
+    // Slot 3 of the head (address 201): DMX slot 203, zero-based 202.
+    t.rest("PaintBox1", PatchMapModel::cell(202).center());
+    ok &= t.shotWithHint("slots-01-patch-hover");
+    ok &= t.select(kTourHead);
+    t.page(Tab::DmxTx);
+    t.form().w<QScrollBar>("ScrollBar25")->setValue(199);
+    t.pass(600);
+    ok &= t.shot("slots-02-dmx-tx-names");
+    t.page(Tab::Config);
+    auto* chooser = t.form().w<QComboBox>("ComboBox1");
+    const int item = chooser->findText(QStringLiteral("00F0: DMX_START_ADDRESS"));
+    ok &= item >= 0;
+    chooser->setCurrentIndex(item);
+    emit chooser->activated(item);
+    t.pass(600);
+    ok &= t.shot("slots-03-adv-function-standard");
+    return ok;
+}
+
 } // namespace
 } // namespace lumivex
 
@@ -155,9 +214,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     const bool selection = !args.isEmpty() && args.front() == QStringLiteral("--selection");
-    const QStringList rest = selection ? args.mid(1) : args;
+    const bool slotsMode = !args.isEmpty() && args.front() == QStringLiteral("--slots");
+    const QStringList rest = selection || slotsMode ? args.mid(1) : args;
     if (rest.size() != 1) {
-        std::fputs("usage: lumivex-tour [--selection] OUTDIR\n", stderr);
+        std::fputs("usage: lumivex-tour [--selection | --slots] OUTDIR\n", stderr);
         return 2;
     }
     if (!QDir().mkpath(rest.front())) {
@@ -165,5 +225,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     lumivex::Tour tour(rest.front());
+    if (slotsMode) return lumivex::slotsTour(tour) ? 0 : 1;
     return (selection ? lumivex::selection(tour) : lumivex::guide(tour)) ? 0 : 1;
 }
