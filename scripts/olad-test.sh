@@ -5,7 +5,8 @@
 #   scripts/olad-test.sh start DIR PORT   exits 0 when olad runs, 77 when it cannot be started,
 #                                         1 when a plugin other than the dummy plugin started
 #   scripts/olad-test.sh stop DIR
-# The dummy port carries the software RDM responders set in ola-dummy.conf below.
+# The dummy port carries the software RDM responders set in ola-dummy.conf below; the dimmer's
+# sub-device count comes from LUMIVEX_OLAD_DIMMER_SUBDEVICES (a number, default 0).
 set -euo pipefail
 
 action=${1:-}
@@ -56,12 +57,14 @@ enabled = true
 ack_timer_count = 0
 advanced_dimmer_count = 0
 dimmer_count = 1
-dimmer_subdevice_count = 0
 dummy_device_count = 1
 moving_light_count = 1
 network_device_count = 0
 sensor_device_count = 0
 CONF
+subdevices=${LUMIVEX_OLAD_DIMMER_SUBDEVICES:-0}
+[[ "$subdevices" =~ ^[0-9]{1,3}$ ]] || { echo "olad-test: LUMIVEX_OLAD_DIMMER_SUBDEVICES is not a number" >&2; exit 2; }
+printf 'dimmer_subdevice_count = %s\n' "$subdevices" >> "$conf/ola-dummy.conf"
 # The RPC server of olad listens on the loopback address only.
 printf 'rpc_port = %s\n' "$port" > "$conf/ola-server.conf"
 before=$(ls "$conf" | sort)
