@@ -92,7 +92,9 @@ TEST_F(OladSubDeviceWindow, SubDevicesShowAndTakeTheResponderOwnValues) {
         click("Button2");
         EXPECT_EQ(w<QLineEdit>("Edit3")->text().toStdString(), askAddress(dimmer, sub)) << sub;
         const std::string label = ask(dimmer, sub, kPidDeviceLabel);
-        if (!label.empty()) EXPECT_EQ(w<QLineEdit>("Edit20")->text().toStdString(), label) << sub;
+        if (!label.empty()) {
+            EXPECT_EQ(w<QLineEdit>("Edit20")->text().toStdString(), label) << sub;
+        }
     }
 
     // A SET on sub-device 2 reaches it alone.
