@@ -54,13 +54,13 @@ constexpr ControlText kCaptions[] = {
     {"CheckBox21", {"Log bei Discovery löschen", "clear log with discovery"}},
     {"CheckBox22", {"adv functions neu einlesen", "re-read adv functions"}},
     {"CheckBox34", {"Leere Masken anzeigen", "Empty masks visible"}},
-    {"SubDeviceLabel", {"Untergerät:", "Sub-device:"}},
+    {"SubDeviceLabel", {"Gerät:", "Device:"}},
 };
 
 // The first and last entries of the sub-device chooser.
 constexpr LanguageTexts kSubDeviceChoice[] = {
     {"Hauptgerät", "root"},
-    {"alle (nur SET)", "all (SET only)"},
+    {"alle (SET)", "all (SET)"},
 };
 
 // The first 36 rows are the hints of the main window's controls, in the order they are set.

@@ -70,7 +70,7 @@ TEST_F(SubDevices, ChooserAppearsForTheRackOnly) {
     ASSERT_TRUE(reachable("SubDeviceChoice"));
     EXPECT_TRUE(reachable("SubDeviceLabel"));
     EXPECT_EQ(entries(), (QStringList{"Hauptgerät", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
-                                      "12", "alle (nur SET)"}));
+                                      "12", "alle (SET)"}));
     EXPECT_EQ(chooser()->currentIndex(), 0);
     choose(4);
 

@@ -157,10 +157,12 @@ constexpr Uid kTourRack = makeUid(0x7FF0, 0x60000006);
 // The dimmer rack: its root read, the sub-device chooser open, sub-device 3 read, and all
 // sub-devices chosen on the Dimmer page.
 bool subDevices(Tour& t) {
-    t.english();
     t.click("Button1");
     bool ok = t.select(kTourRack);
     t.click("Button2");
+    ok &= t.shot("subdev-00-root-read-german");
+    t.english();
+    ok &= t.select(kTourRack);
     ok &= t.shot("subdev-01-root-read");
     auto* chooser = t.form().w<QComboBox>("SubDeviceChoice");
     chooser->showPopup();
