@@ -97,9 +97,13 @@ void ShowSubDeviceChoice(Form& f) {
         if (const DeviceRecord* root = f.records.find(*f.view.shown))
             if (const auto info = root->value<codec::DeviceInfo>(kPidDeviceInfo))
                 count = std::min(info->subDeviceCount, kMaxSubDevice);
+    // The sub-device the pages address stays offered even when the root now reports fewer: the
+    // chooser never names another device than the one the exchanges go to.
+    const std::uint16_t chosen = f.view.subDevice;
+    if (chosen != kAllSubDevices) count = std::max(count, chosen);
     const QSignalBlocker quiet(box);
     box->clear();
-    if (count == 0) {
+    if (count == 0 && chosen == kRootDevice) {
         box->setVisible(false);
         label->setVisible(false);
         return;

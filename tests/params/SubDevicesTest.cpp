@@ -188,6 +188,20 @@ TEST_F(SubDevices, AllChangesEverySubDevice) {
     EXPECT_EQ(text("Edit20"), "Same");
 }
 
+// The Patch page maps root devices: its Read asks every root, whichever sub-device the pages show.
+TEST_F(SubDevices, PatchReadAsksTheRootDevices) {
+    press("Button2");
+    choose(3);
+    press("Button2");
+    ShowTab(f(), Tab::Patch);
+    const std::size_t mark = packetMark();
+    press("Button6");
+    const auto asked = requests(kSubDeviceInfoPid, kGetCommand, mark);
+    ASSERT_EQ(asked.size(), 2u);
+    for (const sim::Bytes& p : asked)
+        EXPECT_EQ(be16(&p[kRdmSubDevice]), 0);
+}
+
 // The rack answers NACK sub-device out of range for a sub-device it does not have and for a GET
 // of all of them; a responder without sub-devices for any but the root.
 TEST_F(SubDevices, OutOfRangeSubDevicesAreRefused) {
