@@ -194,7 +194,9 @@ QPoint upperArrow(QScrollBar* bar) {
     opt.sliderValue = bar->value();
     opt.singleStep = bar->singleStep();
     opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar).center();
+    return bar->style()
+        ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar)
+        .center();
 }
 
 void mouse(QWidget* target, QEvent::Type type, QPoint at) {

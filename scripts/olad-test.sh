@@ -6,8 +6,9 @@
 #                                         1 when a plugin other than the dummy plugin started
 #   scripts/olad-test.sh stop DIR
 # The dummy port carries the software RDM responders set in ola-dummy.conf below; the environment
-# may ask for more of two kinds (a benchmark's larger rig):
+# may ask for other counts (a benchmark's larger rig, a dimmer with sub-devices):
 #   OLAD_TEST_DIMMERS, OLAD_TEST_MOVING_LIGHTS   dimmer and moving-light responders (default 1 each)
+#   OLAD_TEST_DIMMER_SUBDEVICES                  the dimmers' sub-devices (default 0)
 set -euo pipefail
 
 action=${1:-}
@@ -61,12 +62,14 @@ enabled = true
 ack_timer_count = 0
 advanced_dimmer_count = 0
 dimmer_count = $dimmers
-dimmer_subdevice_count = 0
 dummy_device_count = 1
 moving_light_count = $moving_lights
 network_device_count = 0
 sensor_device_count = 0
 CONF
+subdevices=${OLAD_TEST_DIMMER_SUBDEVICES:-0}
+[[ "$subdevices" =~ ^[0-9]{1,3}$ ]] || { echo "olad-test: OLAD_TEST_DIMMER_SUBDEVICES is not a number" >&2; exit 2; }
+printf 'dimmer_subdevice_count = %s\n' "$subdevices" >> "$conf/ola-dummy.conf"
 # The RPC server of olad listens on the loopback address only.
 printf 'rpc_port = %s\n' "$port" > "$conf/ola-server.conf"
 before=$(ls "$conf" | sort)

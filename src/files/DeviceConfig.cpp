@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "base/KeyValueList.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
+#include "params/DeviceView.h"
 #include "params/Dimmer.h"
 #include "params/Hold.h"
 #include "params/ParamAccess.h"
@@ -700,7 +702,31 @@ void applyRelays(Form& f, Uid uid, FileValues& values) {
     }
 }
 
+// The sub-device number of a key with a suffix ("STARTADR.3" -> 3, the key "STARTADR"); none for a
+// key without one (the root device's) or with a number out of 1 .. 512.
+std::optional<std::uint16_t> subDeviceOfKey(std::string_view key, std::string_view* base = nullptr) {
+    const std::size_t dot = key.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= key.size() || key.size() - dot > 4)
+        return std::nullopt;
+    unsigned number = 0;
+    for (char c : key.substr(dot + 1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + unsigned(c - '0');
+    }
+    if (number < 1 || number > kMaxSubDevice || key[dot + 1] == '0') return std::nullopt;
+    if (base) *base = key.substr(0, dot);
+    return std::uint16_t(number);
+}
+
+bool isKnownRootKey(std::string_view key);
+
 bool isKnownKey(std::string_view key) {
+    std::string_view base;
+    if (subDeviceOfKey(key, &base)) return isKnownRootKey(base);
+    return isKnownRootKey(key);
+}
+
+bool isKnownRootKey(std::string_view key) {
     for (const ConfigRow& row : kRows) {
         if (sameKey(row.key, key)) return true;
     }
@@ -786,7 +812,7 @@ std::uint16_t readPidOf(const ConfigRow& row) {
 
 // True when the record of `uid` holds an acknowledged answer of `pid` that came in this save.
 bool readInSave(const Form& f, Uid uid, std::uint16_t pid, std::uint64_t since) {
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     const RecordedExchange* x = record ? record->latest(pid) : nullptr;
     return x && x->tickMs >= since;
 }
@@ -804,19 +830,12 @@ bool ownValue(const Form& f, Uid uid, const ConfigRow& row, std::uint64_t since)
     });
 }
 
-// The save; `ownAddress`: the start address and personality come from the responder's own
-// DEVICE_INFO instead of the Config tab.
-void saveDevice(Form& f, Uid uid, bool ownAddress) {
-    const std::string name = DeviceConfigFileName(uid);
-    indicator(f, "Animate2")->setColor(kColorWhite);
-    startProgress(f);
-    if (!isListed(f, uid)) {
-        f.log.addLine(">>> ERROR: device " + uidText(uid) + " is not in the device list, " + name +
-                      " not written");
-        indicator(f, "Animate2")->setColor(kColorRed);
-        return;
-    }
-    f.log.addLine("--- Collecting data for file  " + name);
+// Reads what the file holds of `uid` (of the sub-device a SubDeviceScope names) and puts it into
+// `list`, each key followed by `suffix`; the keys the responder did not answer go to `notRead`.
+// `ownAddress`: the start address and personality come from the responder's own DEVICE_INFO
+// instead of the Config tab. Gives the DEVICE_INFO read, if any.
+std::optional<codec::DeviceInfo> collectKeys(Form& f, Uid uid, bool ownAddress, const std::string& suffix,
+                                             KeyValueList& list, std::vector<std::string>& notRead) {
     // What this save reads is the responder's own; a value a read of it did not bring (no
     // answer, a NACK) is left out rather than taken from the window, which may show another
     // responder's.
@@ -839,8 +858,6 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
         setProgress(f, ++step);
     }
 
-    KeyValueList list;
-    std::vector<std::string> notRead;
     const bool relaysRead =
         std::any_of(std::begin(kRelayRows), std::end(kRelayRows), [&](const RelayRow& row) {
             return IsPidSupported(f, row.pid) && readInSave(f, uid, row.pid, since);
@@ -851,9 +868,9 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
             const bool own =
                 sameKey(row.key, "MPCOUNT") ? relaysRead || value == number(0) : ownValue(f, uid, row, since);
             if (value && own)
-                list.set(row.key, *value);
+                list.set(row.key + suffix, *value);
             else if (value)
-                notRead.push_back(row.key);
+                notRead.push_back(row.key + suffix);
         }
         if (row.progressAfter != kKeep) setProgress(f, row.progressAfter);
     }
@@ -863,13 +880,53 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
             if (row.reread) row.reread(f, uid);
             if (readInSave(f, uid, row.pid, since)) {
                 for (int relay = 1; relay <= relays; ++relay)
-                    list.set(relayKey(row, relay), number(row.read(f, relay)));
+                    list.set(relayKey(row, relay) + suffix, number(row.read(f, relay)));
             } else if (relays > 0) {
-                notRead.push_back(std::string(row.prefix) + "..");
+                notRead.push_back(std::string(row.prefix) + ".." + suffix);
             }
         }
         setProgress(f, row.progressAfter);
     }
+    return source.info;
+}
+
+// The sub-devices the root device of `uid` reported in its latest DEVICE_INFO (0 when it has none
+// or was not asked).
+std::uint16_t subDeviceCountOf(const Form& f, Uid uid) {
+    const DeviceRecord* root = f.records.find(uid);
+    const auto info = root ? root->value<codec::DeviceInfo>(kPidDeviceInfo) : std::nullopt;
+    return info ? std::min(info->subDeviceCount, kMaxSubDevice) : std::uint16_t(0);
+}
+
+// The save; `ownAddress`: the start address and personality come from the responder's own
+// DEVICE_INFO instead of the Config tab. A responder with sub-devices adds each sub-device's keys
+// with its number behind a dot ("STARTADR.3"), read from that sub-device.
+void saveDevice(Form& f, Uid uid, bool ownAddress) {
+    const std::string name = DeviceConfigFileName(uid);
+    indicator(f, "Animate2")->setColor(kColorWhite);
+    startProgress(f);
+    if (!isListed(f, uid)) {
+        f.log.addLine(">>> ERROR: device " + uidText(uid) + " is not in the device list, " + name +
+                      " not written");
+        indicator(f, "Animate2")->setColor(kColorRed);
+        return;
+    }
+    f.log.addLine("--- Collecting data for file  " + name);
+
+    KeyValueList list;
+    std::vector<std::string> notRead;
+    {
+        SubDeviceScope root(f, kRootDevice);
+        collectKeys(f, uid, ownAddress, "", list, notRead);
+    }
+    const std::uint16_t subDevices = subDeviceCountOf(f, uid);
+    for (std::uint16_t sub = 1; sub <= subDevices; ++sub) {
+        SubDeviceScope scope(f, sub);
+        f.log.addLine("--- sub-device " + std::to_string(sub));
+        collectKeys(f, uid, true, "." + std::to_string(sub), list, notRead);
+    }
+    // The reads went through the pages: they show again what belongs to the device they show.
+    if (subDevices > 0 || (f.view.shown == uid && f.view.subDevice != kRootDevice)) DrawSelectedRecord(f);
     if (!notRead.empty()) {
         std::string keys;
         for (const std::string& key : notRead)
@@ -897,6 +954,33 @@ void SaveDeviceConfig(Form& f, Uid uid) {
     saveDevice(f, uid, false);
 }
 
+namespace {
+
+// Sends the keys of `list` to `uid` (the sub-device a SubDeviceScope names) group by group, each
+// followed by its re-reads; `whose` ends the line naming the keys the file lacks.
+void applyFile(Form& f, Uid uid, const KeyValueList& list, const std::string& whose) {
+    GetSupportedParameters(f, uid);
+    FileValues values(f, list);
+    for (const GroupReads& group : kLoadGroups) {
+        applyGroup(f, uid, group.group, list, values);
+        for (auto read : group.reads)
+            read(f, uid);
+    }
+    applyRelays(f, uid, values);
+    GetTriggerPolarity(f, uid);
+    GetInternalPatching(f, uid);
+    GetMonostableTime(f, uid);
+
+    if (!values.missing().empty()) {
+        std::string keys;
+        for (const std::string& key : values.missing())
+            keys += (keys.empty() ? "" : ", ") + key;
+        f.log.addLine("   not in the file" + whose + ", left as they are: " + keys);
+    }
+}
+
+} // namespace
+
 void LoadDeviceConfig(Form& f, Uid uid) {
     const std::string name = DeviceConfigFileName(uid);
     indicator(f, "Animate2")->setColor(kColorWhite);
@@ -921,24 +1005,26 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     f.log.addLine("--- Importing data from file  " + name);
     logIgnoredLines(f, list, uid, name);
 
-    GetSupportedParameters(f, uid);
-    FileValues values(f, list);
-    for (const GroupReads& group : kLoadGroups) {
-        applyGroup(f, uid, group.group, list, values);
-        for (auto read : group.reads)
-            read(f, uid);
+    {
+        SubDeviceScope root(f, kRootDevice);
+        applyFile(f, uid, list, "");
     }
-    applyRelays(f, uid, values);
-    GetTriggerPolarity(f, uid);
-    GetInternalPatching(f, uid);
-    GetMonostableTime(f, uid);
-
-    if (!values.missing().empty()) {
-        std::string keys;
-        for (const std::string& key : values.missing())
-            keys += (keys.empty() ? "" : ", ") + key;
-        f.log.addLine("   not in the file, left as they are: " + keys);
+    // The sub-devices' keys, sub-device by sub-device, each sent to its own sub-device.
+    std::map<std::uint16_t, KeyValueList> subDevices;
+    for (const KeyValueList::Line& line : list.lines()) {
+        std::string_view base;
+        if (!line.hasEquals) continue;
+        if (const auto sub = subDeviceOfKey(line.key, &base);
+            sub && isKnownRootKey(base) && !subDevices[*sub].value(base))
+            subDevices[*sub].set(base, line.value);
     }
+    for (const auto& [sub, keys] : subDevices) {
+        SubDeviceScope scope(f, sub);
+        f.log.addLine("--- sub-device " + std::to_string(sub));
+        applyFile(f, uid, keys, " of sub-device " + std::to_string(sub));
+    }
+    if (!subDevices.empty() || (f.view.shown == uid && f.view.subDevice != kRootDevice))
+        DrawSelectedRecord(f);
     done->setColor(kColorLime);
     f.log.addLine("--- Importing data file  " + name + " completed");
 }
@@ -956,7 +1042,7 @@ void Button46Click(Form& f) {
         // The Config tab shows the address and personality of the responder read last while the
         // pages show it; another responder (or that one with the pages showing another) gives its
         // own.
-        const bool shown = f.view.shown && *f.view.shown == uid;
+        const bool shown = f.view.shown && *f.view.shown == uid && f.view.subDevice == kRootDevice;
         saveDevice(f, uid, uid != f.params.LastReadDevice || !shown);
     } else if (position == 1) {
         KeepShownDevice keep(f);

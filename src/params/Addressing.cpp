@@ -61,7 +61,7 @@ void sendAddress(Form& f, Uid uid, int address) {
 // the responder's last DEVICE_INFO gave; a broadcast has none.
 void warnBeyondUniverse(Form& f, Uid uid, const char* field, int address) {
     auto* edit = f.w<QLineEdit>(QString::fromLatin1(field));
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     const auto info = record ? record->value<codec::DeviceInfo>(kPidDeviceInfo) : std::nullopt;
     const int last = info ? address + int(info->footprint) - 1 : address;
     if (last <= kLastDmxAddress) {
@@ -140,7 +140,7 @@ constexpr const char* kIdentifyButton = "Button10";
 // answer (kept in line by the SETs that followed it), else the toggle's own state once the user
 // pressed it for this responder, else off. Another responder's state is never taken.
 std::uint8_t identifyStateOf(Form& f, Uid uid) {
-    if (const DeviceRecord* record = f.records.find(uid))
+    if (const DeviceRecord* record = ShownRecord(f, uid))
         if (const auto answer = record->value<codec::ByteValue>(kPidIdentifyDevice))
             return answer->value != 0 ? 1 : 0;
     if (Entered(f, kIdentifyButton)) return f.params.IdentifyActive;

@@ -6,14 +6,20 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "params/Dimmer.h"
 #include "params/EmptyLook.h"
 #include "params/ParamAccess.h"
 #include "params/Sensors.h"
+#include "rdm/codec/Identity.h"
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/LanguageTables.h"
 #include "window/WindowReset.h"
 
 namespace lumivex {
@@ -69,15 +75,75 @@ class Playback {
     Form& f_;
 };
 
+// The sub-device whose record the pages show: the one chosen, or with all of them chosen the
+// first sub-device read, as the pattern the user changes (only a value changed goes out).
+std::uint16_t drawnSubDevice(const Form& f, Uid uid) {
+    if (f.view.subDevice != kAllSubDevices) return f.view.subDevice;
+    const std::vector<std::uint16_t> read = f.records.subDevicesOf(uid);
+    return read.empty() ? kAllSubDevices : read.front();
+}
+
 void noteEntered(Form& f, QWidget* control) {
     if (!DrawingRecord(f)) f.view.entered.insert(control->objectName());
 }
 
 } // namespace
 
+void ShowSubDeviceChoice(Form& f) {
+    auto* box = f.w<QComboBox>("SubDeviceChoice");
+    auto* label = f.w<QWidget>("SubDeviceLabel");
+    std::uint16_t count = 0;
+    if (f.view.shown)
+        if (const DeviceRecord* root = f.records.find(*f.view.shown))
+            if (const auto info = root->value<codec::DeviceInfo>(kPidDeviceInfo))
+                count = std::min(info->subDeviceCount, kMaxSubDevice);
+    // The sub-device the pages address stays offered even when the root now reports fewer: the
+    // chooser never names another device than the one the exchanges go to.
+    const std::uint16_t chosen = f.view.subDevice;
+    if (chosen != kAllSubDevices) count = std::max(count, chosen);
+    const QSignalBlocker quiet(box);
+    box->clear();
+    if (count == 0 && chosen == kRootDevice) {
+        box->setVisible(false);
+        label->setVisible(false);
+        return;
+    }
+    const std::uint16_t language = f.settings.ProgramLanguage;
+    const auto& texts = SubDeviceChoiceTexts();
+    const std::size_t column =
+        language < kLanguagesWithTexts ? std::size_t(language) : std::size_t(LanguageEnglish);
+    box->addItem(QString::fromUtf8(texts[0][column].data(), qsizetype(texts[0][column].size())),
+                 uint(kRootDevice));
+    for (std::uint16_t sub = 1; sub <= count; ++sub)
+        box->addItem(QString::number(sub), uint(sub));
+    box->addItem(QString::fromUtf8(texts[1][column].data(), qsizetype(texts[1][column].size())),
+                 uint(kAllSubDevices));
+    box->setCurrentIndex(std::max(0, box->findData(uint(f.view.subDevice))));
+    box->setVisible(true);
+    label->setVisible(true);
+}
+
+void ChooseSubDevice(Form& f, std::uint16_t subDevice) {
+    if (!f.view.shown || f.view.subDevice == subDevice) return;
+    f.view.subDevice = subDevice;
+    f.view.allGetSaid = false;
+    DrawSelectedRecord(f);
+    if (subDevice != kAllSubDevices) return;
+    const std::string uid = uidText(*f.view.shown);
+    const std::uint16_t shown = drawnSubDevice(f, *f.view.shown);
+    if (shown == kAllSubDevices)
+        f.log.addLine("   all sub-devices of " + uid +
+                      " chosen: read one sub-device first, its page values serve as the pattern.");
+    else
+        f.log.addLine("   all sub-devices of " + uid + " chosen: the pages show sub-device " +
+                      std::to_string(shown) + "; a SET sends only what you change, to every sub-device.");
+}
+
 void DrawSelectedRecord(Form& f) {
     Uid uid = 0;
     const bool selected = SelectedDevice(f, uid);
+    // Another responder (or none) starts at its root device; the same one keeps its sub-device.
+    if (!selected || f.view.shown != uid) f.view.subDevice = kRootDevice;
     resetShownParams(f, selected);
     // The save button acts on any responder (it reads what it saves): it keeps its state.
     auto* save = f.w<QPushButton>("Button46");
@@ -96,7 +162,7 @@ void DrawSelectedRecord(Form& f) {
     f.view.shown.reset();
     if (selected) {
         f.view.shown = uid;
-        if (const DeviceRecord* record = f.records.find(uid)) {
+        if (const DeviceRecord* record = f.records.find(uid, drawnSubDevice(f, uid))) {
             Playback playback(f);
             for (const RecordedRead& read : record->reads())
                 if (const RecordedReadDrawer* drawer = RecordedReadFor(read.name))
@@ -113,6 +179,7 @@ void DrawSelectedRecord(Form& f) {
     if (f.devices.DeviceCount > 0)
         for (const char* name : {"Button2", "Button10"})
             Reveal(f.w<QPushButton>(name));
+    ShowSubDeviceChoice(f);
 }
 
 void FollowSelection(Form& f) {
@@ -137,8 +204,18 @@ void ConnectDeviceView(Form& f) {
     for (auto* slider : f.window->findChildren<QAbstractSlider*>())
         QObject::connect(slider, &QAbstractSlider::actionTriggered, f.window,
                          [&f, slider] { noteEntered(f, slider); });
+    auto* subDevices = f.w<QComboBox>("SubDeviceChoice");
     for (auto* box : f.window->findChildren<QComboBox*>())
-        QObject::connect(box, &QComboBox::activated, f.window, [&f, box] { noteEntered(f, box); });
+        if (box != subDevices)
+            QObject::connect(box, &QComboBox::activated, f.window, [&f, box] { noteEntered(f, box); });
+    QObject::connect(subDevices, &QComboBox::activated, f.window, [&f, subDevices](int index) {
+        ChooseSubDevice(f, std::uint16_t(subDevices->itemData(index).toUInt()));
+    });
+    // Each press may say once that its GETs cannot go to all sub-devices.
+    for (auto* button : f.window->findChildren<QAbstractButton*>())
+        QObject::connect(button, &QAbstractButton::pressed, f.window, [&f] { f.view.allGetSaid = false; });
+    for (auto* upDown : f.window->findChildren<UpDown*>())
+        QObject::connect(upDown, &UpDown::clicked, f.window, [&f] { f.view.allGetSaid = false; });
 }
 
 } // namespace lumivex

@@ -4,6 +4,8 @@
 // played-back value exactly as it showed it when it was read.
 #pragma once
 
+#include <cstdint>
+
 namespace lumivex {
 
 struct Form;
@@ -13,6 +15,12 @@ struct Form;
 // it was made, without a log line, a dialog, a pause or a byte on the line. What the user had
 // entered and not sent is dropped: it was entered for the responder shown before.
 void DrawSelectedRecord(Form& f);
+// Shows the sub-device chooser (SubDeviceChoice: root, 1 .. n, all) when the root device of the
+// responder shown reported sub-devices in DEVICE_INFO, and hides it otherwise.
+void ShowSubDeviceChoice(Form& f);
+// The pages show and address `subDevice` of the responder shown: its own record is drawn, as a
+// change of selection draws another responder's.
+void ChooseSubDevice(Form& f, std::uint16_t subDevice);
 // Draws when the selected responder is not the one the pages show.
 void FollowSelection(Form& f);
 // Wires the selection to the drawing and notes which controls the user changes; called before

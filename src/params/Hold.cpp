@@ -170,7 +170,7 @@ bool holdModeForSet(Form& f, Uid uid, std::uint16_t firstPid, std::uint16_t seco
                     const char* what) {
     // Neither id listed: the setters skip themselves and nothing goes out anyway.
     if (!IsPidSupported(f, firstPid) && !IsPidSupported(f, secondPid)) return true;
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     const std::uint16_t pid = record && record->latest(secondPid) ? secondPid : firstPid;
     return ValueForSet(f, uid, pid, {chooser}, what);
 }

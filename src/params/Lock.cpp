@@ -92,7 +92,7 @@ bool pinsForSet(Form& f, Uid uid, std::initializer_list<const char*> edits, bool
 
 // True when the record of `uid` holds the Lock tab's own lock state GET (its default PIN is shown).
 bool lockStateGetRecorded(const Form& f, Uid uid) {
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     if (!record) return false;
     for (const RecordedRead& read : record->reads())
         if (read.name == kLockStateReadName) return true;

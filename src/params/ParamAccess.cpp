@@ -10,6 +10,7 @@
 #include <string>
 
 #include "params/DeviceNames.h"
+#include "params/DeviceView.h"
 #include "rdm/TransactWhole.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
@@ -54,9 +55,36 @@ ParamReply playedBack(Form& f, std::uint8_t commandClass, std::uint16_t pid, con
 
 } // namespace
 
+std::uint16_t SubDeviceFor(const Form& f, Uid uid) {
+    if (f.view.subDeviceOverride) return *f.view.subDeviceOverride;
+    return f.view.shown && *f.view.shown == uid ? f.view.subDevice : kRootDevice;
+}
+
+const DeviceRecord* ShownRecord(const Form& f, Uid uid) {
+    return f.records.find(uid, SubDeviceFor(f, uid));
+}
+
+SubDeviceScope::SubDeviceScope(Form& f, std::uint16_t subDevice) : f_(f), before_(f.view.subDeviceOverride) {
+    f.view.subDeviceOverride = subDevice;
+}
+
+SubDeviceScope::~SubDeviceScope() {
+    f_.view.subDeviceOverride = before_;
+}
+
+bool GetToAllSubDevices(Form& f, Uid uid) {
+    if (f.view.replay || SubDeviceFor(f, uid) != kAllSubDevices) return false;
+    if (!f.view.allGetSaid) {
+        f.view.allGetSaid = true;
+        f.log.addLine("   all sub-devices of " + uidText(uid) +
+                      " chosen: a GET needs one device (root or a sub-device), nothing read.");
+    }
+    return true;
+}
+
 ReadScope::ReadScope(Form& f, Uid uid, const char* name, std::uint32_t context, bool wholeWindow) : f_(f) {
     if (!f.view.replay && f.view.readDepth == 0)
-        f.records.of(uid).beginRead(name, context, f.clock.tickMs(), wholeWindow);
+        f.records.of(uid, SubDeviceFor(f, uid)).beginRead(name, context, f.clock.tickMs(), wholeWindow);
     ++f.view.readDepth;
 }
 
@@ -83,7 +111,7 @@ bool Entered(const Form& f, const char* control) {
 
 bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<const char*> inputs,
                  std::string_view what) {
-    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(pid)) return true;
+    if (const DeviceRecord* record = ShownRecord(f, uid); record && record->latest(pid)) return true;
     for (const char* control : inputs)
         if (Entered(f, control)) return true;
     f.log.addLine("   " + std::string(what) + " of " + uidText(uid) +
@@ -94,29 +122,45 @@ bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<cons
 ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
                          const std::uint8_t* data, std::size_t pdl) {
     if (f.view.replay) return playedBack(f, commandClass, pid, data, pdl);
+    const std::uint16_t subDevice = SubDeviceFor(f, uid);
+    if (commandClass == kGetCommand && GetToAllSubDevices(f, uid)) return {};
     ParamReply reply;
     reply.sent = true;
     pdl = std::min<std::size_t>(pdl, kRdmMaxPdl);
     f.rdm.SetRequest(commandClass, pid, data, std::uint8_t(pdl));
+    f.rdm.SetSubDevice(subDevice);
     WholeReply whole = TransactWhole(f.rdm, uid);
+    f.rdm.SetSubDevice(kRootDevice);
     reply.result = whole.outcome;
     if (whole.outcome.nack()) f.LastNackReason = whole.outcome.nackReason;
     if (reply.ack()) reply.data = whole.data;
     std::vector<std::uint8_t> request(data, data + pdl);
     if (commandClass == kGetCommand) {
-        f.records.of(uid).add(RecordedExchange{commandClass, pid, std::move(request), whole.outcome,
-                                               std::move(whole.data), f.clock.tickMs()},
-                              f.view.readDepth == 0);
-        if (reply.ack() && NamesShowParameter(pid)) ShowDeviceName(f, uid);
+        f.records.of(uid, subDevice)
+            .add(RecordedExchange{commandClass, pid, std::move(request), whole.outcome, std::move(whole.data),
+                                  f.clock.tickMs()},
+                 f.view.readDepth == 0);
+        if (subDevice == kRootDevice && reply.ack()) {
+            if (NamesShowParameter(pid)) ShowDeviceName(f, uid);
+            if (pid == kPidDeviceInfo && f.view.shown == uid) ShowSubDeviceChoice(f);
+        }
+    } else if (commandClass == kSetCommand && subDevice == kAllSubDevices) {
+        // Every sub-device carried the SET out (no answer is expected; one that came is taken):
+        // the records of the sub-devices read say what they now hold.
+        if (reply.ack() || whole.outcome.code == RdmOutcome::Timeout)
+            for (std::uint16_t sub : f.records.subDevicesOf(uid))
+                f.records.of(uid, sub).written(pid, request);
     } else if (commandClass == kSetCommand && reply.ack()) {
-        f.records.of(uid).written(pid, request);
-        if (pid == kPidDmxStartAddress || NamesShowParameter(pid)) ShowDeviceName(f, uid);
+        f.records.of(uid, subDevice).written(pid, request);
+        if (subDevice == kRootDevice && (pid == kPidDmxStartAddress || NamesShowParameter(pid)))
+            ShowDeviceName(f, uid);
     }
     return reply;
 }
 
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,
                        const std::vector<std::uint8_t>& data) {
+    if (commandClass == kGetCommand && !f.view.replay && GetToAllSubDevices(f, uid)) return {};
     if (!ParamBegin(f, uid, op)) return {};
     return ParamExchange(f, uid, commandClass, op.pid, data.data(), data.size());
 }

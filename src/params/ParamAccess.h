@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Uid.h"
+#include "rdm/DeviceRecord.h"
 #include "rdm/Rdm.h"
 #include "rdm/codec/Codec.h"
 
@@ -84,6 +85,29 @@ class ReadScope {
 using RecordedReadDrawer = std::function<void(Form&, Uid, std::uint32_t context)>;
 void RegisterRecordedRead(const std::string& name, RecordedReadDrawer drawer);
 const RecordedReadDrawer* RecordedReadFor(const std::string& name);
+
+// The sub-device an exchange with `uid` addresses: the one chosen for the responder the pages
+// show (SubDeviceChoice), the root for any other responder, or the one a SubDeviceScope names.
+std::uint16_t SubDeviceFor(const Form& f, Uid uid);
+// The record of `uid` the pages' values belong to: that of the sub-device chosen when `uid` is
+// the responder shown, else the root's. None when nothing was read of it.
+const DeviceRecord* ShownRecord(const Form& f, Uid uid);
+// While it lives, every exchange addresses `subDevice` of whichever responder (the Patch page and
+// the configuration files choose for themselves).
+class SubDeviceScope {
+  public:
+    SubDeviceScope(Form& f, std::uint16_t subDevice);
+    ~SubDeviceScope();
+    SubDeviceScope(const SubDeviceScope&) = delete;
+    SubDeviceScope& operator=(const SubDeviceScope&) = delete;
+
+  private:
+    Form& f_;
+    std::optional<std::uint16_t> before_;
+};
+// True when a GET of `uid` would go to all its sub-devices, which cannot answer together: says
+// so in one log line per button press (the GETs of one press add none) and the GET is not sent.
+bool GetToAllSubDevices(Form& f, Uid uid);
 
 // True while a record is drawn (nothing goes on the line; reads are played back).
 bool DrawingRecord(const Form& f);

@@ -240,6 +240,8 @@ void Button2Click(Form& f) {
     Uid uid = 0;
     if (!SelectedDevice(f, uid)) {
         f.dialogs.message(QStringLiteral("Please select a device from device list"));
+    } else if (GetToAllSubDevices(f, uid)) {
+        // Nothing can be read of all sub-devices at once.
     } else {
         const std::uint64_t losses = f.rdm.counters.losses;
         if (!DrawingRecord(f)) f.params.LastReadDevice = uid;

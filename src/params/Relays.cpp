@@ -294,7 +294,7 @@ bool relayValuesFor(Form& f, Uid uid, std::uint16_t pid, const char* RelayContro
 
 // The address field shows the responder's DEVICE_INFO (or its start address) or what the user typed.
 bool relayAddressFor(Form& f, Uid uid) {
-    if (const DeviceRecord* record = f.records.find(uid); record && record->latest(kPidDeviceInfo))
+    if (const DeviceRecord* record = ShownRecord(f, uid); record && record->latest(kPidDeviceInfo))
         return true;
     return ValueForSet(f, uid, kPidDmxStartAddress, {"Edit53"}, "DMX start address");
 }

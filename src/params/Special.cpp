@@ -272,7 +272,7 @@ std::uint8_t recordedSwitch(const DeviceRecord& record, std::uint16_t pid) {
 // as the box shows the other mode.
 void write16BitModes(Form& f, Uid uid) {
     const bool changed = Entered(f, "CheckBox23");
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     struct Mode {
         std::uint16_t pid;
         void (*set)(Form&, Uid, std::uint16_t);

@@ -170,7 +170,7 @@ void WriteUserCurve(Form& f, Uid uid) {
         return;
     }
     // The curve in the editor is this responder's: its record holds the read of that curve.
-    const DeviceRecord* record = f.records.find(uid);
+    const DeviceRecord* record = ShownRecord(f, uid);
     const std::vector<std::uint8_t> asked{curveNumber(f)};
     if (!record || (!record->latest(kPidUserCurve) && !record->latest(kPidUserCurve, asked))) {
         f.log.addLine("   user curve of " + uidText(uid) + " was not read nor entered: nothing sent.");

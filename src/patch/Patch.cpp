@@ -138,6 +138,8 @@ PatchMap& PatchMapOf(Form& f) {
 }
 
 void Button6Click(Form& f) {
+    // The map shows the responders' root devices, whichever sub-device the pages show.
+    SubDeviceScope root(f, kRootDevice);
     for (int i = 0; i < f.devices.DeviceCount; ++i) {
         const Uid uid = f.devices.DeviceList[std::size_t(i)];
         // Each answer goes into the record of the responder that gave it.
@@ -173,6 +175,7 @@ void Button7Click(Form& f) {
     // Only what the user moved on the map goes out: an entry as the Read found it may be old by
     // now (its address changed on another page), and writing it would put the old address back.
     bool anyMoved = false;
+    SubDeviceScope root(f, kRootDevice);
     for (const Uid uid : listed) {
         PatchEntry* entry = f.patch.find(uid);
         if (!entry || !entry->hasStart()) {

@@ -132,4 +132,12 @@ const RecordedExchange* RecordedReplay::next(std::uint8_t commandClass, std::uin
     return nullptr;
 }
 
+std::vector<std::uint16_t> DeviceRecords::subDevicesOf(Uid uid) const {
+    std::vector<std::uint16_t> found;
+    for (auto it = records_.lower_bound({uid, std::uint16_t(kRootDevice + 1)});
+         it != records_.end() && it->first.first == uid; ++it)
+        if (it->first.second != kAllSubDevices) found.push_back(it->first.second);
+    return found;
+}
+
 } // namespace lumivex

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Uid.h"
@@ -88,20 +89,31 @@ class DeviceRecord {
     RecordedRead loose_;
 };
 
-// The records of the run, by UID. A discovery keeps them: a responder found again is the same
-// fixture, and what was read of it is still what it answered.
+// The root device and the sub-device address that reaches every sub-device of a responder at once
+// (SETs only; such a SET is carried out by each sub-device, and no answer is to be expected).
+inline constexpr std::uint16_t kRootDevice = 0;
+inline constexpr std::uint16_t kAllSubDevices = 0xFFFF;
+// The highest sub-device number a responder may have.
+inline constexpr std::uint16_t kMaxSubDevice = 512;
+
+// The records of the run, by UID and sub-device (the root, 0, unless a sub-device is named): a
+// sub-device answers for itself and keeps its own values. A discovery keeps them: a responder
+// found again is the same fixture, and what was read of it is still what it answered.
 class DeviceRecords {
   public:
-    DeviceRecord& of(Uid uid) { return records_[uid]; }
-    const DeviceRecord* find(Uid uid) const {
-        auto it = records_.find(uid);
+    DeviceRecord& of(Uid uid, std::uint16_t subDevice = kRootDevice) { return records_[{uid, subDevice}]; }
+    const DeviceRecord* find(Uid uid, std::uint16_t subDevice = kRootDevice) const {
+        auto it = records_.find({uid, subDevice});
         return it == records_.end() ? nullptr : &it->second;
     }
+    // The sub-devices of `uid` (not the root) that have a record, in order.
+    std::vector<std::uint16_t> subDevicesOf(Uid uid) const;
     void clear() { records_.clear(); }
+    // The number of records (a responder with sub-devices read has one per sub-device).
     std::size_t size() const { return records_.size(); }
 
   private:
-    std::map<Uid, DeviceRecord> records_;
+    std::map<std::pair<Uid, std::uint16_t>, DeviceRecord> records_;
 };
 
 // Plays a recorded read back: each request asked for is answered by the first exchange of the

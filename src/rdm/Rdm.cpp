@@ -200,6 +200,14 @@ void Rdm::SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::ui
     if (pdl > 0 && data) std::memcpy(&TxMessage[kRdmData], data, pdl);
 }
 
+void Rdm::SetSubDevice(std::uint16_t subDevice) {
+    putBe16(&TxMessage[kRdmSubDevice], subDevice);
+}
+
+std::uint16_t Rdm::subDevice() const {
+    return be16(&TxMessage[kRdmSubDevice]);
+}
+
 void Rdm::CompleteHeader(Uid destination) {
     TxMessage[kRdmTransaction] = std::uint8_t(TxMessage[kRdmTransaction] + 1);
     const std::uint8_t pdl = std::min(TxMessage[kRdmPdl], kRdmMaxPdl);
@@ -290,7 +298,10 @@ TransactOutcome Rdm::exchange(Uid destination) {
     const std::string name = link_->name();
     if (!reply.written) log.addLine("Tx: " + name + " lost");
     if (reply.status != LinkReply::Status::Received) {
-        log.addLine(destination == kBroadcastUid ? "broadcast: no response" : "Rx: " + name + " lost");
+        // A broadcast, and a SET to every sub-device of one responder, are carried out unanswered.
+        const bool unanswered = destination == kBroadcastUid ||
+                                (subDevice() == 0xFFFF && TxMessage[kRdmCommandClass] == kSetCommand);
+        log.addLine(unanswered ? "broadcast: no response" : "Rx: " + name + " lost");
         NoteLoss();
         return {reply.written ? RdmOutcome::Timeout : RdmOutcome::WriteFailed};
     }

@@ -173,6 +173,10 @@ class Rdm {
     // operation). `data` may be null when pdl is 0.
     void SetRequest(std::uint8_t commandClass, std::uint16_t pid, const std::uint8_t* data = nullptr,
                     std::uint8_t pdl = 0);
+    // The sub-device the requests from now on address (0: the root device, as after start-up;
+    // 0xFFFF: every sub-device, for a SET that no one answers).
+    void SetSubDevice(std::uint16_t subDevice);
+    std::uint16_t subDevice() const;
 
     // Completes the header, traces, sends over the open link, validates, and logs failures and
     // NACK reasons. The response (or the 0xFF filler) is left in RxMessage.

@@ -54,6 +54,8 @@ WholeReply carryWhole(Rdm& rdm, Uid destination) {
             rdm.log.addLine("   ACK_TIMER: waiting " + std::to_string(waitMs) + " ms for the queued reply");
             rdm.clock.wait(int(waitMs));
             const std::uint8_t statusType = kQueuedMessageStatusType;
+            // Queued messages are asked of the root device; the reply names the sub-device.
+            rdm.SetSubDevice(0);
             rdm.SetRequest(kGetCommand, kPidQueuedMessage, &statusType, 1);
             fetched = true;
             whole.data.clear();

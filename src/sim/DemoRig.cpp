@@ -6,6 +6,7 @@
 #include "sim/ManufacturerPids.h"
 #include "sim/PatchRig.h"
 #include "sim/SensorRig.h"
+#include "sim/SubDeviceRig.h"
 
 namespace lumivex::sim {
 
@@ -18,6 +19,8 @@ DemoRig::DemoRig(Clock& clock, bool patchRig) : device(clock, DeviceKind::ProWid
     // access.
     addDemoHold(device.line, clock);
     device.line.add(makeSensorBox());
+    // A dimmer rack whose twelve channels are sub-devices.
+    device.line.add(makeDimmerRack());
     device.inputFeed = &dmxSource;
     if (patchRig) addPatchRig(device.line);
 }

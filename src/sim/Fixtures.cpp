@@ -147,7 +147,7 @@ void Fixture::addIdentity() {
                      info.personality = factory_.personalities.empty() ? 0 : personality;
                      info.personalityCount = std::uint8_t(factory_.personalities.size());
                      info.startAddress = footprint() == 0 ? codec::DeviceInfo::kNoStartAddress : startAddress;
-                     info.subDeviceCount = 0;
+                     info.subDeviceCount = factory_.subDeviceCount;
                      info.sensorCount = std::uint8_t(sensors.size());
                      return ackWith(info);
                  }),

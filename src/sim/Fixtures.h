@@ -107,6 +107,8 @@ struct FixtureDesign {
     bool slowFactoryDefaults = false;
     // Empty: no dimmer parameters.
     std::optional<DimmerDesign> dimmer;
+    // The sub-devices DEVICE_INFO reports (a responder that has them answers for them itself).
+    std::uint16_t subDeviceCount = 0;
 };
 
 // A responder built from a FixtureDesign. The design is kept as the factory state; the live state

@@ -99,7 +99,7 @@ Bytes SimLine::carry(const Bytes& packet) {
     } else if (commandClass == kGetCommand || commandClass == kSetCommand) {
         for (auto& r : responders_) {
             if (!addressed(destination, r->uid)) continue;
-            SimReply reply = r->answer(commandClass, pid, data);
+            SimReply reply = r->answerSubDevice(be16(&packet[kRdmSubDevice]), commandClass, pid, data);
             // Broadcasts are carried out but never answered; answers of responders with the same
             // UID collide.
             if (destination == r->uid && reply.kind != SimReply::NoAnswer) {

@@ -61,6 +61,12 @@ SimReply ackTimer(std::uint16_t units) {
 
 } // namespace
 
+SimReply SimResponder::answerSubDevice(std::uint16_t subDevice, std::uint8_t commandClass, std::uint16_t pid,
+                                       const Bytes& data) {
+    if (subDevice != 0) return SimReply::nack(kNackSubDeviceOutOfRange);
+    return answer(commandClass, pid, data);
+}
+
 SimReply SimResponder::answer(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data) {
     if (overflow_ && !silent && overflow_->commandClass == commandClass && overflow_->pid == pid &&
         overflow_->request == data) {

@@ -53,6 +53,10 @@ class SimResponder {
 
     // GET or SET of one parameter, as the responder's firmware would answer it.
     virtual SimReply handle(std::uint8_t commandClass, std::uint16_t pid, const Bytes& data);
+    // A GET or SET addressed to `subDevice`: the root device (0) is the responder itself, through
+    // answer(); a responder without sub-devices answers NACK sub-device out of range to any other.
+    virtual SimReply answerSubDevice(std::uint16_t subDevice, std::uint8_t commandClass, std::uint16_t pid,
+                                     const Bytes& data);
     // What goes on the line for a GET or SET: handle()'s reply, deferred with ACK_TIMER for the
     // PIDs of ackTimerPids (and whenever a handler answers ACK_TIMER itself) and held as a queued
     // message that GET QUEUED_MESSAGE returns; ACK data longer than overflowPieceSize go out as

@@ -112,6 +112,13 @@ struct RecordView {
     // Controls the user has changed since the pages showed the record: what they hold was
     // entered for the shown responder.
     QSet<QString> entered;
+    // The sub-device of the shown responder the pages show and address (SubDeviceChoice): 0 the
+    // root, 1 .. n a sub-device, 0xFFFF all of them (SETs only). A new selection starts at the root.
+    std::uint16_t subDevice = 0;
+    // Set while the Patch page or a configuration file addresses a sub-device of its own.
+    std::optional<std::uint16_t> subDeviceOverride;
+    // The line saying that a GET cannot go to all sub-devices was written since the last press.
+    bool allGetSaid = false;
 };
 
 struct Form {

@@ -54,6 +54,13 @@ constexpr ControlText kCaptions[] = {
     {"CheckBox21", {"Log bei Discovery löschen", "clear log with discovery"}},
     {"CheckBox22", {"adv functions neu einlesen", "re-read adv functions"}},
     {"CheckBox34", {"Leere Masken anzeigen", "Empty masks visible"}},
+    {"SubDeviceLabel", {"Gerät:", "Device:"}},
+};
+
+// The first and last entries of the sub-device chooser.
+constexpr LanguageTexts kSubDeviceChoice[] = {
+    {"Hauptgerät", "root"},
+    {"alle (SET)", "all (SET)"},
 };
 
 // The first 36 rows are the hints of the main window's controls, in the order they are set.
@@ -233,6 +240,9 @@ std::span<const HintCopy> HintCopyTable() {
 }
 std::span<const LanguageTexts, 4> NotDefinedTexts() {
     return kNotDefined;
+}
+std::span<const LanguageTexts, 2> SubDeviceChoiceTexts() {
+    return kSubDeviceChoice;
 }
 std::span<const std::string_view> LanguageNameTable() {
     return kLanguageNames;

@@ -39,6 +39,8 @@ std::span<const HintCopy> HintCopyTable();
 // The four "not defined" device information texts by language: manufacturer URL, product URL,
 // firmware URL, serial number.
 std::span<const LanguageTexts, 4> NotDefinedTexts();
+// The sub-device chooser's entries for the root device and for all sub-devices, by language.
+std::span<const LanguageTexts, 2> SubDeviceChoiceTexts();
 // The language names shown in Edit71, indexed by language number (0 .. 2).
 std::span<const std::string_view> LanguageNameTable();
 

@@ -155,5 +155,23 @@ TEST(DeviceRecords, OneRecordPerUid) {
     EXPECT_EQ(all.size(), 2u);
 }
 
+// A sub-device keeps its own answers beside the root's; the sub-devices of a responder are listed
+// in order, without the root and without the address of all sub-devices.
+TEST(DeviceRecords, OneRecordPerSubDevice) {
+    DeviceRecords all;
+    const Uid rack = makeUid(0x7FF0, 1), other = makeUid(0x7FF0, 2);
+    all.of(rack).add(recordedGet(kPidDmxStartAddress, {0x00, 0x01}, 1), true);
+    all.of(rack, 12).add(recordedGet(kPidDmxStartAddress, {0x00, 0x0C}, 2), true);
+    all.of(rack, 3).add(recordedGet(kPidDmxStartAddress, {0x00, 0x03}, 3), true);
+    all.of(rack, 0xFFFF);
+    all.of(other, 1);
+    EXPECT_EQ(all.find(rack)->latest(kPidDmxStartAddress)->data, (RecordBytes{0x00, 0x01}));
+    EXPECT_EQ(all.find(rack, 3)->latest(kPidDmxStartAddress)->data, (RecordBytes{0x00, 0x03}));
+    EXPECT_FALSE(all.find(rack, 4));
+    EXPECT_EQ(all.subDevicesOf(rack), (std::vector<std::uint16_t>{3, 12}));
+    EXPECT_EQ(all.subDevicesOf(other), (std::vector<std::uint16_t>{1}));
+    EXPECT_TRUE(all.subDevicesOf(makeUid(0x7FF0, 3)).empty());
+}
+
 } // namespace
 } // namespace lumivex

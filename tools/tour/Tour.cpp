@@ -6,7 +6,9 @@
 //   lumivex-tour --selection OUTDIR one responder read, another selected: every page
 //   lumivex-tour --slots OUTDIR     the moving head's slots on the Patch map and the DMX-Tx
 //                                   faders, a standard parameter in the adv. function row
+//   lumivex-tour --subdevices OUTDIR the dimmer rack's sub-device chooser
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -86,9 +88,10 @@ class Tour {
         UpDown43Click(form());
         pass(600);
     }
-    bool shot(const char* name) {
+    bool shot(const char* name) { return shotOf(&window_, name); }
+    bool shotOf(QWidget* widget, const char* name) {
         const QString file = out_.filePath(QString::fromLatin1(name) + ".png");
-        if (window_.grab().save(file)) return true;
+        if (widget->grab().save(file)) return true;
         std::fprintf(stderr, "lumivex-tour: cannot write %s\n", qPrintable(file));
         return false;
     }
@@ -207,17 +210,50 @@ bool slotsTour(Tour& t) {
     return ok;
 }
 
+constexpr Uid kTourRack = makeUid(0x7FF0, 0x60000006);
+
+// The dimmer rack: its root read, the sub-device chooser open, sub-device 3 read, and all
+// sub-devices chosen on the Dimmer page.
+bool subDevices(Tour& t) {
+    t.click("Button1");
+    bool ok = t.select(kTourRack);
+    t.click("Button2");
+    ok &= t.shot("subdev-00-root-read-german");
+    t.english();
+    ok &= t.select(kTourRack);
+    ok &= t.shot("subdev-01-root-read");
+    auto* chooser = t.form().w<QComboBox>("SubDeviceChoice");
+    chooser->showPopup();
+    t.pass(300);
+    ok &= t.shotOf(chooser->view()->window(), "subdev-02-chooser-open");
+    chooser->hidePopup();
+    auto choose = [&](std::uint16_t sub) {
+        const int index = chooser->findData(uint(sub));
+        chooser->setCurrentIndex(index);
+        emit chooser->activated(index);
+        t.pass(600);
+    };
+    choose(3);
+    t.click("Button2");
+    ok &= t.shot("subdev-03-sub3-read");
+    choose(0xFFFF);
+    t.page(Tab::Dimmer);
+    ok &= t.shot("subdev-04-all-dimmer");
+    return ok;
+}
+
 } // namespace
 } // namespace lumivex
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
-    const bool selection = !args.isEmpty() && args.front() == QStringLiteral("--selection");
-    const bool slotsMode = !args.isEmpty() && args.front() == QStringLiteral("--slots");
-    const QStringList rest = selection || slotsMode ? args.mid(1) : args;
-    if (rest.size() != 1) {
-        std::fputs("usage: lumivex-tour [--selection | --slots] OUTDIR\n", stderr);
+    const QString mode =
+        !args.isEmpty() && args.front().startsWith(QStringLiteral("--")) ? args.front() : QString();
+    const QStringList rest = mode.isEmpty() ? args : args.mid(1);
+    if (rest.size() != 1 || !(mode.isEmpty() || mode == QStringLiteral("--selection") ||
+                              mode == QStringLiteral("--slots") || mode == QStringLiteral("--subdevices"))) {
+        std::fputs("usage: lumivex-tour [--selection | --slots | --subdevices] OUTDIR\n", stderr);
         return 2;
     }
     if (!QDir().mkpath(rest.front())) {
@@ -225,6 +261,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     lumivex::Tour tour(rest.front());
-    if (slotsMode) return lumivex::slotsTour(tour) ? 0 : 1;
-    return (selection ? lumivex::selection(tour) : lumivex::guide(tour)) ? 0 : 1;
+    if (mode == QStringLiteral("--selection")) return lumivex::selection(tour) ? 0 : 1;
+    if (mode == QStringLiteral("--slots")) return lumivex::slotsTour(tour) ? 0 : 1;
+    if (mode == QStringLiteral("--subdevices")) return lumivex::subDevices(tour) ? 0 : 1;
+    return lumivex::guide(tour) ? 0 : 1;
 }
