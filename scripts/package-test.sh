@@ -113,7 +113,7 @@ echo "   lumivex $version"
 
 echo "== installed lumivex-cli: a report of the virtual rig"
 "$bin/lumivex-cli" report --demo --format csv >"$tmp/rig.csv" 2>"$tmp/rig.err" || fail "lumivex-cli report --demo failed"
-[ "$(wc -l <"$tmp/rig.csv")" -eq 7 ] || fail "lumivex-cli's report of the virtual rig is not a header and 6 rows"
+[ "$(wc -l <"$tmp/rig.csv")" -eq 8 ] || fail "lumivex-cli's report of the virtual rig is not a header and 7 rows"
 [ ! -s "$tmp/rig.err" ] || fail "lumivex-cli wrote to stderr: $(cat "$tmp/rig.err")"
 echo "   header and 6 rows"
 

@@ -154,7 +154,7 @@ TEST_F(CliRig, DiscoverListsEveryUniverseInTextAndJson) {
     EXPECT_NE(text.find("7FF1:3000000A universe 2\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("7FF1:3000000A universe 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("7FF1:30000003 universe 2"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 12);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 14);
     EXPECT_EQ(err.str(), "");
 
     EXPECT_EQ(run({"discover", "--demo", "--universe", "2", "--format", "json"}), 0);
@@ -165,7 +165,7 @@ TEST_F(CliRig, DiscoverListsEveryUniverseInTextAndJson) {
     // On a terminal a progress bar, cleared at the end; the listing stays on standard output.
     progress = true;
     EXPECT_EQ(run({"report", "--demo", "--universe", "1"}), 0);
-    EXPECT_NE(err.str().find("] 6/6 responders, 1/1 universes"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("] 7/7 responders, 1/1 universes"), std::string::npos) << err.str();
     EXPECT_EQ(err.str().back(), '\r');
     EXPECT_EQ(out.str().find('\r'), std::string::npos);
 }
@@ -197,7 +197,7 @@ TEST_F(CliRig, ReportInThreeFormats) {
                              "      \"errors\": []\n";
     EXPECT_NE(json.find(spot), std::string::npos) << json;
     EXPECT_EQ(json.rfind("{\n  \"devices\": [\n", 0), 0u);
-    EXPECT_NE(json.find("\"responders\": 6"), std::string::npos);
+    EXPECT_NE(json.find("\"responders\": 7"), std::string::npos);
 
     ASSERT_EQ(run({"report", "--demo", "--format", "csv"}), 0);
     const std::string csv = out.str();
@@ -212,7 +212,7 @@ TEST_F(CliRig, ReportInThreeFormats) {
                  "C\",\r\n"),
         std::string::npos)
         << csv;
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);
 
     ASSERT_EQ(run({"report", "--demo", "--format", "html"}), 0);
     const std::string page = out.str();
@@ -259,7 +259,7 @@ TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
               0);
     std::ifstream in(label, std::ios::binary);
     const std::string read((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(read, "6|" + utf8 + "|warning 0x0021: Hot, 92\xC2\xB0" + "C");
+    EXPECT_EQ(read, "7|" + utf8 + "|warning 0x0021: Hot, 92\xC2\xB0" + "C");
     std::filesystem::remove_all(dir);
 
     ASSERT_EQ(run({"report", "--demo", "--format", "html"}), 0);
@@ -276,7 +276,7 @@ TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
     fixture(3, kCliSpot).label = "Only 3";
     // Universe 2's interface is pulled out in the middle of its reads; on universe 1 the dimmer
     // pack's label fails.
-    universe(2).rig.device.unplugAfterWrites = 60;
+    universe(2).rig.device.unplugAfterWrites = 100;
     fixture(1, kCliDimmers).addParameter(kPidDeviceLabel, [](sim::SimResponder&, const sim::Bytes&) {
         return sim::SimReply::nack(kNackHardwareFault);
     });
@@ -294,8 +294,8 @@ TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
             ++n;
         return n;
     };
-    EXPECT_EQ(count("\"universe\": 1,\n"), 6u);
-    EXPECT_EQ(count("\"universe\": 3,\n"), 6u);
+    EXPECT_EQ(count("\"universe\": 1,\n"), 7u);
+    EXPECT_EQ(count("\"universe\": 3,\n"), 7u);
     EXPECT_EQ(count("\"label\": \"Only 3\""), 1u);
     EXPECT_EQ(count("\"label\": \"Truss 2 spot 3\""), 1u);
     const std::size_t only3 = json.find("\"label\": \"Only 3\"");
@@ -333,7 +333,7 @@ TEST_F(CliRig, LinesSideBySideKeepTheirOwnModelledTime) {
     ASSERT_EQ(both.universes.size(), 2u);
     EXPECT_EQ(both.universes[0].timeMs, alone.universes[0].timeMs);
     EXPECT_GT(both.universes[1].timeMs, both.universes[0].timeMs);
-    EXPECT_EQ(both.universes[1].responders, 12u);
+    EXPECT_EQ(both.universes[1].responders, 13u);
     EXPECT_GT(alone.universes[0].timeMs, 100.0);
 }
 
