@@ -5,6 +5,8 @@
 #   scripts/screenshots.sh            the guide's pictures into docs/
 #   scripts/screenshots.sh --selection DIR
 #                                     one responder read, another selected, each page (a check)
+#   scripts/screenshots.sh --slots DIR      the slot names on the Patch map and the faders
+#   scripts/screenshots.sh --subdevices DIR the dimmer rack's sub-device chooser
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
