@@ -297,6 +297,22 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+namespace {
+
+// The end every JSON form shares: each universe's line, then every error, and the closing brace.
+void appendUniversesAndErrors(std::string& out, const RigReport& report) {
+    out += "  \"universes\": [";
+    bool first = true;
+    for (const UniverseReport& u : report.universes) {
+        out += std::string(first ? "\n    " : ",\n    ") + universeJson(u);
+        first = false;
+    }
+    out += report.universes.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"errors\": " + jsonStrings(report.errors()) + "\n}\n";
+}
+
+} // namespace
+
 std::string ReportJson(const RigReport& report) {
     std::string out = "{\n  \"devices\": [";
     bool first = true;
@@ -311,14 +327,7 @@ std::string ReportJson(const RigReport& report) {
         out += "\n    }";
     }
     out += report.devices.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"universes\": [";
-    first = true;
-    for (const UniverseReport& u : report.universes) {
-        out += std::string(first ? "\n    " : ",\n    ") + universeJson(u);
-        first = false;
-    }
-    out += report.universes.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"errors\": " + jsonStrings(report.errors()) + "\n}\n";
+    appendUniversesAndErrors(out, report);
     return out;
 }
 
@@ -429,14 +438,7 @@ std::string DiscoveryJson(const RigReport& report) {
         first = false;
     }
     out += report.devices.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"universes\": [";
-    first = true;
-    for (const UniverseReport& u : report.universes) {
-        out += std::string(first ? "\n    " : ",\n    ") + universeJson(u);
-        first = false;
-    }
-    out += report.universes.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"errors\": " + jsonStrings(report.errors()) + "\n}\n";
+    appendUniversesAndErrors(out, report);
     return out;
 }
 

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "engine/OlaEngineClient.h"
-#include "support/FormFixture.h"
-#include "support/OladDaemon.h"
+#include "support/OladWindowFixture.h"
 #include "window/TabTable.h"
 
 namespace lumivex::test {
@@ -17,22 +16,12 @@ namespace {
 
 constexpr std::uint16_t kOladSlotInfo = 0x0120, kOladSlotDescription = 0x0121, kOladDefaultSlot = 0x0122;
 
-class OladSlots : public FormFixture {
+class OladSlots : public OladWindowFixture {
   protected:
     void SetUp() override {
-        bool skip = false;
-        const std::string problem = daemon.start(skip);
-        if (!problem.empty()) {
-            if (skip) GTEST_SKIP() << problem;
-            FAIL() << problem;
-        }
-        client = std::make_unique<OlaEngineClient>("127.0.0.1", daemon.port());
-        makeDevice(sim::DeviceKind::None);
-        create();
-        f().rdm.UseEngine(client.get(), OladDaemon::kUniverse);
-        clock.advance(300);
+        OladWindowFixture::SetUp();
+        if (client) startOn(*client);
     }
-    ~OladSlots() override { window.reset(); }
 
     // The responder's answer to a GET, as bytes; nothing without an ACK.
     std::optional<std::vector<std::uint8_t>> ask(Uid uid, std::uint16_t pid,
@@ -42,9 +31,6 @@ class OladSlots : public FormFixture {
         return std::vector<std::uint8_t>(f().rdm.ResponseData(),
                                          f().rdm.ResponseData() + f().rdm.ResponsePdl());
     }
-
-    OladDaemon daemon;
-    std::unique_ptr<OlaEngineClient> client;
 };
 
 TEST_F(OladSlots, WindowShowsTheSlotsTheResponderDescribes) {

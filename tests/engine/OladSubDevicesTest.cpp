@@ -11,8 +11,7 @@
 
 #include "engine/OlaEngineClient.h"
 #include "rdm/codec/Identity.h"
-#include "support/FormFixture.h"
-#include "support/OladDaemon.h"
+#include "support/OladWindowFixture.h"
 #include "support/UserEntry.h"
 
 namespace lumivex::test {
@@ -20,24 +19,15 @@ namespace {
 
 constexpr int kOladDimmerSubDevices = 4;
 
-class OladSubDeviceWindow : public FormFixture {
+class OladSubDeviceWindow : public OladWindowFixture {
   protected:
-    void SetUp() override {
-        setenv("OLAD_TEST_DIMMER_SUBDEVICES", std::to_string(kOladDimmerSubDevices).c_str(), 1);
-        bool skip = false;
-        const std::string problem = daemon.start(skip);
-        unsetenv("OLAD_TEST_DIMMER_SUBDEVICES");
-        if (!problem.empty()) {
-            if (skip) GTEST_SKIP() << problem;
-            FAIL() << problem;
-        }
-        client = std::make_unique<OlaEngineClient>("127.0.0.1", daemon.port());
-        makeDevice(sim::DeviceKind::None);
-        create();
-        f().rdm.UseEngine(client.get(), OladDaemon::kUniverse);
-        clock.advance(300);
+    OladSubDeviceWindow() {
+        daemonEnvironment = {{"OLAD_TEST_DIMMER_SUBDEVICES", std::to_string(kOladDimmerSubDevices)}};
     }
-    ~OladSubDeviceWindow() override { window.reset(); }
+    void SetUp() override {
+        OladWindowFixture::SetUp();
+        if (client) startOn(*client);
+    }
 
     // Asks the responder directly (not through the pages): the answer's data, empty without ACK.
     std::string ask(Uid uid, std::uint16_t sub, std::uint16_t pid) {
@@ -65,9 +55,6 @@ class OladSubDeviceWindow : public FormFixture {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-
-    OladDaemon daemon;
-    std::unique_ptr<OlaEngineClient> client;
 };
 
 TEST_F(OladSubDeviceWindow, SubDevicesShowAndTakeTheResponderOwnValues) {

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "engine/OlaEngineClient.h"
-#include "support/FormFixture.h"
-#include "support/OladDaemon.h"
+#include "support/OladWindowFixture.h"
 
 namespace lumivex::test {
 namespace {
@@ -49,25 +48,8 @@ class StopAfter : public EngineClient {
     std::function<void()> action_;
 };
 
-class OladWindow : public FormFixture {
+class OladWindow : public OladWindowFixture {
   protected:
-    void SetUp() override {
-        bool skip = false;
-        const std::string problem = daemon.start(skip);
-        if (!problem.empty()) {
-            if (skip) GTEST_SKIP() << problem;
-            FAIL() << problem;
-        }
-        client = std::make_unique<OlaEngineClient>("127.0.0.1", daemon.port());
-    }
-    ~OladWindow() override { window.reset(); }
-
-    void startOn(EngineClient& engine, std::uint32_t universe = OladDaemon::kUniverse) {
-        makeDevice(sim::DeviceKind::None);
-        create();
-        f().rdm.UseEngine(&engine, universe);
-        clock.advance(300);
-    }
     TransactOutcome get(Uid uid, std::uint16_t pid) {
         f().rdm.SetRequest(kGetCommand, pid);
         return f().rdm.Transact(uid);
@@ -77,9 +59,6 @@ class OladWindow : public FormFixture {
         return f().rdm.Transact(uid);
     }
     std::string linkName() const { return "olad " + daemon.address() + " universe 1"; }
-
-    OladDaemon daemon;
-    std::unique_ptr<OlaEngineClient> client;
 };
 
 TEST_F(OladWindow, DiscoversReadsAndWritesTheDummyResponders) {
