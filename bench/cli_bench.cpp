@@ -34,7 +34,7 @@ double median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-double timedReport(const std::vector<cli::LineSpec>& lines, bool parallel, std::size_t& responders,
+double timedReport(const std::vector<cli::LineAddress>& lines, bool parallel, std::size_t& responders,
                    std::size_t& failures) {
     const double start = wallMs();
     const cli::RigReport report = cli::RunLines(lines, true, cli::OpenProgramLine, parallel);
@@ -65,9 +65,9 @@ int main() {
     std::printf("report over olad nodes on loopback, one universe each (median of %d rounds)\n", kRounds);
     for (const std::size_t k : kCounts) {
         if (k > nodes.size()) break;
-        std::vector<cli::LineSpec> lines;
+        std::vector<cli::LineAddress> lines;
         for (std::size_t i = 0; i < k; ++i) {
-            cli::LineSpec line;
+            cli::LineAddress line;
             line.kind = cli::LineKind::Olad;
             line.host = "127.0.0.1";
             line.port = nodes[i]->port();
@@ -94,7 +94,7 @@ int main() {
 
     std::printf("report over virtual-rig lines (the demo rig on each; modelled line and USB time)\n");
     for (const std::size_t k : kCounts) {
-        std::vector<cli::LineSpec> lines(k);
+        std::vector<cli::LineAddress> lines(k);
         for (std::size_t i = 0; i < k; ++i) {
             lines[i].kind = cli::LineKind::Demo;
             lines[i].universe = std::uint32_t(i + 1);

@@ -66,9 +66,9 @@ std::string PortLine::open() {
     return rdm_.OpenInterface() ? std::string() : std::string("no interface found");
 }
 
-std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec) {
+std::unique_ptr<CliLine> OpenProgramLine(const LineAddress& where) {
     auto line = std::make_unique<OwnedLine>();
-    switch (spec.kind) {
+    switch (where.kind) {
     case LineKind::Demo: {
         auto clock = std::make_unique<sim::VirtualClock>();
         line->rig_ = std::make_unique<sim::DemoRig>(*clock, false);
@@ -79,12 +79,12 @@ std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec) {
     case LineKind::Ftdi: {
         line->clock_ = std::make_unique<SteadyClock>();
         auto port = std::make_unique<LibFtdiPort>();
-        port->ChooseDevice(spec.serial);
+        port->ChooseDevice(where.serial);
         line->port_ = std::move(port);
         line->rdm_ = std::make_unique<Rdm>(*line->port_, *line->clock_, line->log);
-        line->missing_ = spec.serial.empty()
+        line->missing_ = where.serial.empty()
                              ? "no FTDI interface found"
-                             : "no FTDI interface with serial number " + spec.serial + " found";
+                             : "no FTDI interface with serial number " + where.serial + " found";
         break;
     }
     case LineKind::Olad: {
@@ -93,8 +93,8 @@ std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec) {
         line->port_ = std::make_unique<sim::SimDevice>(*line->clock_, sim::DeviceKind::None);
         line->rdm_ = std::make_unique<Rdm>(*line->port_, *line->clock_, line->log);
 #ifdef LUMIVEX_WITH_OLA
-        line->client_ = std::make_unique<OlaEngineClient>(spec.host, spec.port);
-        line->rdm_->UseEngine(line->client_.get(), spec.universe);
+        line->client_ = std::make_unique<OlaEngineClient>(where.host, where.port);
+        line->rdm_->UseEngine(line->client_.get(), where.universe);
 #else
         line->missing_ = "this build has no OLA client: olad cannot be reached";
 #endif

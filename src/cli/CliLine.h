@@ -56,12 +56,12 @@ class PortLine : public CliLine {
     Rdm rdm_;
 };
 
-// Makes the line of a spec. Called on the line's own thread.
-using LineOpener = std::function<std::unique_ptr<CliLine>(const LineSpec&)>;
+// Makes the line at that address. Called on the line's own thread.
+using LineOpener = std::function<std::unique_ptr<CliLine>(const LineAddress&)>;
 
 // The lines of the program itself: the demo's virtual rig (its own virtual clock per line),
 // an FTDI interface, olad (where the program was built with OLA's client library).
-std::unique_ptr<CliLine> OpenProgramLine(const LineSpec& spec);
+std::unique_ptr<CliLine> OpenProgramLine(const LineAddress& where);
 
 // One request carried to its whole reply (ACK_TIMER followed up, ACK_OVERFLOW joined), on
 // `subDevice`, as the record keeps it.

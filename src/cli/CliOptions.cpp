@@ -67,7 +67,7 @@ const char* commandWord(CliCommand c) {
 
 } // namespace
 
-std::string LineSpec::name() const {
+std::string LineAddress::name() const {
     switch (kind) {
     case LineKind::Demo:
         return "universe " + std::to_string(universe) + " (virtual rig)";
@@ -242,12 +242,12 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
                                                     : universes    ? *universes
                                                                    : std::vector<std::uint32_t>{1};
             for (std::uint32_t u : list) {
-                LineSpec line;
+                LineAddress line;
                 line.kind = LineKind::Olad;
                 line.host = node.host;
                 line.port = node.port;
                 line.universe = u;
-                const bool twice = std::any_of(o.lines.begin(), o.lines.end(), [&](const LineSpec& l) {
+                const bool twice = std::any_of(o.lines.begin(), o.lines.end(), [&](const LineAddress& l) {
                     return l.host == line.host && l.port == line.port && l.universe == u;
                 });
                 if (!twice) o.lines.push_back(line);
@@ -257,7 +257,7 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             return fail("more than " + std::to_string(kMaxUniverses) + " universes");
     } else if (demo) {
         for (std::uint32_t u : universes ? *universes : std::vector<std::uint32_t>{1}) {
-            LineSpec line;
+            LineAddress line;
             line.kind = LineKind::Demo;
             line.universe = u;
             o.lines.push_back(line);
@@ -265,7 +265,7 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     } else {
         if (universes && universes->size() != 1)
             return fail("an FTDI interface is one line: one universe at most");
-        LineSpec line;
+        LineAddress line;
         line.kind = LineKind::Ftdi;
         line.serial = serial;
         line.universe = universes ? universes->front() : 1;

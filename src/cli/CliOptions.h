@@ -26,7 +26,7 @@ enum class LineKind { Ftdi, Demo, Olad };
 enum class OutputFormat { Text, Json, Csv, Html };
 
 // One line to work on: one universe, with its own link, clock, records and thread.
-struct LineSpec {
+struct LineAddress {
     LineKind kind = LineKind::Ftdi;
     std::uint32_t universe = 1;
     // Olad: the node's address.
@@ -42,7 +42,7 @@ struct LineSpec {
 struct CliOptions {
     CliCommand command = CliCommand::None;
     bool help = false;
-    std::vector<LineSpec> lines;
+    std::vector<LineAddress> lines;
     OutputFormat format = OutputFormat::Text;
     std::string outputFile;
     // get / set

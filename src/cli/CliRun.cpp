@@ -15,13 +15,13 @@ struct LineResult {
     std::vector<DeviceReport> devices;
 };
 
-LineResult workOnLine(const LineSpec& spec, bool readResponders, const LineOpener& opener,
+LineResult workOnLine(const LineAddress& where, bool readResponders, const LineOpener& opener,
                       const RunProgress& progress) {
     LineResult result;
     UniverseReport& u = result.universe;
-    u.universe = spec.universe;
-    u.line = spec.name();
-    std::unique_ptr<CliLine> line = opener(spec);
+    u.universe = where.universe;
+    u.line = where.name();
+    std::unique_ptr<CliLine> line = opener(where);
     if (!line) {
         u.error = "cannot be opened";
         return result;
@@ -53,13 +53,13 @@ LineResult workOnLine(const LineSpec& spec, bool readResponders, const LineOpene
         if (!readResponders) {
             DeviceReport d;
             d.uid = uid;
-            d.universe = spec.universe;
+            d.universe = where.universe;
             result.devices.push_back(d);
             continue;
         }
         DeviceRecord& record = records.of(uid);
         const bool lineOk = ReadResponder(*line, uid, record);
-        result.devices.push_back(ReportOf(uid, spec.universe, record));
+        result.devices.push_back(ReportOf(uid, where.universe, record));
         if (progress.responderRead) progress.responderRead();
         if (!lineOk) {
             const auto& exchanges = record.reads().back().exchanges;
@@ -127,11 +127,11 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
         env.err << "lumivex-cli: " << error << "\nTry 'lumivex-cli --help'.\n";
         return kCliExitUsage;
     }
-    const LineSpec& spec = o.lines.front();
-    std::unique_ptr<CliLine> line = env.opener(spec);
+    const LineAddress& where = o.lines.front();
+    std::unique_ptr<CliLine> line = env.opener(where);
     const std::string problem = line ? line->open() : "cannot be opened";
     if (!problem.empty()) {
-        env.err << "lumivex-cli: " << spec.name() << ": " << problem << "\n";
+        env.err << "lumivex-cli: " << where.name() << ": " << problem << "\n";
         return kCliExitFailed;
     }
     const RecordedExchange x =
@@ -147,7 +147,7 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
 
 } // namespace
 
-RigReport RunLines(const std::vector<LineSpec>& lines, bool readResponders, const LineOpener& opener,
+RigReport RunLines(const std::vector<LineAddress>& lines, bool readResponders, const LineOpener& opener,
                    bool parallel, const RunProgress& progress) {
     std::vector<LineResult> results(lines.size());
     if (parallel) {

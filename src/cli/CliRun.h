@@ -41,7 +41,7 @@ struct RunProgress {
 // its record and its report entry. `parallel`: each line on its own thread, all at once;
 // otherwise one after another (for comparison). Entries come in the order of `lines`, each
 // universe's responders by UID.
-RigReport RunLines(const std::vector<LineSpec>& lines, bool readResponders, const LineOpener& opener,
+RigReport RunLines(const std::vector<LineAddress>& lines, bool readResponders, const LineOpener& opener,
                    bool parallel, const RunProgress& progress = {});
 
 } // namespace lumivex::cli

@@ -49,8 +49,8 @@ class CliRig : public ::testing::Test {
         out.str({});
         err.str({});
         CliEnvironment env{out, err, progress};
-        env.opener = [this](const LineSpec& spec) -> std::unique_ptr<CliLine> {
-            auto it = universes_.find(spec.universe);
+        env.opener = [this](const LineAddress& where) -> std::unique_ptr<CliLine> {
+            auto it = universes_.find(where.universe);
             if (it == universes_.end()) return nullptr;
             return std::make_unique<PortLine>(it->second->rig.device, it->second->clock);
         };
@@ -96,7 +96,7 @@ TEST(CliOptions, UsageErrorsExitTwoAndNameTheProblem) {
     for (const Case& c : cases) {
         std::ostringstream out, err;
         CliEnvironment env{out, err, false};
-        env.opener = [](const LineSpec&) -> std::unique_ptr<CliLine> { return nullptr; };
+        env.opener = [](const LineAddress&) -> std::unique_ptr<CliLine> { return nullptr; };
         std::string joined;
         for (const std::string& a : c.args)
             joined += a + " ";
@@ -118,7 +118,7 @@ TEST(CliOptions, LinksUniversesAndUids) {
     const CliOptions o = ParseCliOptions(args);
     ASSERT_EQ(o.error, "");
     std::vector<std::string> names;
-    for (const LineSpec& l : o.lines)
+    for (const LineAddress& l : o.lines)
         names.push_back(l.name());
     EXPECT_EQ(names,
               (std::vector<std::string>{"universe 3 (olad 10.0.0.5:9010)", "universe 4 (olad 10.0.0.5:9010)",
@@ -315,13 +315,13 @@ TEST_F(CliRig, LinesSideBySideKeepTheirOwnModelledTime) {
     universe(1);
     universe(2);
     universe(4);
-    const LineOpener opener = [this](const LineSpec& spec) -> std::unique_ptr<CliLine> {
-        Universe& u = *universes_.at(spec.universe);
+    const LineOpener opener = [this](const LineAddress& where) -> std::unique_ptr<CliLine> {
+        Universe& u = *universes_.at(where.universe);
         return std::make_unique<PortLine>(u.rig.device, u.clock);
     };
     for (int i = 0; i < 6; ++i)
         universe(2).rig.device.line.add(makeUid(0x7FF5, 0x100 + std::uint32_t(i)));
-    std::vector<LineSpec> lines(1);
+    std::vector<LineAddress> lines(1);
     lines[0].kind = LineKind::Demo;
     lines[0].universe = 4; // a fresh rig like universe 1's
     const RigReport alone = RunLines(lines, true, opener, true);
