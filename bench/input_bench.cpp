@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "sim/SimDevice.h"
 #include "sim/SimDmx.h"
 #include "sim/VirtualClock.h"
+#include "support/ScrollBarParts.h"
 #include "window/TabTable.h"
 
 using namespace lumivex;
@@ -184,21 +184,6 @@ void latency(Page page, sim::DeviceKind kind, const char* link) {
                 link, percentileMs(w, 0.5), percentileMs(w, 0.99), percentileMs(w, 1.0), w.size());
 }
 
-QPoint upperArrow(QScrollBar* bar) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()
-        ->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar)
-        .center();
-}
-
 void mouse(QWidget* target, QEvent::Type type, QPoint at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton, held,
@@ -217,7 +202,7 @@ void faderClick(Page page, sim::DeviceKind kind, const char* link) {
     auto* bar = rig.f().w<QScrollBar>("ScrollBar1");
     int steps = 0;
     QObject::connect(bar, &QAbstractSlider::valueChanged, [&steps] { ++steps; });
-    const QPoint at = upperArrow(bar);
+    const QPoint at = test::ScrollBarPartCenter(bar, QStyle::SC_ScrollBarSubLine);
     std::uint64_t pressedUs = 0;
     bool held = false;
     std::uint64_t nextRepeatUs = 0;

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 #include "dmx/DmxState.h"
 #include "dmx/DmxTransmit.h"
 #include "support/ParamsTestFixture.h"
+#include "support/ScrollBarParts.h"
 #include "window/TabTable.h"
 
 namespace lumivex::test {
@@ -25,21 +25,6 @@ class DmxFaders : public ParamsFixture {
         f().w<QAbstractSlider>(QStringLiteral("ScrollBar%1").arg(n))->setValue(255 - level);
     }
     std::size_t frames() { return device->dmxCapture.frames().size(); }
-    // The middle of a part of a scroll bar (an arrow, the groove above or below the handle), as
-    // the scroll bar's style lays it out.
-    static QPoint partOf(QScrollBar* bar, QStyle::SubControl part) {
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        opt.upsideDown = bar->invertedAppearance();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
-    }
     // Fires the scroll bar's timers as the event loop does when they fall due (its auto-repeat:
     // first after the threshold, then every repeat): the number fired.
     static int fireTimersOf(QObject* o) {
@@ -77,7 +62,7 @@ TEST_F(DmxFaders, OneClickIsOneStepWhileFramesRun) {
                           {"groove above the handle", QStyle::SC_ScrollBarSubPage, "11"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint at = partOf(bar, c.part);
+        const QPoint at = ScrollBarPartCenter(bar, c.part);
         mouse(bar, QEvent::MouseButtonPress, at);
         EXPECT_EQ(level1(), c.level);
         for (int tick = 0; tick < 40; ++tick) {
@@ -99,7 +84,7 @@ TEST_F(DmxFaders, HoldingAnArrowRepeatsOutsideWaitsOnly) {
     start(sim::DeviceKind::ProWidget);
     ShowTab(f(), Tab::DmxTx);
     auto* bar = w<QScrollBar>("ScrollBar1");
-    const QPoint arrow = partOf(bar, QStyle::SC_ScrollBarSubLine);
+    const QPoint arrow = ScrollBarPartCenter(bar, QStyle::SC_ScrollBarSubLine);
     mouse(bar, QEvent::MouseButtonPress, arrow);
     EXPECT_EQ(level1(), "1");
     ASSERT_EQ(frames(), 1u);
