@@ -23,6 +23,13 @@ std::uint32_t ceilMs(std::uint64_t micros) {
     return std::uint32_t(std::max<std::uint64_t>((micros + 999) / 1000, 1));
 }
 
+// The chip counts its read time-out in whole milliseconds: the nearest one to a bound, so that a
+// wait for a quiet line ends as close to the bound as the chip allows (the no-reply time-out
+// keeps a margin for that).
+std::uint32_t nearestMs(std::uint64_t micros) {
+    return std::uint32_t(std::max<std::uint64_t>((micros + 500) / 1000, 1));
+}
+
 } // namespace
 
 void DirectLink::SetUp() {
@@ -67,8 +74,10 @@ FtStatus DirectLink::SendPacket(const std::uint8_t* data, std::uint32_t count) {
 bool DirectLink::queuePacket(const std::uint8_t* data, std::uint32_t count, bool purge) {
     breakLine(purge);
     const FtStatus status = port_.QueueWrite(data, count);
-    // It reaches the chip within one round trip, then goes out at line speed.
-    lineFreeMicros_ = clock_.tickMicros() + tripMicros_ + kLineSlotMicros * count;
+    // A queued request reaches the chip halfway through a round trip, as every USB request does,
+    // then goes out at line speed. (The next break waits for the write to be finished, so an
+    // estimate that comes out early never cuts a packet short.)
+    lineFreeMicros_ = clock_.tickMicros() + tripMicros_ / 2 + kLineSlotMicros * count;
     writePending_ = status == FtStatus::Ok;
     pendingCount_ = count;
     return writePending_;
@@ -147,7 +156,7 @@ LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length,
         // The line delivers one byte ahead of the response (the end of its break): drop it.
         std::uint8_t lead = 0;
         std::uint32_t got = 0;
-        if (receiveWithin(&lead, 1, &got, ceilMs(quietAfter - now)) != FtStatus::Ok) {
+        if (receiveWithin(&lead, 1, &got, nearestMs(quietAfter - now)) != FtStatus::Ok) {
             out.status = LinkReply::Status::Failed;
             break;
         }
@@ -182,7 +191,7 @@ LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t l
     std::uint32_t got = 0;
     const std::uint64_t now = clock_.tickMicros();
     if (capacity == 0 || now >= quietAfter) return out;
-    if (receiveWithin(reply, 1, &got, ceilMs(quietAfter - now)) != FtStatus::Ok)
+    if (receiveWithin(reply, 1, &got, nearestMs(quietAfter - now)) != FtStatus::Ok)
         return {true, LinkReply::Status::Failed};
     std::uint32_t have = got;
     // Preamble bytes one at a time until the separator, or until it can no longer come.

@@ -156,8 +156,10 @@ LinkReply ProWidgetLink::receiveAnswer(std::uint8_t* destination, std::uint32_t 
 LinkReply ProWidgetLink::fastExchange(std::uint8_t label, const std::uint8_t* request, std::uint32_t length,
                                       std::uint8_t* reply, std::uint32_t capacity,
                                       const ReplyFilter& accept) {
-    port_.Purge(FtPurge::Rx);
-    port_.Purge(FtPurge::Tx);
+    // The purges ride in the USB round trip of the request's write: queued, they cost no call of
+    // their own, and the chip still takes them before the request.
+    port_.QueuePurge(FtPurge::Rx);
+    port_.QueuePurge(FtPurge::Tx);
     LinkReply out;
     out.written = sendMessage(label, request, length);
     // A discovery request that did not leave gets no answer; an RDM request goes on to the read

@@ -64,13 +64,52 @@ TEST(ExchangeModes, FastExchangesEndWhenTheAnswerIsIn) {
     }
 }
 
+// The bare line's fast exchange waits for the first byte of an answer until the no-reply
+// time-out has passed since the request left the line: a responder that starts its answer as late
+// as E1.20 allows (2 ms) is heard at either USB call cost, and a GET nobody answers ends within a
+// millisecond of that bound.
+TEST(ExchangeModes, BareLineHearsTheLatestAnswerAndEndsNearItsBoundOtherwise) {
+    for (double usbMicros : {1000.0, 1600.0}) {
+        ModeRig rig(kLine, ExchangeMode::Fast);
+        rig.device.usbRequestMicros = usbMicros;
+        rig.device.line.answerTurnaroundMicros = 2000.0;
+        EXPECT_EQ(rig.get(kModeDevice, kPidDeviceLabel).code, RdmOutcome::Ack) << usbMicros;
+
+        rig.device.keepRecords = true;
+        rig.device.lineEvents.clear();
+        const std::uint64_t before = rig.clock.nowMicros();
+        EXPECT_EQ(rig.get(makeUid(0x7FF0, 0x99), kPidDeviceLabel).code, RdmOutcome::Timeout) << usbMicros;
+        const std::uint64_t took = rig.clock.nowMicros() - before;
+        ASSERT_FALSE(rig.device.lineEvents.empty());
+        const double requestEnd = rig.device.lineEvents.back().endMicros - double(before);
+        const double bound = requestEnd + kDirectNoReplyMs * 1000.0;
+        EXPECT_GE(double(took), bound - 500.0) << usbMicros;
+        EXPECT_LE(double(took), bound + 1000.0) << usbMicros;
+    }
+}
+
+// A fast exchange over a Pro widget queues its two purges ahead of the request's write: they
+// ride in its USB round trip instead of taking two of their own.
+TEST(ExchangeModes, ProWidgetQueuesItsPurgesAheadOfTheRequest) {
+    ModeRig rig(kPro, ExchangeMode::Fast);
+    rig.device.calls.clear();
+    const std::uint64_t took = rig.timeOfGet(kModeDevice, kPidDeviceLabel);
+    ASSERT_GE(rig.device.calls.size(), 2u);
+    EXPECT_EQ(rig.device.calls[0], "QueuePurge 1");
+    EXPECT_EQ(rig.device.calls[1], "QueuePurge 2");
+    for (const std::string& call : rig.device.calls)
+        EXPECT_NE(call.rfind("Purge", 0), 0u) << call;
+    // The write and the widget's answer: 5 ms at 1 ms per USB call.
+    EXPECT_LE(took, 5'000u);
+}
+
 TEST(ExchangeModes, AWidgetWithoutNoDataIsGivenTheFixedWaitAsBound) {
     ModeRig rig(kPro, ExchangeMode::Fast);
     rig.device.sendsNoData = false;
     const std::uint64_t took = rig.timeOfGet(makeUid(0x7FF0, 0x99), kPidDeviceLabel);
-    // The fixed wait, and the three USB calls of 1 ms ahead of it (two purges and the write).
+    // The fixed wait, and the write of 1 ms ahead of it (the purges ride with it).
     EXPECT_GE(took, 100'000u);
-    EXPECT_LE(took, 104'000u);
+    EXPECT_LE(took, 102'000u);
     EXPECT_EQ(rig.log.lines.back(), "Rx: RDM Pro interface lost");
 }
 
