@@ -2,8 +2,16 @@
 #include "rdm/DeviceRecord.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "rdm/RdmMessage.h"
+#include "rdm/codec/Dimmer.h"
+#include "rdm/codec/Hold.h"
+#include "rdm/codec/Identity.h"
+#include "rdm/codec/Lock.h"
+#include "rdm/codec/Relays.h"
+#include "rdm/codec/Setup.h"
+#include "rdm/codec/Slots.h"
 
 namespace lumivex {
 namespace {
@@ -14,26 +22,161 @@ bool sameRequest(const RecordedExchange& x, std::uint8_t commandClass, std::uint
            std::equal(x.request.begin(), x.request.end(), data);
 }
 
-// What an acknowledged SET with `set` makes of a recorded answer `got` to a GET with `request`:
-// the new answer, or none when the program cannot tell (the answer is then dropped).
-std::optional<std::vector<std::uint8_t>> afterSet(std::uint16_t pid, const std::vector<std::uint8_t>& request,
-                                                  const std::vector<std::uint8_t>& got,
-                                                  const std::vector<std::uint8_t>& set) {
-    // An indexed parameter (a relay, a sensor, a slot): the SET names the index first; one for
-    // another index leaves this answer as it is.
-    if (!request.empty()) {
-        if (set.size() < request.size() || !std::equal(request.begin(), request.end(), set.begin()))
-            return got;
-        if (set.size() == got.size()) return set;
+using Bytes = std::vector<std::uint8_t>;
+
+// A value re-encoded in place of the answer it came from: fields the answer did not have stay
+// out, bytes it had beyond the layout stay in, so that the answer keeps its length.
+template <class T>
+Bytes reencoded(const T& value, const Bytes& original) {
+    Bytes out = codec::encode(value);
+    if (original.size() > out.size())
+        out.insert(out.end(), original.begin() + std::ptrdiff_t(out.size()), original.end());
+    else
+        out.resize(original.size());
+    return out;
+}
+
+// One recorded GET answer of the parameter an acknowledged SET wrote, and what the SET carried.
+struct SetOnAnswer {
+    const Bytes& getRequest;
+    const Bytes& got;
+    const Bytes& set;
+};
+// The answer the responder would give now, or none when the program cannot tell (the answer is
+// then dropped, and the pages show the parameter as not read).
+using AnswerAfterSet = std::optional<Bytes> (*)(const SetOnAnswer&);
+
+// The SET request and the GET answer share one layout: the answer is what was written.
+template <class T>
+std::optional<Bytes> sameLayout(const SetOnAnswer& s) {
+    if (!s.getRequest.empty()) return std::nullopt;
+    const auto written = T::parse(s.set);
+    if (!written.decoded()) return std::nullopt;
+    return codec::encode(written.value);
+}
+
+// A text (a label) is replaced whole, whatever its length.
+std::optional<Bytes> text(const SetOnAnswer& s) {
+    if (!s.getRequest.empty()) return std::nullopt;
+    return s.set;
+}
+
+// A selector answered as "current, count" (personality, curve, response time, frequency): the SET
+// names the new current one; the count stays.
+std::optional<Bytes> selector(const SetOnAnswer& s) {
+    const auto chosen = codec::ByteValue::parse(s.set);
+    const auto now = codec::CurrentOfCount::parse(s.got);
+    if (!s.getRequest.empty() || !chosen.decoded() || !now.decoded()) return std::nullopt;
+    if (chosen.value.value == 0 || chosen.value.value > now.value.count) return std::nullopt;
+    codec::CurrentOfCount after = now.value;
+    after.current = chosen.value.value;
+    return reencoded(after, s.got);
+}
+
+// LOCK_STATE: the SET carries the PIN and the new state; the answer is the state and the count.
+std::optional<Bytes> lockState(const SetOnAnswer& s) {
+    const auto set = codec::LockStateSet::parse(s.set);
+    const auto now = codec::LockState::parse(s.got);
+    if (!s.getRequest.empty() || !set.decoded() || !now.decoded()) return std::nullopt;
+    codec::LockState after = now.value;
+    after.state = set.value.state;
+    return reencoded(after, s.got);
+}
+
+// LOCK_PIN: the SET carries the new PIN and the current one; the answer is the PIN.
+std::optional<Bytes> lockPin(const SetOnAnswer& s) {
+    const auto set = codec::LockPinSet::parse(s.set);
+    if (!s.getRequest.empty() || !set.ok()) return std::nullopt;
+    return codec::encode(codec::Word{set.value.newPin});
+}
+
+// The relay pack's per-relay tables: the SET names one relay and its value; the answer holds
+// every relay's.
+std::optional<Bytes> relayEntry(const SetOnAnswer& s) {
+    const auto set = codec::RelaySet::parse(s.set);
+    const auto table = codec::RelayTable::parse(s.got);
+    if (!s.getRequest.empty() || !set.ok() || !table.decoded()) return std::nullopt;
+    if (set.value.relay > table.value.values.size()) return std::nullopt;
+    codec::RelayTable after = table.value;
+    after.values[set.value.relay - 1] = set.value.value;
+    return reencoded(after, s.got);
+}
+
+// The user curve: the SET writes one curve's points. The answer for that curve (asked by number,
+// or the curve in use when it is that one) now holds them; another curve's answer, and which
+// curve is in use, stay as they were.
+std::optional<Bytes> userCurve(const SetOnAnswer& s) {
+    const auto set = codec::UserCurve::parse(s.set);
+    const auto now = codec::UserCurve::parse(s.got);
+    if (!set.decoded() || !now.decoded()) return std::nullopt;
+    if (!s.getRequest.empty()) {
+        const auto asked = codec::ByteValue::parse(s.getRequest);
+        if (!asked.decoded() || asked.value.value != set.value.curve) return s.got;
+    } else if (now.value.curve != set.value.curve) {
+        return s.got;
+    }
+    codec::UserCurve after = now.value;
+    after.points = set.value.points;
+    return reencoded(after, s.got);
+}
+
+// Parameters whose SET request and GET answer the program knows.
+struct KnownSet {
+    std::uint16_t pid;
+    AnswerAfterSet answer;
+};
+constexpr KnownSet kKnownSets[] = {
+    {kPidDeviceLabel, text},
+    {kPidDmxStartAddress, sameLayout<codec::DmxStartAddress>},
+    {kPidDmxPersonality, selector},
+    {kPidCurve, selector},
+    {kPidOutputResponseTime, selector},
+    {kPidModulationFrequency, selector},
+    {kPidMinimumLevel, sameLayout<codec::MinimumLevel>},
+    {kPidMaximumLevel, sameLayout<codec::Word>},
+    {kPidIdentifyDevice, sameLayout<codec::ByteValue>},
+    {kPidIdentifyMode, sameLayout<codec::ByteValue>},
+    {kPidDisplayInvert, sameLayout<codec::ByteValue>},
+    {kPidPanInvert, sameLayout<codec::ByteValue>},
+    {kPidTiltInvert, sameLayout<codec::ByteValue>},
+    {kPidPanTiltSwap, sameLayout<codec::ByteValue>},
+    {kPidPowerState, sameLayout<codec::ByteValue>},
+    {kPidLockState, lockState},
+    {kPidLockPin, lockPin},
+    {codec::kPidDmxHoldMode, sameLayout<codec::ByteValue>},
+    {codec::kPidDmxIn1HoldMode, sameLayout<codec::ByteValue>},
+    {codec::kPidMasterHoldMode, sameLayout<codec::ByteValue>},
+    {codec::kPidDmxIn2HoldMode, sameLayout<codec::ByteValue>},
+    {codec::kPidHoldLevel, sameLayout<codec::ByteValue>},
+    {codec::kPidMinMaxMode, sameLayout<codec::ByteValue>},
+    {codec::kPidTriggerPolarity, relayEntry},
+    {codec::kPidInternalPatching, relayEntry},
+    {codec::kPidMonostableTime, relayEntry},
+    {codec::kPidFastMode, sameLayout<codec::ByteValue>},
+    {codec::kPidExclusiveMode, sameLayout<codec::ByteValue>},
+    {codec::kPidUserCurve, userCurve},
+};
+
+// A parameter the program knows only by its description (the adv. function row): the GET answer
+// and the SET request follow the one layout the description gives, so an answer of the SET's
+// length is what was written. An indexed parameter (a request naming a sensor, a slot, an entry)
+// names the index first in the SET too; a SET for another index leaves the answer as it is.
+std::optional<Bytes> described(const SetOnAnswer& s) {
+    if (!s.getRequest.empty()) {
+        if (s.set.size() < s.getRequest.size() ||
+            !std::equal(s.getRequest.begin(), s.getRequest.end(), s.set.begin()))
+            return s.got;
+        if (s.set.size() == s.got.size()) return s.set;
         return std::nullopt;
     }
-    // A text is replaced whole, whatever its length.
-    if (pid == kPidDeviceLabel) return set;
-    if (set.size() == got.size()) return set;
-    // The selectors answered as "current, count" (personality, curve, response time, frequency):
-    // the SET names the new current one.
-    if (set.size() == 1 && got.size() == 2) return std::vector<std::uint8_t>{set[0], got[1]};
+    if (s.set.size() == s.got.size()) return s.set;
     return std::nullopt;
+}
+
+AnswerAfterSet answerAfterSet(std::uint16_t pid) {
+    for (const KnownSet& k : kKnownSets)
+        if (k.pid == pid) return k.answer;
+    return described;
 }
 
 } // namespace
@@ -92,33 +235,62 @@ const RecordedExchange* DeviceRecord::latest(std::uint16_t pid,
     return best;
 }
 
-void DeviceRecord::written(std::uint16_t pid, const std::vector<std::uint8_t>& data) {
+void DeviceRecord::forEachAnswer(std::uint16_t pid, const std::function<bool(RecordedExchange&)>& keep) {
     auto update = [&](RecordedRead& read) {
         std::erase_if(read.exchanges, [&](RecordedExchange& x) {
-            if (x.commandClass != kGetCommand || x.pid != pid || !x.ack()) return false;
-            auto now = afterSet(pid, x.request, x.data, data);
-            if (!now) return true;
-            x.data = std::move(*now);
-            return false;
+            return x.commandClass == kGetCommand && x.pid == pid && x.ack() && !keep(x);
         });
     };
     for (auto& read : reads_)
         update(read);
     update(loose_);
-    // DEVICE_INFO carries the start address too (bytes 14 and 15): the pages and the device list
-    // take it from there.
-    if (pid == kPidDmxStartAddress && data.size() == 2) {
-        auto place = [&](RecordedRead& read) {
-            for (auto& x : read.exchanges)
-                if (x.commandClass == kGetCommand && x.pid == kPidDeviceInfo && x.ack() &&
-                    x.data.size() >= 16) {
-                    x.data[14] = data[0];
-                    x.data[15] = data[1];
-                }
-        };
-        for (auto& read : reads_)
-            place(read);
-        place(loose_);
+}
+
+void DeviceRecord::written(std::uint16_t pid, const std::vector<std::uint8_t>& data) {
+    const AnswerAfterSet after = answerAfterSet(pid);
+    forEachAnswer(pid, [&](RecordedExchange& x) {
+        auto now = after({x.request, x.data, data});
+        if (!now) return false;
+        x.data = std::move(*now);
+        return true;
+    });
+    // DEVICE_INFO carries the start address, the personality and its footprint too: the pages,
+    // the device list and the patch take them from there.
+    if (pid == kPidDmxStartAddress) {
+        const auto address = codec::DmxStartAddress::parse(data);
+        forEachAnswer(kPidDeviceInfo, [&](RecordedExchange& x) {
+            auto info = codec::DeviceInfo::parse(x.data);
+            if (!address.decoded() || !info.decoded()) return false;
+            info.value.startAddress = address.value.address;
+            x.data = reencoded(info.value, x.data);
+            return true;
+        });
+    } else if (pid == kPidDmxPersonality) {
+        const auto chosen = codec::ByteValue::parse(data);
+        // The footprint of the new personality, where its description was read.
+        std::optional<std::uint16_t> footprint;
+        if (chosen.decoded()) {
+            if (const auto d =
+                    value<codec::PersonalityDescription>(kPidDmxPersonalityDescription, {chosen.value.value}))
+                footprint = d->footprint;
+        }
+        bool changed = false;
+        forEachAnswer(kPidDeviceInfo, [&](RecordedExchange& x) {
+            auto info = codec::DeviceInfo::parse(x.data);
+            if (!chosen.decoded() || !info.decoded()) return false;
+            if (info.value.personality == chosen.value.value) return true;
+            changed = true;
+            if (!footprint) return false;
+            info.value.personality = chosen.value.value;
+            info.value.footprint = *footprint;
+            x.data = reencoded(info.value, x.data);
+            return true;
+        });
+        // The slots described what the old personality's footprint carried.
+        if (changed)
+            for (std::uint16_t slots :
+                 {codec::kPidSlotInfo, codec::kPidSlotDescription, codec::kPidDefaultSlotValue})
+                forEachAnswer(slots, [](RecordedExchange&) { return false; });
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,13 +79,18 @@ class DeviceRecord {
     }
 
     // An acknowledged SET of `pid` with `data`: every recorded GET answer of `pid` now says what
-    // was written, so that drawing the record again shows the value the responder took. An
-    // answer whose layout the SET does not share (the SET carries more than the value, or only a
-    // part of a longer answer the program cannot place) is dropped instead: the page then shows
-    // that parameter as not read rather than an old value.
+    // was written, decoded and encoded again through the parameter's codec, so that drawing the
+    // record again shows the value the responder took (a relay's entry in its table, one curve's
+    // points, the start address, personality and footprint in DEVICE_INFO). An answer the program
+    // cannot place the SET in is dropped instead: the page then shows that parameter as not read
+    // rather than an old value.
     void written(std::uint16_t pid, const std::vector<std::uint8_t>& data);
 
   private:
+    // Calls `keep` on every acknowledged GET answer of `pid`; an answer it returns false for is
+    // dropped.
+    void forEachAnswer(std::uint16_t pid, const std::function<bool(RecordedExchange&)>& keep);
+
     std::vector<RecordedRead> reads_;
     RecordedRead loose_;
 };

@@ -325,6 +325,29 @@ TEST_F(ParamsRelays, TablesOfOddLengths) {
     }
 }
 
+// A pack of three relays: after a SET the record holds each relay's polarity as the pack does
+// (not the last request's three bytes), so the page drawn again for it shows them, and a SET
+// pressed again without a change leaves the pack as it is.
+TEST_F(ParamsRelays, ThreeRelaysDrawnAgainAfterASetKeepTheirPolarities) {
+    auto three = addPack({{255, 0, 255}, {1, 2, 3}, {0x04, 0x04, 0x04}, 0, 0});
+    addPack(sim::demoRelayPack(), kRelayPack + (Uid(1) << 24));
+    start();
+    click("Button1");
+    select(kRelayPack);
+    click("Button30");
+    click("Button31");
+    EXPECT_EQ(three->polarity, (sim::Bytes{255, 0, 255}));
+    select(kRelayPack + (Uid(1) << 24));
+    select(kRelayPack);
+    EXPECT_EQ(text("Edit35"), "Normal");
+    EXPECT_EQ(text("Edit37"), "Inverted");
+    EXPECT_EQ(text("Edit39"), "Normal");
+    const std::size_t mark = packetMark();
+    click("Button31");
+    EXPECT_EQ(relaySets(kPolarity, mark), (std::vector<std::pair<int, int>>{{1, 255}, {2, 0}, {3, 255}}));
+    EXPECT_EQ(three->polarity, (sim::Bytes{255, 0, 255}));
+}
+
 TEST_F(ParamsRelays, PolarityChooserActsOnlyAfterAPolarityRead) {
     addPack(sim::demoRelayPack());
     pack->removeParameter(kPolarity);

@@ -72,8 +72,16 @@ TEST(DeviceRecord, AcknowledgedSetTellsTheRecordWhatTheResponderHolds) {
         {"a text, shorter", kPidDeviceLabel, {}, {'L', 'o', 'n', 'g'}, {'A'}, RecordBytes{'A'}},
         {"the index set", 0x8102, {0x02}, {0x02, 0x00}, {0x02, 0xFF}, RecordBytes{0x02, 0xFF}},
         {"another index", 0x8102, {0x02}, {0x02, 0x00}, {0x03, 0xFF}, RecordBytes{0x02, 0x00}},
-        // The lock state's SET carries the PIN first: the answer cannot be placed and goes.
-        {"another layout", kPidLockState, {}, {0x00, 0x02}, {0x00, 0x00, 0x01}, std::nullopt},
+        // The lock state's SET carries the PIN first, then the state; the count stays.
+        {"lock state", kPidLockState, {}, {0x00, 0x02}, {0x04, 0xD2, 0x01}, RecordBytes{0x01, 0x02}},
+        {"lock PIN", kPidLockPin, {}, {0x04, 0xD2}, {0x00, 0x07, 0x04, 0xD2}, RecordBytes{0x00, 0x07}},
+        // One relay's entry in the pack's table of three, not the request's bytes.
+        {"one relay", 0xC0E0, {}, {0xFF, 0x00, 0xFF}, {0x00, 0x02, 0x00}, RecordBytes{0xFF, 0x00, 0xFF}},
+        {"relay 3", 0xC0E0, {}, {0xFF, 0x00, 0xFF}, {0x00, 0x03, 0x00}, RecordBytes{0xFF, 0x00, 0x00}},
+        {"a relay the pack lacks", 0xC0E0, {}, {0xFF, 0x00, 0xFF}, {0x00, 0x04, 0x00}, std::nullopt},
+        // A personality beyond the count, a described value of another length: cannot be placed.
+        {"beyond the count", kPidDmxPersonality, {}, {0x01, 0x04}, {0x05}, std::nullopt},
+        {"another layout", 0x8102, {}, {0x00, 0x02}, {0x00, 0x00, 0x01}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +112,54 @@ TEST(DeviceRecord, StartAddressSetReachesDeviceInfo) {
     EXPECT_EQ(x->data[14], 0x01);
     EXPECT_EQ(x->data[15], 0xF4);
     EXPECT_EQ(x->data[11], 0x18);
+}
+
+// A written user curve holds its points in that curve's answer; which curve is in use (the answer
+// to the request without a number) stays as the responder said.
+TEST(DeviceRecord, UserCurveSetReachesOnlyThatCurve) {
+    auto curve = [](std::uint8_t number, std::uint8_t level) {
+        RecordBytes c{number, 4, 0x11, 0x22};
+        c.insert(c.end(), 9, level);
+        return c;
+    };
+    DeviceRecord r;
+    r.beginRead("read-all", 0, 0, true);
+    r.add(recordedGet(0xDCCD, curve(1, 0x10), 1), false);      // the curve in use: 1
+    r.add(recordedGet(0xDCCD, curve(3, 0x30), 2, {3}), false); // curve 3, asked by number
+    r.written(0xDCCD, curve(3, 0x99));
+    EXPECT_EQ(r.latest(0xDCCD)->data, curve(1, 0x10));
+    EXPECT_EQ(r.latest(0xDCCD, {3})->data, curve(3, 0x99));
+    r.written(0xDCCD, curve(1, 0x55));
+    EXPECT_EQ(r.latest(0xDCCD)->data, curve(1, 0x55));
+}
+
+// A new personality shows in DEVICE_INFO with its footprint where its description was read, and
+// the slot answers of the old one go; without the description DEVICE_INFO cannot be told and goes.
+TEST(DeviceRecord, PersonalitySetReachesDeviceInfo) {
+    RecordBytes info(19, 0);
+    info[10] = 0x00, info[11] = 0x06; // footprint 6
+    info[12] = 0x01, info[13] = 0x03; // personality 1 of 3
+    for (bool described : {true, false}) {
+        SCOPED_TRACE(described ? "described" : "not described");
+        DeviceRecord r;
+        r.beginRead("read-all", 0, 0, true);
+        r.add(recordedGet(kPidDeviceInfo, info, 1), false);
+        r.add(recordedGet(kPidDmxPersonality, {0x01, 0x03}, 2), false);
+        if (described)
+            r.add(recordedGet(kPidDmxPersonalityDescription, {0x02, 0x00, 0x0C, 'W'}, 3, {0x02}), false);
+        r.add(recordedGet(0x0120, {0x00, 0x00, 0x00, 0x00, 0x01}, 4), false); // SLOT_INFO
+        r.written(kPidDmxPersonality, {0x02});
+        EXPECT_EQ(r.latest(kPidDmxPersonality)->data, (RecordBytes{0x02, 0x03}));
+        EXPECT_FALSE(r.latest(0x0120));
+        const RecordedExchange* x = r.latest(kPidDeviceInfo);
+        ASSERT_EQ(x != nullptr, described);
+        if (x) {
+            EXPECT_EQ(x->data[13], 0x03);
+            EXPECT_EQ(x->data[12], 0x02);
+            EXPECT_EQ(x->data[11], 0x0C);
+            EXPECT_EQ(x->data.size(), 19u);
+        }
+    }
 }
 
 TEST(DeviceRecord, PlaybackAnswersEachRequestInTurnAndNothingElse) {
