@@ -49,6 +49,7 @@ class StandardParameters : public PidFixture {
         design.dimmer->responseTimes = {"Fast", "Slow"};
         design.dimmer->frequencies = {{1000, "Standard"}, {2000, "High"}};
         sim::Fixture& pack = add(std::make_unique<sim::Fixture>(kDefinedPack, std::move(design)));
+        pack_ = &pack;
         pack.curve = 1;
         pack.responseTime = 2;
         pack.frequency = 2;
@@ -62,6 +63,8 @@ class StandardParameters : public PidFixture {
             out.push_back(dataOf(p));
         return out;
     }
+    sim::Fixture& pack() { return *pack_; }
+    sim::Fixture* pack_ = nullptr;
     void typeRow(const std::vector<const char*>& values) {
         for (std::size_t k = 0; k < values.size(); ++k)
             typeInto(w<QLineEdit>(kRowFields[k]), values[k]);
@@ -154,6 +157,23 @@ TEST_F(StandardParameters, RowSendsWhatThePagesSend) {
         press("Button11");
         EXPECT_EQ(setsOf(c.pid, mark), page);
     }
+}
+
+// A personality set through the row reaches the responder's DEVICE_INFO in the record: the Config
+// page's personality SET pressed next without a change does not put the old personality back.
+TEST_F(StandardParameters, PersonalitySetThroughTheRowIsWhatTheConfigPageSendsNext) {
+    addPack();
+    startAndRead(kDefinedPack);
+    chooseText("00E0: DMX_PERSONALITY");
+    typeRow({"1"});
+    press("Button11");
+    ASSERT_EQ(pack().personality, 1);
+    ShowTab(f(), Tab::Config);
+    const std::size_t mark = packetMark();
+    press("Button5");
+    for (const sim::Bytes& set : setsOf(0x00E0, mark))
+        EXPECT_EQ(set, sim::Bytes{0x01});
+    EXPECT_EQ(pack().personality, 1);
 }
 
 TEST_F(StandardParameters, RowRefusesValuesTheDefinitionDoesNotAllow) {
