@@ -12,6 +12,7 @@
 #include "rdm/codec/Relays.h"
 #include "rdm/codec/Setup.h"
 #include "rdm/codec/Slots.h"
+#include "rdm/codec/Special.h"
 
 namespace lumivex {
 namespace {
@@ -23,6 +24,9 @@ bool sameRequest(const RecordedExchange& x, std::uint8_t commandClass, std::uint
 }
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The manufacturer's timed configuration access: one byte, minutes unlocked.
+constexpr std::uint16_t kPidConfigAccess = 0xFF08;
 
 // A value re-encoded in place of the answer it came from: fields the answer did not have stay
 // out, bytes it had beyond the layout stay in, so that the answer keeps its length.
@@ -127,6 +131,8 @@ struct KnownSet {
 };
 constexpr KnownSet kKnownSets[] = {
     {kPidDeviceLabel, text},
+    {kPidSerialNumber, text},
+    {kPidLanguage, sameLayout<codec::Word>},
     {kPidDmxStartAddress, sameLayout<codec::DmxStartAddress>},
     {kPidDmxPersonality, selector},
     {kPidCurve, selector},
@@ -155,28 +161,30 @@ constexpr KnownSet kKnownSets[] = {
     {codec::kPidFastMode, sameLayout<codec::ByteValue>},
     {codec::kPidExclusiveMode, sameLayout<codec::ByteValue>},
     {codec::kPidUserCurve, userCurve},
+    {codec::kPidFullPidList, sameLayout<codec::ByteValue>},
+    {codec::kPidSubdeviceMode, sameLayout<codec::ByteValue>},
+    {codec::kPid16BitMode, sameLayout<codec::ByteValue>},
+    {codec::kPid16BitReceiveMode, sameLayout<codec::ByteValue>},
+    {codec::kPidDaliDecades, sameLayout<codec::ByteValue>},
+    {codec::kPidDaliRepeat, sameLayout<codec::ByteValue>},
+    {kPidConfigAccess, sameLayout<codec::ByteValue>},
 };
 
-// A parameter the program knows only by its description (the adv. function row): the GET answer
-// and the SET request follow the one layout the description gives, so an answer of the SET's
-// length is what was written. An indexed parameter (a request naming a sensor, a slot, an entry)
-// names the index first in the SET too; a SET for another index leaves the answer as it is.
-std::optional<Bytes> described(const SetOnAnswer& s) {
-    if (!s.getRequest.empty()) {
-        if (s.set.size() < s.getRequest.size() ||
-            !std::equal(s.getRequest.begin(), s.getRequest.end(), s.set.begin()))
-            return s.got;
-        if (s.set.size() == s.got.size()) return s.set;
-        return std::nullopt;
-    }
-    if (s.set.size() == s.got.size()) return s.set;
+// Any other parameter (one the program knows only by its description, through the adv. function
+// row): the program cannot tell what the SET did to its answer, which is then not known. An
+// indexed parameter (a request naming a sensor, a slot, an entry) names the index first in the SET
+// too; a SET for another index leaves the answer as it is.
+std::optional<Bytes> unknownLayout(const SetOnAnswer& s) {
+    if (!s.getRequest.empty() && (s.set.size() < s.getRequest.size() ||
+                                  !std::equal(s.getRequest.begin(), s.getRequest.end(), s.set.begin())))
+        return s.got;
     return std::nullopt;
 }
 
 AnswerAfterSet answerAfterSet(std::uint16_t pid) {
     for (const KnownSet& k : kKnownSets)
         if (k.pid == pid) return k.answer;
-    return described;
+    return unknownLayout;
 }
 
 } // namespace

@@ -70,8 +70,11 @@ TEST(DeviceRecord, AcknowledgedSetTellsTheRecordWhatTheResponderHolds) {
         {"same layout", kPidDmxStartAddress, {}, {0x00, 0x01}, {0x01, 0x2C}, RecordBytes{0x01, 0x2C}},
         {"current and count", kPidDmxPersonality, {}, {0x01, 0x04}, {0x03}, RecordBytes{0x03, 0x04}},
         {"a text, shorter", kPidDeviceLabel, {}, {'L', 'o', 'n', 'g'}, {'A'}, RecordBytes{'A'}},
-        {"the index set", 0x8102, {0x02}, {0x02, 0x00}, {0x02, 0xFF}, RecordBytes{0x02, 0xFF}},
+        // A parameter the program knows only by its description: what the SET did to the answer
+        // of its index is not known; another index's answer stays.
+        {"the index set", 0x8102, {0x02}, {0x02, 0x00}, {0x02, 0xFF}, std::nullopt},
         {"another index", 0x8102, {0x02}, {0x02, 0x00}, {0x03, 0xFF}, RecordBytes{0x02, 0x00}},
+        {"same length, unknown layout", 0x8102, {}, {0x00, 0x02}, {0x00, 0x05}, std::nullopt},
         // The lock state's SET carries the PIN first, then the state; the count stays.
         {"lock state", kPidLockState, {}, {0x00, 0x02}, {0x04, 0xD2, 0x01}, RecordBytes{0x01, 0x02}},
         {"lock PIN", kPidLockPin, {}, {0x04, 0xD2}, {0x00, 0x07, 0x04, 0xD2}, RecordBytes{0x00, 0x07}},
