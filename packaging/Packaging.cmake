@@ -75,6 +75,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "or a bare FTDI chip. lumivex --demo and lumivex-demo show the program on a\n"
     "virtual rig of simulated fixtures.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program's licence (the Apache License 2.0); the Debian package carries it through its
+# copyright file, the other generators take this file.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
