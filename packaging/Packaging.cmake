@@ -25,9 +25,26 @@ install(FILES ${LUMIVEX_PACKAGING_DIR}/60-lumivex-ftdi.rules DESTINATION lib/ude
 # as Debian keeps them (gzip -9n: no name or time stamp in the header, so builds are reproducible).
 find_program(LUMIVEX_GZIP gzip REQUIRED)
 set(LUMIVEX_DOC_OUT ${CMAKE_BINARY_DIR}/packaging)
-set(LUMIVEX_VERSION ${PROJECT_VERSION})
-configure_file(${LUMIVEX_PACKAGING_DIR}/doc/lumivex.1 ${LUMIVEX_DOC_OUT}/lumivex.1 @ONLY)
-configure_file(${LUMIVEX_PACKAGING_DIR}/doc/lumivex-cli.1 ${LUMIVEX_DOC_OUT}/lumivex-cli.1 @ONLY)
+# The pages in packaging/doc name the program without a version in their title line ("lumivex"), so
+# that `man ./packaging/doc/lumivex.1` reads cleanly from the source folder; the installed pages
+# get the project's version behind it. A page is rewritten only when its text changes, so a new
+# configure run does not compress it again.
+foreach(page lumivex.1 lumivex-cli.1)
+    set(source ${LUMIVEX_PACKAGING_DIR}/doc/${page})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(REGEX REPLACE "(\n\\.TH [^\n]* \"lumivex)\"" "\\1 ${PROJECT_VERSION}\"" versioned "${text}")
+    if(versioned STREQUAL text)
+        message(FATAL_ERROR "${source}: no title line (.TH ... \"lumivex\" ...) to put the version into")
+    endif()
+    set(old "")
+    if(EXISTS ${LUMIVEX_DOC_OUT}/${page})
+        file(READ ${LUMIVEX_DOC_OUT}/${page} old)
+    endif()
+    if(NOT old STREQUAL versioned)
+        file(WRITE ${LUMIVEX_DOC_OUT}/${page} "${versioned}")
+    endif()
+endforeach()
 file(WRITE ${LUMIVEX_DOC_OUT}/lumivex-demo.1.in ".so man1/lumivex.1\n")
 configure_file(${LUMIVEX_DOC_OUT}/lumivex-demo.1.in ${LUMIVEX_DOC_OUT}/lumivex-demo.1 COPYONLY)
 set(LUMIVEX_GZIPPED)
@@ -58,6 +75,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "or a bare FTDI chip. lumivex --demo and lumivex-demo show the program on a\n"
     "virtual rig of simulated fixtures.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program's licence (the Apache License 2.0); the Debian package carries it through its
+# copyright file, the other generators take this file.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

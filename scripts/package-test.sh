@@ -2,7 +2,8 @@
 # Builds the Debian package from an already built tree (default build/; nothing is rebuilt),
 # checks its files and control fields, unpacks it into a temporary root with dpkg -x, and starts
 # the installed programs: --version, a wrong option, the desktop entry's command line, and the
-# virtual rig offscreen for a few seconds. Cleans up after itself.
+# virtual rig offscreen for a few seconds. The copyright file is checked against Debian's
+# machine-readable format (scripts/copyright-check.awk). Cleans up after itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -92,6 +93,22 @@ fi
     fail "the changelog's first entry is not version $version"
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
     fail "the copyright file is not in Debian's machine-readable format"
+# Its paragraphs and fields; the program's own files under the Apache License 2.0, whose text
+# the source tree carries as Debian ships it; the libraries the programs link named with theirs.
+licence=$(awk -f scripts/copyright-check.awk "$doc/copyright") ||
+    fail "the copyright file does not follow the machine-readable format: $licence"
+[ "$licence" = Apache-2.0 ] || fail "the copyright file gives the program's files the licence '$licence', not Apache-2.0"
+if [ -f /usr/share/common-licenses/Apache-2.0 ]; then
+    cmp -s LICENSE /usr/share/common-licenses/Apache-2.0 ||
+        fail "LICENSE is not the text of the Apache License 2.0 as /usr/share/common-licenses/Apache-2.0 has it"
+fi
+for linked in 'Qt 6' libftdi1 libusb-1.0 libola; do
+    grep -qF "$linked" "$doc/copyright" || fail "the copyright file does not name $linked, which the programs link"
+done
+for page in "$tmp/lumivex.1" "$man1/lumivex-cli.1.gz"; do
+    zcat -f "$page" | grep -q 'Apache License, Version 2.0' || fail "$(basename "$page") does not name the licence"
+done
+zcat "$man1/lumivex.1.gz" | grep -qF '.BR lumivex\-cli (1)' || fail "lumivex(1) does not point to lumivex-cli(1)"
 zcat "$man1/lumivex-cli.1.gz" >"$tmp/lumivex-cli.1" || fail "lumivex-cli.1.gz is no gzip file"
 grep -q "^\.TH LUMIVEX-CLI 1 .*\"lumivex $version\"" "$tmp/lumivex-cli.1" ||
     fail "lumivex-cli's manual page does not name version $version"
@@ -115,7 +132,7 @@ echo "== installed lumivex-cli: a report of the virtual rig"
 "$bin/lumivex-cli" report --demo --format csv >"$tmp/rig.csv" 2>"$tmp/rig.err" || fail "lumivex-cli report --demo failed"
 [ "$(wc -l <"$tmp/rig.csv")" -eq 8 ] || fail "lumivex-cli's report of the virtual rig is not a header and 7 rows"
 [ ! -s "$tmp/rig.err" ] || fail "lumivex-cli wrote to stderr: $(cat "$tmp/rig.err")"
-echo "   header and 6 rows"
+echo "   header and 7 rows"
 
 echo "== installed lumivex with a wrong option"
 rc=0
