@@ -195,8 +195,8 @@ TEST_F(EngineLinkTest, DiscoveryTakesAndNamesEachUidOnceInOrderWhateverTheEngine
     };
     EXPECT_EQ(RunEngineDiscovery(rig.rdm, true, hooks), SearchEnd::Finished);
     EXPECT_EQ(taken, (std::vector<Uid>{kOther, kDimmer}));
-    EXPECT_EQ(rig.log.lines,
-              (std::vector<std::string>{"Device found: " + uidText(kOther), "Device found: " + uidText(kDimmer)}));
+    EXPECT_EQ(rig.log.lines, (std::vector<std::string>{"Device found: " + uidText(kOther),
+                                                       "Device found: " + uidText(kDimmer)}));
 }
 
 TEST(EngineAddress, HostAndPortAreReadOrRefused) {
