@@ -1,13 +1,39 @@
-// The command line of lumivex-cli against any arguments (the input split at NUL bytes): it is
-// understood or refused with one usage message, and what it understood holds together: a command,
-// at least one line and at most the universes allowed, each line once, a UID that reads back from
-// its own text, a get or set to one responder on one line.
+// The command lines of lumivex-cli and of the window programs against any arguments (the input
+// split at NUL bytes): each is understood or refused with one usage message, and what it understood
+// holds together. lumivex-cli: a command, at least one line and at most the universes allowed,
+// each line once, a UID that reads back from its own text, a get or set to one responder on one
+// line. The window: an olad address the engine choice can take as it is, a universe in range, the
+// patch rig only with the virtual rig.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/EngineChoice.h"
 #include "cli/CliOptions.h"
+
+namespace {
+
+void windowCommandLine(const std::vector<std::string>& args, lumivex::ProgramKind kind) {
+    using namespace lumivex;
+    const CommandLine line = ParseCommandLine(args, kind);
+    if ((line.action == CommandLine::Action::Fail) != !line.error.empty()) std::abort();
+    if (line.action == CommandLine::Action::Fail) {
+        if (line.error.back() != '\n') std::abort();
+        return;
+    }
+    if (line.action != CommandLine::Action::Run) return;
+    if (line.universe < -1 || line.universe > 0xFFFFFFFFll) std::abort();
+    if (line.patchRig && !line.demo && kind != ProgramKind::Demo) std::abort();
+    EngineTarget target;
+    if (!line.olad.empty() && !ParseEngineAddress(line.olad, target)) std::abort();
+    const EngineChoice choice = ChooseEngine(line, KeyValueList{});
+    if (choice.use != (!line.olad.empty() || line.universe >= 0)) std::abort();
+    if (choice.target.host.empty() || choice.target.port == 0 || !choice.problems.empty()) std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace lumivex;
@@ -19,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
             args.back() += char(data[i]);
     }
+    windowCommandLine(args, ProgramKind::Hardware);
+    windowCommandLine(args, ProgramKind::Demo);
     const CliOptions o = ParseCliOptions(args);
     if (!o.error.empty()) {
         if (o.error.rfind("lumivex-cli: ", 0) != 0 || o.error.back() != '\n') std::abort();

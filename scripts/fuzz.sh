@@ -15,7 +15,10 @@ targets=(pro_receive_fuzz transact_fuzz key_value_fuzz codec_fuzz parameter_desc
 for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "== $target ($seconds s)"
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    # The words of the format a target reads, where it has them, reach the deeper paths sooner.
+    dict=()
+    [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix=build-fuzz/crashes/ "build-fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|ERROR)|runtime error' || true
     [ -z "$(ls -A build-fuzz/crashes)" ] || { echo "crash found: build-fuzz/crashes"; exit 1; }
 done
