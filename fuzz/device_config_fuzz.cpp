@@ -14,8 +14,8 @@ using namespace lumivex;
 
 // Root keys of the kinds the key table has: plain ones, levels and their scale, per-relay keys.
 bool knownRootKey(std::string_view key) {
-    static const char* const kKeys[] = {"DEVICE_UID", "STARTADR", "PERSONALITY", "MINLEVEL", "MAXLEVEL",
-                                        "RESOLUTION_BITS", "MPCOUNT", "CURVE"};
+    static const char* const kKeys[] = {"DEVICE_UID", "STARTADR",        "PERSONALITY", "MINLEVEL",
+                                        "MAXLEVEL",   "RESOLUTION_BITS", "MPCOUNT",     "CURVE"};
     for (const char* known : kKeys)
         if (sameKey(key, known)) return true;
     for (const char* prefix : {"TRIGGERPOLARITY_", "PATCH_", "MONOTIME_"})
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long bits = ConfigLevelBits(list.value("RESOLUTION_BITS"), 16, 1, 16);
     if (bits < 0 || bits > 16) std::abort();
     for (const KeyValueList::Line& line : list.lines()) {
-        for (const auto& [lowest, highest] : {std::pair<long long, long long>{0, 255}, {1, 512}, {0, 65535}}) {
+        for (const auto& [lowest, highest] :
+             {std::pair<long long, long long>{0, 255}, {1, 512}, {0, 65535}}) {
             const auto value = ConfigNumber(line.value, lowest, highest);
             if (value && (*value < lowest || *value > highest || parseInteger(line.value) != value))
                 std::abort();

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             queries.back() += c;
     }
     for (const std::string& query : queries) {
-        for (std::uint16_t manufacturer : {std::uint16_t(0), maker.empty() ? std::uint16_t(1) : maker[0].manufacturer}) {
+        for (std::uint16_t manufacturer :
+             {std::uint16_t(0), maker.empty() ? std::uint16_t(1) : maker[0].manufacturer}) {
             const PidDef* found = defs.find(query, manufacturer);
             if (!found) continue;
             if (const auto number = ParsePidNumber(query)) {
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else if (found->name != upper(query)) {
                 std::abort();
             }
-            if (found->pid >= 0x8000 && (manufacturer == 0 || found->manufacturer != manufacturer)) std::abort();
+            if (found->pid >= 0x8000 && (manufacturer == 0 || found->manufacturer != manufacturer))
+                std::abort();
         }
         const auto list = defs.manufacturerPids(query.empty() ? 0 : std::uint16_t(query[0]));
         if (!std::is_sorted(list.begin(), list.end(),
