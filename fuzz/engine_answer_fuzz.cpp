@@ -2,7 +2,7 @@
 // GET and SET answers of every shape (faults, silence, any header values, data of any length),
 // discovery answers with any UIDs, and received DMX of any length against any capacity. Every
 // exchange ends with an outcome, a discovery with an end, and nothing is read or written outside
-// the buffers (the sanitizers watch).
+// the buffers (the sanitizers watch), also where the link alone gets request bytes of any shape.
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -106,6 +106,20 @@ void receive(Rdm& rdm, FuzzEngine& engine, fuzz::FuzzInput& in) {
         if (destination[i] != levels[i - 1]) std::abort();
 }
 
+// The link alone, with request bytes of any length and content and a reply buffer of any size:
+// it refuses what is no GET or SET and never writes past the buffer.
+void rawExchange(Rdm& rdm, FuzzEngine& engine, fuzz::FuzzInput& in) {
+    engine.answers.push_back(answerOf(in));
+    const std::vector<std::uint8_t> request = in.bytes(in.byte());
+    const std::uint32_t capacity = in.byte() + (in.byte() & 0x80 ? 0 : 256);
+    std::vector<std::uint8_t> reply(capacity);
+    const LinkReply r =
+        rdm.link().rdmExchange(request.empty() ? nullptr : request.data(), std::uint32_t(request.size()),
+                               capacity ? reply.data() : nullptr, capacity);
+    if (r.status == LinkReply::Status::Received && r.length > 0 && r.length < 26) std::abort();
+    engine.answers.clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -121,12 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 16 && !in.empty(); ++step) {
         // A daemon that went away now and then.
         engine.reachable = (in.byte() & 0x0F) != 0;
-        switch (in.byte() % 3) {
+        switch (in.byte() % 4) {
         case 0:
             exchange(rdm, engine, in);
             break;
         case 1:
             discovery(rdm, engine, in);
+            break;
+        case 2:
+            rawExchange(rdm, engine, in);
             break;
         default:
             receive(rdm, engine, in);
