@@ -7,10 +7,18 @@ seconds=${1:-30}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_FUZZ=ON >/dev/null
 ninja -C build-fuzz
 mkdir -p build-fuzz/crashes
-for target in pro_receive_fuzz transact_fuzz key_value_fuzz codec_fuzz parameter_description_fuzz pid_layout_fuzz; do
+# Undefined behaviour ends a run like a crash, so that it leaves an input in crashes/.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+targets=(pro_receive_fuzz transact_fuzz key_value_fuzz codec_fuzz parameter_description_fuzz pid_layout_fuzz
+    engine_answer_fuzz cli_options_fuzz settings_fuzz device_config_fuzz curve_file_fuzz forced_pid_fuzz
+    device_names_fuzz update_reply_fuzz pid_definitions_fuzz)
+for target in "${targets[@]}"; do
     mkdir -p "build-fuzz/corpus/$target"
     echo "== $target ($seconds s)"
-    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix=build-fuzz/crashes/ "build-fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|ERROR)' || true
+    # The words of the format a target reads, where it has them, reach the deeper paths sooner.
+    dict=()
+    [ -f "fuzz/dict/$target.dict" ] && dict=(-dict="fuzz/dict/$target.dict")
+    "build-fuzz/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
+        -artifact_prefix=build-fuzz/crashes/ "build-fuzz/corpus/$target" 2>&1 | grep -E '^(stat::number_of_executed_units|==|SUMMARY|ERROR)|runtime error' || true
     [ -z "$(ls -A build-fuzz/crashes)" ] || { echo "crash found: build-fuzz/crashes"; exit 1; }
 done

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "link/EngineLink.h"
+
 #ifndef LUMIVEX_VERSION
 #error "LUMIVEX_VERSION comes from the project's version in CMakeLists.txt"
 #endif
@@ -61,16 +63,11 @@ std::optional<std::string> optionValue(std::span<const std::string> args, std::s
     return std::nullopt;
 }
 
+// The engine choice reads the address with the same parser, so that an address taken here is
+// never replaced by the default there.
 bool validOladAddress(const std::string& text) {
-    if (text.empty()) return false;
-    const std::size_t colon = text.rfind(':');
-    if (colon == 0) return false;
-    if (colon == std::string::npos) return true;
-    unsigned port = 0;
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(first, last, port);
-    return first != last && ec == std::errc() && end == last && port >= 1 && port <= 65535;
+    EngineTarget target;
+    return ParseEngineAddress(text, target);
 }
 
 EngineOptionTaken takeEngineOption(std::span<const std::string> args, std::size_t& i, CommandLine& result) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <filesystem>
 
+#include "app/SettingsProblems.h"
 #include "params/DeviceView.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
@@ -13,10 +14,6 @@
 
 namespace lumivex {
 namespace {
-
-// Problems found in config.lvx are logged, but a garbled file must not flood the log.
-constexpr int kMaxSettingsComplaints = 5;
-constexpr std::size_t kShownLineChars = 60;
 
 // The Info tab's option boxes and the setting each one stores.
 struct OptionBox {
@@ -47,64 +44,10 @@ FileRead loadSettingsFile(Form& f) {
     return read;
 }
 
-// File text as the log shows it: control bytes escaped, long text cut.
-std::string shortened(std::string_view text) {
-    return excerpt(text, kShownLineChars);
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Logs what in config.lvx the program cannot use: lines that are not KEY=VALUE, keys of its own
-// written with blanks around them, and numbers that are not numbers. Such values take their
-// defaults; the lines themselves stay in the file.
+// Logs what in config.lvx the program cannot use (SettingsFileProblems).
 void reportSettingsProblems(Form& f) {
-    constexpr std::string_view kIntegerKeys[] = {kKeyLanguage, kKeyClearLog, kKeyRereadAdvanced,
-                                                 kKeyUpdateTimeout};
-    constexpr std::string_view kAllKeys[] = {kKeyLanguage,     kKeyClearLog,      kKeyRereadAdvanced,
-                                             kKeyMasksVisible, kKeyDebugWord,     kKeyUpdateHost,
-                                             kKeyDownloadUrl,  kKeyUpdateTimeout, kKeyFtdiSerial};
-    int complaints = 0;
-    auto complain = [&](std::size_t lineIndex, const std::string& what) {
-        if (++complaints > kMaxSettingsComplaints) return;
-        f.log.addLine(std::string(kSettingsFileName) + " line " + std::to_string(lineIndex + 1) + ": " +
-                      what);
-    };
-    const auto& lines = f.settings.list.lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const KeyValueList::Line& line = lines[i];
-        if (!line.hasEquals) {
-            if (!trimmed(line.value).empty())
-                complain(i, "not a KEY=VALUE line, ignored: " + shortened(line.value));
-            continue;
-        }
-        for (std::string_view key : kAllKeys) {
-            if (!sameKey(line.key, key) && sameKey(trimmed(line.key), key))
-                complain(i, "blanks around the key " + std::string(key) + ", ignored");
-        }
-    }
-    for (std::string_view key : kIntegerKeys) {
-        auto value = f.settings.list.value(key);
-        if (value && !parseInteger(*value)) {
-            ++complaints;
-            if (complaints <= kMaxSettingsComplaints)
-                f.log.addLine(std::string(kSettingsFileName) + ": " + std::string(key) + "=" +
-                              shortened(*value) + " is not a number, 0 is used");
-        }
-    }
-    // The value itself stays out of the log: it may be a PIN with a slip of the finger.
-    if (LockPinSettingInvalid(f.settings) && ++complaints <= kMaxSettingsComplaints)
-        f.log.addLine(std::string(kSettingsFileName) + ": " + std::string(kDefaultLockPinKey) +
-                      " is not four digits from 0000 to 9999; the Lock tab offers the default PIN " +
-                      std::string(kDefaultLockPin));
-    if (complaints > kMaxSettingsComplaints)
-        f.log.addLine(std::string(kSettingsFileName) + ": " +
-                      std::to_string(complaints - kMaxSettingsComplaints) + " more problems not shown");
+    for (const std::string& line : SettingsFileProblems(f.settings.list))
+        f.log.addLine(line);
 }
 
 } // namespace

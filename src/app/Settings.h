@@ -10,8 +10,6 @@ namespace lumivex {
 
 struct Form;
 
-inline constexpr const char* kSettingsFileName = "config.lvx";
-
 // Reads config.lvx if it exists and applies its keys (language, the three check boxes), then
 // ApplyLanguage. A file that cannot be read leaves the defaults and is never overwritten.
 void ReadSettings(Form& f);

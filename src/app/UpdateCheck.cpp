@@ -12,6 +12,7 @@
 
 #include "app/HttpClient.h"
 #include "app/Settings.h"
+#include "app/UpdateReply.h"
 #include "base/KeyValueList.h"
 #include "window/Form.h"
 #include "window/Text.h"
@@ -19,13 +20,10 @@
 namespace lumivex {
 namespace {
 
-constexpr int kMaxUpdateTimeoutMs = 120000;
 constexpr std::uint16_t kHttpPort = 80;
 
 int timeoutMs(const Form& f) {
-    const int ms = SettingInt(f.settings, kKeyUpdateTimeout);
-    if (ms <= 0) return kDefaultUpdateTimeoutMs;
-    return std::min(ms, kMaxUpdateTimeoutMs);
+    return UpdateTimeoutMs(f.settings.list);
 }
 
 // http://<host setting><path>; empty when the setting is not a usable host[:port].
@@ -92,10 +90,7 @@ void showVersionLog(Form& f) {
 } // namespace
 
 std::uint32_t ParseReleaseNumber(const QByteArray& body) {
-    const QByteArray text = body.trimmed();
-    auto value = parseInteger(std::string_view(text.constData(), std::size_t(text.size())));
-    if (!value || *value < INT_MIN || *value > static_cast<long long>(UINT_MAX)) return 0;
-    return std::uint32_t(*value);
+    return ReleaseNumberOf(std::string_view(body.constData(), std::size_t(body.size())));
 }
 
 void Button50Click(Form& f, HttpClient& http) {

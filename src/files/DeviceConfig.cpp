@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/KeyValueList.h"
+#include "files/ConfigFileKeys.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/DeviceView.h"
@@ -529,7 +530,7 @@ const RelayRow kRelayRows[] = {
 };
 
 std::string relayKey(const RelayRow& row, int relay) {
-    return row.prefix + std::string(relay < 10 ? "0" : "") + std::to_string(relay);
+    return ConfigRelayKey(row.prefix, relay);
 }
 
 // Both hold modes: the master hold mode too, so that no value read from another responder is
@@ -617,8 +618,8 @@ class FileValues {
             missing_.push_back(key);
             return std::nullopt;
         }
-        const auto value = parseInteger(*text);
-        if (!value || *value < lowest || *value > highest) {
+        const auto value = ConfigNumber(*text, lowest, highest);
+        if (!value) {
             f_.log.addLine("   " + key + "=" + excerpt(*text) + " is not a whole number from " +
                            std::to_string(lowest) + " to " + std::to_string(highest) + ": not sent");
             return std::nullopt;
@@ -637,14 +638,8 @@ class FileValues {
 // bits 0 (as the level a responder of that resolution reports).
 void applyLevels(Form& f, Uid uid, const KeyValueList& list, FileValues& values) {
     const ConfigRow& bitsRow = rowOf("RESOLUTION_BITS");
-    long long bits = *bitsRow.fallback;
-    if (auto text = list.value(bitsRow.key)) {
-        const auto value = parseInteger(*text);
-        if (!value || *value < bitsRow.lowest || *value > bitsRow.highest)
-            bits = 0;
-        else
-            bits = *value;
-    }
+    const long long bits =
+        ConfigLevelBits(list.value(bitsRow.key), *bitsRow.fallback, bitsRow.lowest, bitsRow.highest);
     struct Level {
         const char* key;
         void (*set)(Form&, Uid, std::uint16_t);
@@ -702,30 +697,6 @@ void applyRelays(Form& f, Uid uid, FileValues& values) {
     }
 }
 
-// The sub-device number of a key with a suffix ("STARTADR.3" -> 3, the key "STARTADR"); none for a
-// key without one (the root device's) or with a number out of 1 .. 512.
-std::optional<std::uint16_t> subDeviceOfKey(std::string_view key, std::string_view* base = nullptr) {
-    const std::size_t dot = key.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= key.size() || key.size() - dot > 4)
-        return std::nullopt;
-    unsigned number = 0;
-    for (char c : key.substr(dot + 1)) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + unsigned(c - '0');
-    }
-    if (number < 1 || number > kMaxSubDevice || key[dot + 1] == '0') return std::nullopt;
-    if (base) *base = key.substr(0, dot);
-    return std::uint16_t(number);
-}
-
-bool isKnownRootKey(std::string_view key);
-
-bool isKnownKey(std::string_view key) {
-    std::string_view base;
-    if (subDeviceOfKey(key, &base)) return isKnownRootKey(base);
-    return isKnownRootKey(key);
-}
-
 bool isKnownRootKey(std::string_view key) {
     for (const ConfigRow& row : kRows) {
         if (sameKey(row.key, key)) return true;
@@ -736,35 +707,6 @@ bool isKnownRootKey(std::string_view key) {
         }
     }
     return false;
-}
-
-// Lines the load passes over: no KEY=VALUE, an unknown key, a key seen before. The first few are
-// named, the rest counted in one line.
-void logIgnoredLines(Form& f, const KeyValueList& list, Uid uid, const std::string& fileName) {
-    FileProblemLog problems(f.log, fileName);
-    std::vector<std::string> seen;
-    std::size_t number = 0;
-    for (const KeyValueList::Line& line : list.lines()) {
-        ++number;
-        const std::string where = "   line " + std::to_string(number) + ": ";
-        if (!line.hasEquals) {
-            if (!line.value.empty()) problems.add(where + "no KEY=VALUE line, ignored");
-            continue;
-        }
-        if (!isKnownKey(line.key)) {
-            problems.add(where + "unknown key \"" + excerpt(line.key) + "\" ignored");
-            continue;
-        }
-        const bool again = std::any_of(seen.begin(), seen.end(),
-                                       [&line](const std::string& k) { return sameKey(k, line.key); });
-        if (again) {
-            problems.add(where + line.key + " given again, the first value is used");
-            continue;
-        }
-        seen.push_back(line.key);
-        if (sameKey(line.key, "DEVICE_UID") && line.value != uidText(uid))
-            f.log.addLine(where + "the file was saved from device " + excerpt(line.value));
-    }
 }
 
 // The window's supported-parameter list (and the adv. function list described from it) before a
@@ -1003,21 +945,14 @@ void LoadDeviceConfig(Form& f, Uid uid) {
         return;
     }
     f.log.addLine("--- Importing data from file  " + name);
-    logIgnoredLines(f, list, uid, name);
+    LogIgnoredConfigLines(f.log, list, uid, name, isKnownRootKey);
 
     {
         SubDeviceScope root(f, kRootDevice);
         applyFile(f, uid, list, "");
     }
     // The sub-devices' keys, sub-device by sub-device, each sent to its own sub-device.
-    std::map<std::uint16_t, KeyValueList> subDevices;
-    for (const KeyValueList::Line& line : list.lines()) {
-        std::string_view base;
-        if (!line.hasEquals) continue;
-        if (const auto sub = subDeviceOfKey(line.key, &base);
-            sub && isKnownRootKey(base) && !subDevices[*sub].value(base))
-            subDevices[*sub].set(base, line.value);
-    }
+    const std::map<std::uint16_t, KeyValueList> subDevices = ConfigSubDeviceKeys(list, isKnownRootKey);
     for (const auto& [sub, keys] : subDevices) {
         SubDeviceScope scope(f, sub);
         f.log.addLine("--- sub-device " + std::to_string(sub));

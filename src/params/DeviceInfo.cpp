@@ -12,6 +12,8 @@
 
 #include "base/Hex.h"
 #include "base/KeyValueList.h"
+#include "params/DeviceNameFile.h"
+#include "params/ForcedPids.h"
 #include "params/ParamAccess.h"
 #include "params/Params.h"
 #include "rdm/codec/Identity.h"
@@ -140,32 +142,6 @@ UpDown* upDown(Form& f, const char* name) {
     return f.w<UpDown>(QString::fromLatin1(name));
 }
 
-// One line of "forced.pid": a decimal number, or hexadecimal with 0x or $ in front; blanks
-// around it are allowed. Numbers outside the 16-bit range are rejected like other non-ids.
-std::optional<std::uint16_t> parseForcedPid(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-        line.remove_suffix(1);
-    long long value = 0;
-    std::string_view hex;
-    if (line.size() > 2 && line[0] == '0' && (line[1] == 'x' || line[1] == 'X'))
-        hex = line.substr(2);
-    else if (line.size() > 1 && line[0] == '$')
-        hex = line.substr(1);
-    if (!hex.empty()) {
-        auto parsed = parseHexDigits(hex, 4);
-        if (!parsed) return std::nullopt;
-        value = *parsed;
-    } else {
-        auto parsed = parseInteger(line);
-        if (!parsed) return std::nullopt;
-        value = *parsed;
-    }
-    if (value < 0 || value > 0xFFFF) return std::nullopt;
-    return std::uint16_t(value);
-}
-
 // Stores the ids of "forced.pid" into the list from entry 0. Returns the count stored, or nothing
 // when a line is not a number (the error box, naming the line, has been shown then). A file that
 // cannot be read is named in the log and gives no ids.
@@ -178,24 +154,14 @@ std::optional<std::size_t> readForcedPids(Form& f) {
                       "; no parameters are forced");
         return 0;
     }
-    std::size_t count = 0;
-    std::string_view text = read.bytes;
-    std::size_t pos = 0;
-    while (pos < text.size() && count < list.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (line.empty()) break;
-        auto pid = parseForcedPid(line);
-        if (!pid) {
-            f.dialogs.error(FileValueNotAnInteger("forced.pid", "line " + std::to_string(count + 1), line));
-            return std::nullopt;
-        }
-        list[count++] = *pid;
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    const ForcedPids forced = ParseForcedPids(read.bytes, list.size());
+    std::copy(forced.pids.begin(), forced.pids.end(), list.begin());
+    if (forced.badLine) {
+        f.dialogs.error(
+            FileValueNotAnInteger("forced.pid", "line " + std::to_string(*forced.badLine), forced.badText));
+        return std::nullopt;
     }
-    return count;
+    return forced.pids.size();
 }
 
 // Reads one info-line text; returns the bare text on ACK.
@@ -314,10 +280,7 @@ void SetDeviceLabel(Form& f, Uid uid) {
         GetDeviceLabel(f, uid);
     }
     // One entry per line of the file: line breaks in a label would split it.
-    std::string name = toCp1252(edit(f, "Edit20")->text());
-    std::replace(name.begin(), name.end(), '\r', ' ');
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    f.params.DeviceNameList.set(uidText(uid), name);
+    KeepDeviceName(f.params.DeviceNameList, uid, toCp1252(edit(f, "Edit20")->text()));
     if (f.params.DeviceNameFileUnreadable) {
         f.log.addLine(std::string(">>> ERROR: ") + kDeviceNameFile +
                       " was not rewritten: it could not be read at start-up, and a rewrite would lose the "

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "params/DeviceNameFile.h"
 #include "params/ParamAccess.h"
 #include "rdm/RdmMessage.h"
 #include "rdm/codec/Identity.h"
@@ -29,7 +30,7 @@ void showName(Form& f, QListWidgetItem* item, Uid uid) {
     const QString model = recordText(record, kPidDeviceModelDescription);
     const QString maker = recordText(record, kPidManufacturerLabel);
     QString kept;
-    if (auto name = f.params.DeviceNameList.value(uidText(uid))) kept = fromCp1252(*name).trimmed();
+    if (auto name = KeptDeviceName(f.params.DeviceNameList, uid)) kept = fromCp1252(*name).trimmed();
     const QString shown = !label.isEmpty() ? label : !model.isEmpty() ? model : kept;
     item->setData(kDeviceNameRole, shown);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/KeyValueList.h"
+#include "params/CurveFile.h"
 #include "params/ParamAccess.h"
 #include "rdm/codec/Dimmer.h"
 #include "views/CurveView.h"
@@ -27,8 +28,6 @@ constexpr ParamOp kWrite{kPidUserCurve, true, "Writing User Curve Data of Device
 
 constexpr std::size_t kPointCount = codec::UserCurve::kPointCount;
 constexpr std::size_t kFirstPoint = codec::UserCurve::kMinSize - kPointCount;
-// The straight line through (0, 0) and (256, 255): the level of a point a file does not give.
-constexpr std::uint8_t kStraightLine[kPointCount] = {0, 31, 63, 95, 127, 159, 191, 223, 255};
 constexpr int kFileSlots = 10;
 // A curve file is a description and nine levels, well under a hundred bytes.
 constexpr std::size_t kCurveFileLimit = 64 * kKiB;
@@ -106,16 +105,11 @@ void showPointChoosers(Form& f) {
 // Point `k` of a curve file: its decimal level, or the straight line's level with a log line for
 // a level that is missing, not a number or outside 0..255.
 std::uint8_t filePoint(Form& f, const KeyValueList& file, const std::string& fileName, std::size_t k) {
-    const std::string key = "Y" + std::to_string(k);
-    const std::uint8_t fallback = kStraightLine[k];
-    const auto text = file.value(key);
-    const auto level = text ? parseInteger(*text) : std::nullopt;
-    if (level && *level >= 0 && *level <= 255) return std::uint8_t(*level);
-    const std::string fault =
-        text ? " is not a level from 0 to 255 (\"" + excerpt(*text) + "\")" : std::string(" is missing");
-    f.log.addLine(QString::fromLatin1(fileName + ": " + key) + fromCp1252(fault) +
-                  QStringLiteral("; the straight line's %1 is used.").arg(fallback));
-    return fallback;
+    const CurveFilePoint p = CurveFilePointOf(file, k);
+    if (p.fault.empty()) return p.level;
+    f.log.addLine(QString::fromLatin1(fileName + ": Y" + std::to_string(k)) + fromCp1252(p.fault) +
+                  QStringLiteral("; the straight line's %1 is used.").arg(p.level));
+    return p.level;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "piddefs/PidDefinitions.h"
+#include "piddefs/PidFileScan.h"
 
 namespace lumivex {
 
@@ -100,12 +101,9 @@ std::set<std::uint16_t> ManufacturerIds(const std::string& directory) {
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
         if (entry.path().extension() != ".proto") continue;
         std::ifstream in(entry.path());
-        std::string word;
-        while (in >> word) {
-            if (word != "manufacturer_id:") continue;
-            unsigned long id = 0;
-            if (in >> id && id <= 0xFFFF) ids.insert(std::uint16_t(id));
-        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        ids.merge(ManufacturerIdsInText(text.str()));
     }
     return ids;
 }

@@ -39,7 +39,9 @@ SearchEnd RunEngineDiscovery(Rdm& rdm, bool full, const SearchHooks& hooks,
         rdm.log.addLine("Discovery stopped: " + why);
         return SearchEnd::EngineFailed;
     }
+    // Each UID once, even where the engine's list names one twice.
     std::sort(answer.uids.begin(), answer.uids.end());
+    answer.uids.erase(std::unique(answer.uids.begin(), answer.uids.end()), answer.uids.end());
     for (const Uid uid : answer.uids) {
         if (listed && listed(uid)) continue;
         if (hooks.progress) hooks.progress(uid);

@@ -21,21 +21,12 @@ bool MasksVisible(const SettingsState& s) {
     return !(value && *value == "0");
 }
 
-namespace {
-bool isFourDigitPin(std::string_view text) {
-    return text.size() == 4 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-} // namespace
-
 std::string DefaultLockPinSetting(const SettingsState& s) {
-    const auto value = s.list.value(kDefaultLockPinKey);
-    return value && isFourDigitPin(*value) ? *value : std::string(kDefaultLockPin);
+    return LockPinOf(s.list);
 }
 
 bool LockPinSettingInvalid(const SettingsState& s) {
-    const auto value = s.list.value(kDefaultLockPinKey);
-    return value && !isFourDigitPin(*value);
+    return LockPinInvalid(s.list);
 }
 
 } // namespace lumivex

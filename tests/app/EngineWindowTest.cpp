@@ -144,8 +144,17 @@ TEST(EngineChoiceTest, CommandLineWinsOverTheSettings) {
 
 TEST(EngineChoiceTest, BadEngineOptionsAreRefused) {
     const std::vector<std::vector<std::string>> kBad = {
-        {"--olad"},           {"--olad", "h:0"},         {"--olad=:9010"},          {"--universe"},
-        {"--universe", "-1"}, {"--universe=4294967296"}, {"--demo", "--olad", "h"},
+        {"--olad"},
+        {"--olad", "h:0"},
+        {"--olad=:9010"},
+        {"--universe"},
+        {"--universe", "-1"},
+        {"--universe=4294967296"},
+        {"--demo", "--olad", "h"},
+        // Hosts the engine choice could not take (it would fall back to the local olad unasked).
+        {"--olad", "my host"},
+        {"--olad=[::1]:9010"},
+        {"--olad", "h\t:9010"},
     };
     for (const auto& args : kBad) {
         const CommandLine line = ParseCommandLine(args, ProgramKind::Hardware);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rdm/EngineSearch.h"
 #include "support/RigFixture.h"
 #include "support/ScriptedEngine.h"
 
@@ -180,6 +181,22 @@ TEST_F(EngineLinkTest, DmxGoesOutWithoutItsStartCodeAndComesInWithIt) {
     EXPECT_EQ(r.length, 3u);
     EXPECT_EQ(std::vector<std::uint8_t>(in, in + 3), (std::vector<std::uint8_t>{0x00, 7, 8}));
     EXPECT_NE(link.receiveDmx(in, sizeof in).status, LinkReply::Status::Received); // nothing new
+}
+
+TEST_F(EngineLinkTest, DiscoveryTakesAndNamesEachUidOnceInOrderWhateverTheEngineRepeats) {
+    open();
+    constexpr Uid kOther = makeUid(0x7A70, 0x00000001);
+    engine.discovery.uids = {kDimmer, kOther, kDimmer, kOther, kDimmer};
+    std::vector<Uid> taken;
+    SearchHooks hooks;
+    hooks.take = [&taken](Uid uid) {
+        taken.push_back(uid);
+        return true;
+    };
+    EXPECT_EQ(RunEngineDiscovery(rig.rdm, true, hooks), SearchEnd::Finished);
+    EXPECT_EQ(taken, (std::vector<Uid>{kOther, kDimmer}));
+    EXPECT_EQ(rig.log.lines, (std::vector<std::string>{"Device found: " + uidText(kOther),
+                                                       "Device found: " + uidText(kDimmer)}));
 }
 
 TEST(EngineAddress, HostAndPortAreReadOrRefused) {
