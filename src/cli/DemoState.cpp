@@ -130,7 +130,8 @@ std::vector<std::string> ApplyDemoState(sim::SimLine& line, const std::string& t
         ++number;
         if (!entry.hasEquals && entry.value.empty()) continue;
         const std::string where = "line " + std::to_string(number) + " '" +
-                                  excerpt(entry.hasEquals ? entry.key + "=" + entry.value : entry.value) + "'";
+                                  excerpt(entry.hasEquals ? entry.key + "=" + entry.value : entry.value) +
+                                  "'";
         const std::size_t dot = entry.key.find('.');
         const auto uid = dot == std::string::npos ? std::nullopt : ParseUidText(entry.key.substr(0, dot));
         if (!entry.hasEquals || !uid) {
@@ -157,7 +158,8 @@ std::vector<std::string> ApplyDemoState(sim::SimLine& line, const std::string& t
 std::vector<std::string> LoadDemoState(sim::SimLine& line, const std::filesystem::path& file) {
     const FileRead read = readFile(file);
     if (read.status == FileReadStatus::Missing) return {};
-    if (!read) return {file.string() + " " + readFailureText(read, kDefaultFileLimit) + "; the rig starts fresh"};
+    if (!read)
+        return {file.string() + " " + readFailureText(read, kDefaultFileLimit) + "; the rig starts fresh"};
     std::vector<std::string> problems = ApplyDemoState(line, read.bytes);
     for (std::string& p : problems)
         p = file.string() + ": " + p + " (left out)";

@@ -218,6 +218,15 @@ TEST(CliOptions, ManyOladNodesStopAtTheFirstOneTooMany) {
     }
 }
 
+TEST(CliLines, AnOladHostThatCannotBeFoundIsNamedAsSuch) {
+    EXPECT_EQ(OladHostProblem("127.0.0.1"), "");
+    EXPECT_EQ(OladHostProblem("localhost"), "");
+    // Names under .invalid never resolve.
+    EXPECT_EQ(OladHostProblem("no-such-host.invalid").rfind("cannot resolve host no-such-host.invalid (", 0),
+              0u)
+        << OladHostProblem("no-such-host.invalid");
+}
+
 TEST_F(CliRig, RespondersOfSeveralOladNodesNameTheirNode) {
     // Two nodes with universe 1 each, two rigs alike: every entry says which node it is on.
     universe(1);
