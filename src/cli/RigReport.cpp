@@ -203,6 +203,14 @@ std::string html(const std::string& value) {
     return out;
 }
 
+// A column's key with a chance to wrap after each underscore.
+std::string headingOf(const std::string& key) {
+    std::string out;
+    for (const char c : key)
+        out += c == '_' ? std::string("_<wbr>") : std::string(1, c);
+    return out;
+}
+
 std::string universeJson(const UniverseReport& u) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", u.timeMs);
@@ -374,19 +382,20 @@ std::string ReportHtml(const RigReport& report) {
         "<title>LUMIVEX rig report</title>\n<style>\n"
         "body { font-family: sans-serif; font-size: 10pt; margin: 1em; }\n"
         "table { border-collapse: collapse; }\n"
-        // A wide table scrolls in its own box instead of widening the page; long texts wrap.
-        ".scroll { max-width: 100%; overflow-x: auto; }\n"
-        "td { overflow-wrap: anywhere; max-width: 24em; }\n"
+        // The headings wrap at their underscores; a table still wider than the window scrolls in
+        // its own box, its scroll bars and headings in sight.
+        ".scroll { max-width: 100%; max-height: 85vh; overflow: auto; }\n"
+        "thead th { position: sticky; top: 0; }\n"
         ".made { color: #444; }\n"
         "th, td { border: 1px solid #999; padding: 2px 5px; text-align: left; vertical-align: top; }\n"
-        "th { background: #e4e4e4; cursor: pointer; white-space: nowrap; }\n"
+        "th { background: #e4e4e4; cursor: pointer; }\n"
         "th.up::after { content: \" \\25B2\"; } th.down::after { content: \" \\25BC\"; }\n"
         "td.n { text-align: right; } td.id { white-space: nowrap; } td.bad { color: #a00000; }\n"
         "tbody tr:nth-child(even) { background: #f4f4f4; }\n"
         ".errors { color: #a00000; }\n"
         "@media print { body { margin: 0; font-size: 7pt; } th { background: none; } "
         "th::after { content: none !important; } tr { page-break-inside: avoid; } "
-        ".scroll { overflow: visible; } }\n"
+        ".scroll { overflow: visible; max-height: none; } }\n"
         "@page { size: landscape; margin: 1cm; }\n"
         "</style>\n</head>\n<body>\n<h1>Rig report</h1>\n";
     out += "<p class=\"made\">Made " + html(report.generated) + " by lumivex-cli " +
@@ -403,7 +412,8 @@ std::string ReportHtml(const RigReport& report) {
     }
     out += "<div class=\"scroll\">\n<table id=\"devices\">\n<thead><tr>";
     for (const Column& c : columns())
-        out += std::string("<th") + (c.numeric ? " data-numeric=\"1\"" : "") + ">" + c.key + "</th>";
+        out +=
+            std::string("<th") + (c.numeric ? " data-numeric=\"1\"" : "") + ">" + headingOf(c.key) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (const DeviceReport& d : report.devices) {
         out += "<tr>";

@@ -435,7 +435,7 @@ TEST_F(CliRig, ReportInThreeFormats) {
     const std::string page = out.str();
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<td>Truss 2 spot 3</td>"), std::string::npos);
-    EXPECT_NE(page.find("<th data-numeric=\"1\">start_address</th>"), std::string::npos);
+    EXPECT_NE(page.find("<th data-numeric=\"1\">start_<wbr>address</th>"), std::string::npos);
     EXPECT_NE(page.find("@media print"), std::string::npos);
     // When and by which version, under the heading; the wide table scrolls in its own box.
     EXPECT_NE(page.find("<h1>Rig report</h1>\n<p class=\"made\">Made " + kCliMadeText + " by lumivex-cli " +
@@ -443,7 +443,7 @@ TEST_F(CliRig, ReportInThreeFormats) {
               std::string::npos)
         << page;
     EXPECT_NE(page.find("<div class=\"scroll\">\n<table id=\"devices\">"), std::string::npos);
-    EXPECT_NE(page.find(".scroll { max-width: 100%; overflow-x: auto; }"), std::string::npos);
+    EXPECT_NE(page.find(".scroll { max-width: 100%; max-height: 85vh; overflow: auto; }"), std::string::npos);
     EXPECT_NE(page.find("addEventListener('click'"), std::string::npos);
     // Nothing is fetched from the network.
     for (const char* remote : {"http:", "https:", "//cdn", "src=", "href="})
