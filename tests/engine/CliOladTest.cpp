@@ -183,5 +183,22 @@ TEST_F(CliOnOlad, AHostThatCannotBeFoundIsNamedNotAsASilentDaemon) {
     EXPECT_GE(count(out.str(), "\"node\": \"" + first.address() + "\""), 2u) << out.str();
 }
 
+TEST_F(CliOnOlad, ABroadcastSetGoesOutOnlyWhenAskedForAndAwaitsNoAnswer) {
+    if (!PidDefinitions::Available()) GTEST_SKIP() << "no parameter definitions in this build";
+    const std::vector<std::string> set = {"set",           "--olad",          node(second, "2"),
+                                          "7A70:FFFFFFFF", "IDENTIFY_DEVICE", "false"};
+    EXPECT_EQ(run(set), 2);
+    EXPECT_NE(err.str().find("add --broadcast"), std::string::npos) << err.str();
+    // olad sends it and says it was a broadcast: that is the whole answer.
+    std::vector<std::string> asked = set;
+    asked.push_back("--broadcast");
+    ASSERT_EQ(run(asked), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "IDENTIFY_DEVICE sent to 7A70:FFFFFFFF (every responder of manufacturer 7A70 on universe 2 "
+              "(olad " +
+                  second.address() + ")): a broadcast is not answered\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace
 } // namespace lumivex::test
