@@ -63,16 +63,12 @@ std::optional<std::string> optionValue(std::span<const std::string> args, std::s
     return std::nullopt;
 }
 
-// The engine choice reads the address with the same parser, so that an address taken here is
-// never replaced by the default there.
-bool validOladAddress(const std::string& text) {
-    EngineTarget target;
-    return ParseEngineAddress(text, target);
-}
-
-EngineOptionTaken takeEngineOption(std::span<const std::string> args, std::size_t& i, CommandLine& result) {
+EngineOptionTaken takeEngineOption(std::span<const std::string> args, std::size_t& i, CommandLine& result,
+                                   std::string& problem) {
     if (auto value = optionValue(args, i, kOladOption)) {
-        if (!validOladAddress(*value)) return EngineOptionTaken::Bad;
+        // An address the program cannot connect to is refused here, never replaced by another.
+        problem = EngineAddressProblem(*value);
+        if (!problem.empty()) return EngineOptionTaken::Bad;
         result.olad = *value;
         return EngineOptionTaken::Yes;
     }
@@ -89,10 +85,12 @@ EngineOptionTaken takeEngineOption(std::span<const std::string> args, std::size_
     return EngineOptionTaken::No;
 }
 
-std::string engineOptionProblem(std::span<const std::string> args, std::size_t i) {
+std::string engineOptionProblem(std::span<const std::string> args, std::size_t i,
+                                const std::string& problem) {
     const std::string_view arg = args[i];
     if (arg.starts_with(kOladOption) || (i > 0 && args[i - 1] == kOladOption))
-        return "option '--olad' needs HOST or HOST:PORT (port 1 to 65535)";
+        return "option '--olad' needs HOST or HOST:PORT (port 1 to 65535)" +
+               (problem.empty() || problem == "no host" ? std::string() : ": " + problem);
     return "option '--universe' needs a universe number (0 to 4294967295)";
 }
 
@@ -126,14 +124,18 @@ CommandLine ParseCommandLine(std::span<const std::string> args, ProgramKind kind
             const std::string_view dir = arg.substr(kWorkDirOption.size() + 1);
             if (dir.empty()) return failure(kind, "option '--workdir' needs a folder");
             result.workDir = std::string(dir);
-        } else if (const auto taken = takeEngineOption(args, i, result); taken != EngineOptionTaken::No) {
-            if (taken == EngineOptionTaken::Bad) return failure(kind, engineOptionProblem(args, i));
-        } else if (arg.starts_with('-')) {
-            CommandLine unknown = failure(kind, "unknown option '" + std::string(arg) + "'");
-            unknown.toolkitOption = isToolkitOption(arg);
-            return unknown;
         } else {
-            return failure(kind, "unexpected argument '" + std::string(arg) + "'");
+            std::string problem;
+            const auto taken = takeEngineOption(args, i, result, problem);
+            if (taken == EngineOptionTaken::Bad) return failure(kind, engineOptionProblem(args, i, problem));
+            if (taken == EngineOptionTaken::No) {
+                if (arg.starts_with('-')) {
+                    CommandLine unknown = failure(kind, "unknown option '" + std::string(arg) + "'");
+                    unknown.toolkitOption = isToolkitOption(arg);
+                    return unknown;
+                }
+                return failure(kind, "unexpected argument '" + std::string(arg) + "'");
+            }
         }
     }
     // Checked at the end, so the order of --demo and --patch-rig does not matter.

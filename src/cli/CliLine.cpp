@@ -1,8 +1,13 @@
 // The command line's lines and the work done on each.
 #include "cli/CliLine.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 
+#include "cli/DemoState.h"
 #include "cli/SteadyClock.h"
 #include "link/LibFtdiPort.h"
 #include "rdm/Discovery.h"
@@ -26,6 +31,9 @@ constexpr int kCliUnMuteGapMs = 200;
 class OwnedLine : public CliLine {
   public:
     std::string open() override {
+        // A host that cannot even be found is named as such, not as a daemon that does not answer.
+        if (!host_.empty())
+            if (std::string problem = OladHostProblem(host_); !problem.empty()) return problem;
         rdm_->InitTxHeader();
         if (rdm_->OpenInterface()) return {};
         if (rdm_->UsesEngine()) return rdm_->EngineMissingText();
@@ -34,7 +42,13 @@ class OwnedLine : public CliLine {
     Rdm& rdm() override { return *rdm_; }
     Clock& clock() override { return *clock_; }
     std::string linkText() override { return rdm_->LinkStatusText(); }
+    std::string keep() override {
+        if (!rig_ || stateFile_.empty()) return {};
+        return SaveDemoState(rig_->device.line, stateFile_);
+    }
 
+    std::filesystem::path stateFile_;
+    std::string host_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<sim::DemoRig> rig_;
     std::unique_ptr<FtdiPort> port_;
@@ -66,6 +80,19 @@ std::string PortLine::open() {
     return rdm_.OpenInterface() ? std::string() : std::string("no interface found");
 }
 
+std::string OladHostProblem(const std::string& host) {
+    in_addr address{};
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (found) freeaddrinfo(found);
+    if (status == 0) return {};
+    return "cannot resolve host " + host + " (" + gai_strerror(status) + ")";
+}
+
 std::unique_ptr<CliLine> OpenProgramLine(const LineAddress& where) {
     auto line = std::make_unique<OwnedLine>();
     switch (where.kind) {
@@ -73,6 +100,10 @@ std::unique_ptr<CliLine> OpenProgramLine(const LineAddress& where) {
         auto clock = std::make_unique<sim::VirtualClock>();
         line->rig_ = std::make_unique<sim::DemoRig>(*clock, false);
         line->clock_ = std::move(clock);
+        if (!where.stateDir.empty()) {
+            line->stateFile_ = DemoStateFile(where.stateDir, where.universe);
+            line->notes = LoadDemoState(line->rig_->device.line, line->stateFile_);
+        }
         line->rdm_ = std::make_unique<Rdm>(line->rig_->device, *line->clock_, line->log);
         break;
     }
@@ -93,6 +124,7 @@ std::unique_ptr<CliLine> OpenProgramLine(const LineAddress& where) {
         line->port_ = std::make_unique<sim::SimDevice>(*line->clock_, sim::DeviceKind::None);
         line->rdm_ = std::make_unique<Rdm>(*line->port_, *line->clock_, line->log);
 #ifdef LUMIVEX_WITH_OLA
+        line->host_ = where.host;
         line->client_ = std::make_unique<OlaEngineClient>(where.host, where.port);
         line->rdm_->UseEngine(line->client_.get(), where.universe);
 #else

@@ -39,7 +39,13 @@ class CliLine {
     virtual Clock& clock() = 0;
     // What the line is, for the report: "virtual rig", "olad 127.0.0.1:9010", "Pro widget ...".
     virtual std::string linkText() = 0;
+    // Keeps what a SET changed for the next run, where the line does (the virtual rig kept in the
+    // demo's folder): empty when done or nothing is kept, else why not.
+    virtual std::string keep() { return {}; }
     LineLog log;
+    // What the line found on the way that the user should know (a kept rig file it could not
+    // use), one line each, for standard error.
+    std::vector<std::string> notes;
 };
 
 // A line over an FTDI port and a clock someone else owns (a rig kept across runs).
@@ -55,6 +61,10 @@ class PortLine : public CliLine {
     Clock& clock_;
     Rdm rdm_;
 };
+
+// Why olad cannot be reached at `host` before a connection is tried: "cannot resolve host X
+// (Name or service not known)"; empty for an IPv4 address or a name that resolves to one.
+std::string OladHostProblem(const std::string& host);
 
 // Makes the line at that address. Called on the line's own thread.
 using LineOpener = std::function<std::unique_ptr<CliLine>(const LineAddress&)>;

@@ -5,8 +5,15 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <unordered_set>
 
 #include "link/EngineLink.h"
+
+#ifndef LUMIVEX_VERSION
+#error "LUMIVEX_VERSION comes from the project's version in CMakeLists.txt"
+#endif
 
 namespace lumivex::cli {
 namespace {
@@ -32,6 +39,58 @@ struct OladNode {
     std::string host;
     std::uint16_t port = 0;
     std::optional<std::vector<std::uint32_t>> universes;
+};
+
+// The olad nodes as they are read, with the fewest lines they can make: each node at least one
+// universe, or as many as its own lists name. The limit is checked against that count at every
+// --olad, so a command line far over it stops at the first node too many.
+class OladNodes {
+  public:
+    // Adds the node; false when the lines would be more than kMaxUniverses whatever --universe says.
+    bool add(OladNode node) {
+        Known& known = known_[{node.host, node.port}];
+        const std::size_t before = known.seen ? std::max<std::size_t>(known.listed.size(), 1) : 0;
+        known.seen = true;
+        if (node.universes) known.listed.insert(node.universes->begin(), node.universes->end());
+        fewest_ += std::max<std::size_t>(known.listed.size(), 1) - before;
+        nodes_.push_back(std::move(node));
+        return fewest_ <= kMaxUniverses;
+    }
+    bool empty() const { return nodes_.empty(); }
+    // Every node's universes (its own list, else `universes`, else universe 1) as lines, each
+    // node and universe once, in the order written.
+    std::vector<LineAddress> lines(const std::optional<std::vector<std::uint32_t>>& universes) const {
+        std::vector<LineAddress> out;
+        std::unordered_set<std::string> taken;
+        const std::vector<std::uint32_t> first{1};
+        for (const OladNode& node : nodes_) {
+            const std::vector<std::uint32_t>& list = node.universes ? *node.universes
+                                                     : universes    ? *universes
+                                                                    : first;
+            for (std::uint32_t u : list) {
+                const std::string key = node.host + ':' + std::to_string(node.port) + '/' + std::to_string(u);
+                if (!taken.insert(key).second) continue;
+                LineAddress line;
+                line.kind = LineKind::Olad;
+                line.host = node.host;
+                line.port = node.port;
+                line.universe = u;
+                out.push_back(std::move(line));
+                // More than the limit is refused anyway: no need to make the rest.
+                if (out.size() > kMaxUniverses) return out;
+            }
+        }
+        return out;
+    }
+
+  private:
+    struct Known {
+        bool seen = false;
+        std::set<std::uint32_t> listed;
+    };
+    std::vector<OladNode> nodes_;
+    std::map<std::pair<std::string, std::uint16_t>, Known> known_;
+    std::size_t fewest_ = 0;
 };
 
 CliCommand commandNamed(const std::string& word) {
@@ -79,6 +138,23 @@ std::string LineAddress::name() const {
     return serial.empty() ? std::string("FTDI interface") : "FTDI interface " + serial;
 }
 
+std::string LineAddress::node() const {
+    switch (kind) {
+    case LineKind::Demo:
+        return "virtual rig";
+    case LineKind::Olad:
+        return host + ":" + std::to_string(port);
+    case LineKind::Ftdi:
+        break;
+    }
+    return serial.empty() ? std::string("FTDI") : "FTDI " + serial;
+}
+
+std::string LineAddress::where() const {
+    const std::string u = "universe " + std::to_string(universe);
+    return kind == LineKind::Olad ? node() + " " + u : u;
+}
+
 std::optional<Uid> ParseUidText(const std::string& text) {
     std::string digits;
     const auto colon = text.find(':');
@@ -103,6 +179,7 @@ std::string UidColonText(Uid uid) {
 
 std::optional<std::vector<std::uint32_t>> ParseUniverseList(const std::string& text) {
     std::vector<std::uint32_t> out;
+    std::unordered_set<std::uint32_t> seen;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -117,7 +194,7 @@ std::optional<std::vector<std::uint32_t>> ParseUniverseList(const std::string& t
         }
         if (!first || !last || *last < *first || *last - *first >= kMaxUniverses) return std::nullopt;
         for (std::uint64_t u = *first; u <= *last; ++u) {
-            if (std::find(out.begin(), out.end(), std::uint32_t(u)) != out.end()) continue;
+            if (!seen.insert(std::uint32_t(u)).second) continue;
             if (out.size() == kMaxUniverses) return std::nullopt;
             out.push_back(std::uint32_t(u));
         }
@@ -130,11 +207,12 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     CliOptions o;
     auto fail = [&o](std::string message) {
         if (o.error.empty()) o.error = "lumivex-cli: " + message + "\nTry 'lumivex-cli --help'.\n";
+        o.lines.clear();
         return o;
     };
     bool demo = false, ftdi = false;
     std::string serial;
-    std::vector<OladNode> nodes;
+    OladNodes nodes;
     std::optional<std::vector<std::uint32_t>> universes;
     std::optional<OutputFormat> format;
     bool subDeviceGiven = false;
@@ -166,10 +244,16 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             o.help = true;
             return o;
         }
+        if (arg == "--version") {
+            o.version = true;
+            return o;
+        }
         if (arg == "--demo") {
             if (hasInline) return fail("--demo takes no value");
             demo = true;
         } else if (arg == "--ftdi") {
+            // One run drives one FTDI interface: a second one would silently take its place.
+            if (ftdi) return fail("--ftdi given twice: one FTDI interface per run");
             ftdi = true;
             if (hasInline) {
                 serial = inlineValue;
@@ -193,10 +277,12 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
                 text = text.substr(0, slash);
             }
             EngineTarget target;
-            if (!ParseEngineAddress(text, target)) return fail("'" + text + "' is no HOST[:PORT] of olad");
+            if (!ParseEngineAddress(text, target))
+                return fail("'" + text + "' is no HOST[:PORT] of olad: " + EngineAddressProblem(text));
             node.host = target.host;
             node.port = target.port;
-            nodes.push_back(node);
+            if (!nodes.add(std::move(node)))
+                return fail("more than " + std::to_string(kMaxUniverses) + " universes");
         } else if (arg == "--universe") {
             std::string text;
             if (!value(text)) return fail("--universe needs a LIST such as 1,3-5");
@@ -211,6 +297,9 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
             if (!format) return fail("unknown format '" + text + "'");
         } else if (arg == "-o" || arg == "--output") {
             if (!value(o.outputFile) || o.outputFile.empty()) return fail(arg + " needs a FILE");
+        } else if (arg == "--broadcast") {
+            if (hasInline) return fail("--broadcast takes no value");
+            o.broadcast = true;
         } else if (arg == "--sub-device") {
             std::string text;
             if (!value(text)) return fail("--sub-device needs a number");
@@ -237,22 +326,7 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
 
     // The lines.
     if (!nodes.empty()) {
-        for (const OladNode& node : nodes) {
-            const std::vector<std::uint32_t> list = node.universes ? *node.universes
-                                                    : universes    ? *universes
-                                                                   : std::vector<std::uint32_t>{1};
-            for (std::uint32_t u : list) {
-                LineAddress line;
-                line.kind = LineKind::Olad;
-                line.host = node.host;
-                line.port = node.port;
-                line.universe = u;
-                const bool twice = std::any_of(o.lines.begin(), o.lines.end(), [&](const LineAddress& l) {
-                    return l.host == line.host && l.port == line.port && l.universe == u;
-                });
-                if (!twice) o.lines.push_back(line);
-            }
-        }
+        o.lines = nodes.lines(universes);
         if (o.lines.size() > kMaxUniverses)
             return fail("more than " + std::to_string(kMaxUniverses) + " universes");
     } else if (demo) {
@@ -277,6 +351,7 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     if (!listing && format) return fail("--format goes with discover and report");
     if (o.command != CliCommand::Report && !o.outputFile.empty()) return fail("-o goes with report");
     if (listing && subDeviceGiven) return fail("--sub-device goes with get and set");
+    if (o.broadcast && o.command != CliCommand::Set) return fail("--broadcast goes with set");
     if (o.command == CliCommand::Discover) {
         o.format = format.value_or(OutputFormat::Text);
         if (o.format != OutputFormat::Text && o.format != OutputFormat::Json)
@@ -295,7 +370,20 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     if (positional.size() < 2) return fail(word + " needs UID and PARAMETER");
     const auto uid = ParseUidText(positional[0]);
     if (!uid) return fail("'" + positional[0] + "' is no UID (7FF0:10000001 or 7FF010000001)");
-    if (*uid == kBroadcastUid) return fail("get and set go to one responder, not to all");
+    if (IsBroadcastUid(*uid)) {
+        // A broadcast is carried out by every responder it names and answered by none.
+        if (o.command == CliCommand::Get)
+            return fail("get goes to one responder, not to all: " + UidColonText(*uid) +
+                        " is a broadcast address");
+        if (!o.broadcast)
+            return fail("set goes to one responder, not to all: " + UidColonText(*uid) + " addresses " +
+                        (*uid == kBroadcastUid
+                             ? std::string("every responder")
+                             : "every responder of manufacturer " + UidColonText(*uid).substr(0, 4)) +
+                        "; add --broadcast to set them all (no answer comes back)");
+    } else if (o.broadcast) {
+        return fail("--broadcast goes with a broadcast UID (FFFF:FFFFFFFF or mmmm:FFFFFFFF)");
+    }
     o.uid = *uid;
     o.parameter = positional[1];
     o.values.assign(positional.begin() + 2, positional.end());
@@ -308,18 +396,23 @@ std::string CliUsageText() {
            "       lumivex-cli report   [LINK] [--format json|csv|html] [-o FILE]\n"
            "       lumivex-cli get      [LINK] UID PARAMETER [DATA...] [--sub-device N]\n"
            "       lumivex-cli set      [LINK] UID PARAMETER VALUE... [--sub-device N]\n"
+           "                            [--broadcast]\n"
            "Discovers the RDM responders of DMX512 lines, reports what each one says about\n"
            "itself, and reads or sets one parameter of one responder. Every universe is\n"
            "worked on by its own link and thread, side by side.\n"
            "\n"
            "LINK (one kind):\n"
            "  --demo                    the virtual rig of simulated fixtures, one per universe\n"
+           "                            (what set changes is kept for the next run, in\n"
+           "                            ~/.local/share/LUMIVEX_APP/demo: delete its\n"
+           "                            cli-rig-universe-N.txt for a fresh rig)\n"
            "  --ftdi [SERIAL]           the FTDI interface (Pro widget or bare line) with this\n"
            "                            serial number; without one the first (the default link);\n"
-           "                            with get and set write --ftdi=SERIAL\n"
+           "                            with get and set write --ftdi=SERIAL; one per run\n"
            "  --olad HOST[:PORT][/LIST] olad, the Open Lighting Architecture's daemon (port 9010\n"
-           "                            unless given); repeatable, one per node; /LIST names\n"
-           "                            the node's own universes\n"
+           "                            unless given; HOST an IPv4 address or a name);\n"
+           "                            repeatable, one per node; /LIST names the node's own\n"
+           "                            universes; the output names each responder's node\n"
            "  --universe LIST           the universes to work on, such as 1,3-5 (default 1);\n"
            "                            with several --olad it applies to each\n"
            "\n"
@@ -332,11 +425,26 @@ std::string CliUsageText() {
            "                  or html (a printable page, click a column to sort)\n"
            "  -o, --output FILE  write the report to FILE instead of standard output\n"
            "  --sub-device N  get and set on sub-device N (default 0, the root device)\n"
+           "  --broadcast     set to a broadcast UID: FFFF:FFFFFFFF (every responder) or\n"
+           "                  mmmm:FFFFFFFF (every responder of maker mmmm); no answer\n"
+           "                  comes back, so none is awaited\n"
            "  -h, --help      this text\n"
+           "  --version       the program's version\n"
+           "\n"
+           "Every report and listing names when (UTC) and by which version it was made.\n"
            "\n"
            "Exit status: 0 all went through; 1 a responder answered with a NACK or not at\n"
-           "all, or a universe could not be worked on (the reasons on standard error);\n"
+           "all, a universe could not be worked on, or the output could not be written\n"
+           "(the reasons on standard error);\n"
            "2 a usage error. A progress bar goes to standard error when it is a terminal.\n";
+}
+
+const char* CliProgramVersion() {
+    return LUMIVEX_VERSION;
+}
+
+std::string CliVersionText() {
+    return std::string("lumivex-cli ") + CliProgramVersion() + "\n";
 }
 
 } // namespace lumivex::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,14 +35,24 @@ struct LineAddress {
     std::uint16_t port = 0;
     // Ftdi: only the device with this serial number (empty: the first FTDI device).
     std::string serial;
+    // Demo: the folder the rig's settings are kept in between runs (empty: a fresh rig).
+    std::filesystem::path stateDir;
 
     // "universe 3 (olad 127.0.0.1:9010)", "universe 1 (virtual rig)", "FTDI A1B2C3".
     std::string name() const;
+    // What carries the universe: "127.0.0.1:9010" (the olad node), "virtual rig", "FTDI A1B2C3".
+    std::string node() const;
+    // "7FF0:10000001 universe 1" names a responder of the virtual rig or an FTDI interface;
+    // "7FF0:10000001 127.0.0.1:9010 universe 1" one of an olad node: the text after the UID.
+    std::string where() const;
 };
 
 struct CliOptions {
     CliCommand command = CliCommand::None;
     bool help = false;
+    bool version = false;
+    // set: the UID is a broadcast (every responder, or every one of a maker), asked for.
+    bool broadcast = false;
     std::vector<LineAddress> lines;
     OutputFormat format = OutputFormat::Text;
     std::string outputFile;
@@ -56,7 +67,8 @@ struct CliOptions {
 
 // Reads the arguments after the program's name. Options may come anywhere after the command:
 //   --demo | --ftdi [SERIAL] | --ftdi=SERIAL | --olad HOST[:PORT][/LIST] (repeatable)
-//   --universe LIST, --format F, -o FILE | --output FILE, --sub-device N, -h | --help
+//   --universe LIST, --format F, -o FILE | --output FILE, --sub-device N, --broadcast,
+//   -h | --help, --version
 // `LIST` is "1,3-5". With several --olad nodes, --universe applies to every node that names no
 // list of its own. --ftdi takes the next argument as its serial unless it starts with '-' or,
 // for get and set, reads as a UID. No link option: the first FTDI device.
@@ -72,5 +84,14 @@ std::optional<std::vector<std::uint32_t>> ParseUniverseList(const std::string& t
 
 // The text of --help.
 std::string CliUsageText();
+// The text of --version: "lumivex-cli 25.11.18\n", the version the window gives too.
+std::string CliVersionText();
+// The version alone, the project's.
+const char* CliProgramVersion();
+
+// mmmm:FFFFFFFF (every responder of a maker) and FFFF:FFFFFFFF (every responder).
+constexpr bool IsBroadcastUid(Uid uid) {
+    return uidDevice(uid) == 0xFFFFFFFFu;
+}
 
 } // namespace lumivex::cli

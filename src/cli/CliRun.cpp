@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/TextFile.h"
+#include "cli/OutputStream.h"
 
 namespace lumivex::cli {
 namespace {
@@ -20,7 +21,16 @@ LineResult workOnLine(const LineAddress& where, bool readResponders, const LineO
     LineResult result;
     UniverseReport& u = result.universe;
     u.universe = where.universe;
+    u.node = where.node();
     u.line = where.name();
+    const auto entry = [&where](Uid uid) {
+        DeviceReport d;
+        d.uid = uid;
+        d.universe = where.universe;
+        d.node = where.node();
+        d.where = where.where();
+        return d;
+    };
     std::unique_ptr<CliLine> line = opener(where);
     if (!line) {
         u.error = "cannot be opened";
@@ -51,15 +61,16 @@ LineResult workOnLine(const LineAddress& where, bool readResponders, const LineO
     DeviceRecords records;
     for (const Uid uid : found) {
         if (!readResponders) {
-            DeviceReport d;
-            d.uid = uid;
-            d.universe = where.universe;
-            result.devices.push_back(d);
+            result.devices.push_back(entry(uid));
             continue;
         }
         DeviceRecord& record = records.of(uid);
         const bool lineOk = ReadResponder(*line, uid, record);
-        result.devices.push_back(ReportOf(uid, where.universe, record));
+        DeviceReport d = ReportOf(uid, where.universe, record);
+        const DeviceReport place = entry(uid);
+        d.node = place.node;
+        d.where = place.where;
+        result.devices.push_back(std::move(d));
         if (progress.responderRead) progress.responderRead();
         if (!lineOk) {
             const auto& exchanges = record.reads().back().exchanges;
@@ -129,6 +140,9 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
     }
     const LineAddress& where = o.lines.front();
     std::unique_ptr<CliLine> line = env.opener(where);
+    if (line)
+        for (const std::string& note : line->notes)
+            env.err << "lumivex-cli: " << note << "\n";
     const std::string problem = line ? line->open() : "cannot be opened";
     if (!problem.empty()) {
         env.err << "lumivex-cli: " << where.name() << ": " << problem << "\n";
@@ -136,6 +150,23 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
     }
     const RecordedExchange x =
         Exchange(*line, o.uid, set ? kSetCommand : kGetCommand, choice->pid, data, o.subDevice);
+    if (set)
+        if (const std::string kept = line->keep(); !kept.empty())
+            env.err << "lumivex-cli: the rig's new state is not kept for the next run: " << kept << "\n";
+    if (o.broadcast) {
+        // Every responder addressed carries a broadcast out; none answers it.
+        if (x.outcome.code != RdmOutcome::Timeout && !x.ack()) {
+            env.err << "lumivex-cli: " << UidColonText(o.uid) << " " << choice->name << ": "
+                    << OutcomeText(x.outcome) << "\n";
+            return kCliExitFailed;
+        }
+        env.out << choice->name << " sent to " << UidColonText(o.uid) << " ("
+                << (o.uid == kBroadcastUid
+                        ? std::string("every responder")
+                        : "every responder of manufacturer " + UidColonText(o.uid).substr(0, 4))
+                << " on " << where.name() << "): a broadcast is not answered\n";
+        return kCliExitOk;
+    }
     if (!x.ack()) {
         env.err << "lumivex-cli: " << UidColonText(o.uid) << " " << choice->name << ": "
                 << OutcomeText(x.outcome) << "\n";
@@ -171,23 +202,35 @@ RigReport RunLines(const std::vector<LineAddress>& lines, bool readResponders, c
     return report;
 }
 
-int RunCli(std::span<const std::string> args, CliEnvironment& env) {
-    const CliOptions o = ParseCliOptions(args);
+namespace {
+
+int runCommand(std::span<const std::string> args, CliEnvironment& env) {
+    CliOptions o = ParseCliOptions(args);
     if (o.help) {
         env.out << CliUsageText();
+        return kCliExitOk;
+    }
+    if (o.version) {
+        env.out << CliVersionText();
         return kCliExitOk;
     }
     if (!o.error.empty()) {
         env.err << o.error;
         return kCliExitUsage;
     }
+    for (LineAddress& line : o.lines)
+        if (line.kind == LineKind::Demo) line.stateDir = env.demoDir;
     if (o.command == CliCommand::Get || o.command == CliCommand::Set) return getOrSet(o, env);
 
     const bool reading = o.command == CliCommand::Report;
     std::unique_ptr<ProgressBar> bar;
     if (env.progress) bar = std::make_unique<ProgressBar>(env.err, o.lines.size(), reading);
-    const RigReport report = RunLines(o.lines, reading, env.opener, true, bar ? bar->hooks() : RunProgress{});
+    RigReport report = RunLines(o.lines, reading, env.opener, true, bar ? bar->hooks() : RunProgress{});
     if (bar) bar->clear();
+    const auto made = env.now ? env.now() : std::chrono::system_clock::now();
+    report.generated =
+        UtcTimeText(std::chrono::duration_cast<std::chrono::seconds>(made.time_since_epoch()).count());
+    report.programVersion = CliProgramVersion();
 
     std::string text;
     switch (o.format) {
@@ -215,10 +258,22 @@ int RunCli(std::span<const std::string> args, CliEnvironment& env) {
         env.err << "lumivex-cli: " << e << "\n";
     for (const DeviceReport& d : report.devices)
         for (const std::string& e : d.errors)
-            env.err << "lumivex-cli: universe " << d.universe << ", " << UidColonText(d.uid) << ": " << e
-                    << "\n";
+            env.err << "lumivex-cli: " << d.where << ", " << UidColonText(d.uid) << ": " << e << "\n";
     if (report.failed()) status = kCliExitFailed;
     return status;
+}
+
+} // namespace
+
+int RunCli(std::span<const std::string> args, CliEnvironment& env) {
+    const int status = runCommand(args, env);
+    env.out.flush();
+    if (env.out) return status;
+    std::string why;
+    if (const auto* fd = dynamic_cast<const DescriptorBuffer*>(env.out.rdbuf()); fd && !fd->problem().empty())
+        why = ": " + fd->problem();
+    env.err << "lumivex-cli: the output could not be written" << why << "\n";
+    return kCliExitFailed;
 }
 
 } // namespace lumivex::cli

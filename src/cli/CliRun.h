@@ -2,6 +2,8 @@
 // its own line and thread, the results written. Tests run it with their own lines and streams.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <span>
@@ -24,9 +26,15 @@ struct CliEnvironment {
     LineOpener opener = OpenProgramLine;
     // Names the parameters of get and set; null: the program's own.
     const ParameterBook* book = nullptr;
+    // The time a report is made at; null: the system's clock.
+    std::function<std::chrono::system_clock::time_point()> now = {};
+    // The folder --demo keeps its rig in between runs; empty: a fresh rig every run.
+    std::filesystem::path demoDir = {};
 };
 
-// Runs the command line `args` (without the program's name); returns the exit status.
+// Runs the command line `args` (without the program's name); returns the exit status. Output that
+// could not be written whole (a full disk, a closed pipe) makes the run fail with one line on
+// `err`, whatever else went well.
 int RunCli(std::span<const std::string> args, CliEnvironment& env);
 
 // Progress of a run, reported from the lines' threads (each call from one thread at a time per

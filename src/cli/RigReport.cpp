@@ -2,6 +2,7 @@
 #include "cli/RigReport.h"
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "cli/CliLine.h"
@@ -119,6 +120,8 @@ const std::vector<Column>& columns() {
          [](const DeviceReport& d) { return JsonString(UidColonText(d.uid)); }, false},
         {"universe", [](const DeviceReport& d) { return std::to_string(d.universe); },
          [](const DeviceReport& d) { return std::to_string(d.universe); }, true},
+        {"node", [](const DeviceReport& d) { return d.node; },
+         [](const DeviceReport& d) { return JsonString(d.node); }, false},
         {"manufacturer_id", [](const DeviceReport& d) { return hex(uidManufacturer(d.uid), 4); },
          [](const DeviceReport& d) { return JsonString(hex(uidManufacturer(d.uid), 4)); }, false},
         {"manufacturer", [](const DeviceReport& d) { return d.manufacturer; },
@@ -200,13 +203,21 @@ std::string html(const std::string& value) {
     return out;
 }
 
+// A column's key with a chance to wrap after each underscore.
+std::string headingOf(const std::string& key) {
+    std::string out;
+    for (const char c : key)
+        out += c == '_' ? std::string("_<wbr>") : std::string(1, c);
+    return out;
+}
+
 std::string universeJson(const UniverseReport& u) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", u.timeMs);
-    return "{\"universe\": " + std::to_string(u.universe) + ", \"line\": " + JsonString(u.line) +
-           ", \"link\": " + JsonString(u.link) + ", \"responders\": " + std::to_string(u.responders) +
-           ", \"time_ms\": " + time + ", \"error\": " + (u.error.empty() ? "null" : JsonString(u.error)) +
-           "}";
+    return "{\"universe\": " + std::to_string(u.universe) + ", \"node\": " + JsonString(u.node) +
+           ", \"line\": " + JsonString(u.line) + ", \"link\": " + JsonString(u.link) +
+           ", \"responders\": " + std::to_string(u.responders) + ", \"time_ms\": " + time +
+           ", \"error\": " + (u.error.empty() ? "null" : JsonString(u.error)) + "}";
 }
 
 } // namespace
@@ -265,6 +276,15 @@ DeviceReport ReportOf(Uid uid, std::uint32_t universe, const DeviceRecord& recor
     return d;
 }
 
+std::string UtcTimeText(std::int64_t seconds) {
+    const std::time_t t = std::time_t(seconds);
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -308,7 +328,9 @@ void appendUniversesAndErrors(std::string& out, const RigReport& report) {
         first = false;
     }
     out += report.universes.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"errors\": " + jsonStrings(report.errors()) + "\n}\n";
+    out += "  \"errors\": " + jsonStrings(report.errors()) + ",\n";
+    out += "  \"generated\": " + JsonString(report.generated) + ",\n";
+    out += "  \"program_version\": " + JsonString(report.programVersion) + "\n}\n";
 }
 
 } // namespace
@@ -339,14 +361,17 @@ std::string ReportCsv(const RigReport& report) {
         out += std::string(firstField ? "" : ",") + c.key;
         firstField = false;
     }
-    out += "\r\n";
+    // When and by which version: two columns of their own, the same in every row, so that the
+    // header stays the first line and every reader takes the file as it is.
+    out += ",generated,program_version\r\n";
+    const std::string made = "," + csvField(report.generated) + "," + csvField(report.programVersion);
     for (const DeviceReport& d : report.devices) {
         firstField = true;
         for (const Column& c : columns()) {
             out += std::string(firstField ? "" : ",") + csvField(c.text(d));
             firstField = false;
         }
-        out += "\r\n";
+        out += made + "\r\n";
     }
     return out;
 }
@@ -357,16 +382,24 @@ std::string ReportHtml(const RigReport& report) {
         "<title>LUMIVEX rig report</title>\n<style>\n"
         "body { font-family: sans-serif; font-size: 10pt; margin: 1em; }\n"
         "table { border-collapse: collapse; }\n"
+        // The headings wrap at their underscores; a table still wider than the window scrolls in
+        // its own box, its scroll bars and headings in sight.
+        ".scroll { max-width: 100%; max-height: 85vh; overflow: auto; }\n"
+        "thead th { position: sticky; top: 0; }\n"
+        ".made { color: #444; }\n"
         "th, td { border: 1px solid #999; padding: 2px 5px; text-align: left; vertical-align: top; }\n"
-        "th { background: #e4e4e4; cursor: pointer; white-space: nowrap; }\n"
+        "th { background: #e4e4e4; cursor: pointer; }\n"
         "th.up::after { content: \" \\25B2\"; } th.down::after { content: \" \\25BC\"; }\n"
         "td.n { text-align: right; } td.id { white-space: nowrap; } td.bad { color: #a00000; }\n"
         "tbody tr:nth-child(even) { background: #f4f4f4; }\n"
         ".errors { color: #a00000; }\n"
         "@media print { body { margin: 0; font-size: 7pt; } th { background: none; } "
-        "th::after { content: none !important; } tr { page-break-inside: avoid; } }\n"
+        "th::after { content: none !important; } tr { page-break-inside: avoid; } "
+        ".scroll { overflow: visible; max-height: none; } }\n"
         "@page { size: landscape; margin: 1cm; }\n"
-        "</style>\n</head>\n<body>\n<h1>Rig report</h1>\n<p>";
+        "</style>\n</head>\n<body>\n<h1>Rig report</h1>\n";
+    out += "<p class=\"made\">Made " + html(report.generated) + " by lumivex-cli " +
+           html(report.programVersion) + ".</p>\n<p>";
     out += std::to_string(report.devices.size()) + " responder" + (report.devices.size() == 1 ? "" : "s") +
            " in " + std::to_string(report.universes.size()) + " universe" +
            (report.universes.size() == 1 ? "" : "s") + ".</p>\n";
@@ -377,9 +410,10 @@ std::string ReportHtml(const RigReport& report) {
             out += "<li>" + html(e) + "</li>\n";
         out += "</ul>\n";
     }
-    out += "<table id=\"devices\">\n<thead><tr>";
+    out += "<div class=\"scroll\">\n<table id=\"devices\">\n<thead><tr>";
     for (const Column& c : columns())
-        out += std::string("<th") + (c.numeric ? " data-numeric=\"1\"" : "") + ">" + c.key + "</th>";
+        out +=
+            std::string("<th") + (c.numeric ? " data-numeric=\"1\"" : "") + ">" + headingOf(c.key) + "</th>";
     out += "</tr></thead>\n<tbody>\n";
     for (const DeviceReport& d : report.devices) {
         out += "<tr>";
@@ -392,7 +426,7 @@ std::string ReportHtml(const RigReport& report) {
         }
         out += "</tr>\n";
     }
-    out += "</tbody>\n</table>\n<script>\n"
+    out += "</tbody>\n</table>\n</div>\n<script>\n"
            "(function () {\n"
            "  var table = document.getElementById('devices');\n"
            "  var heads = table.tHead.rows[0].cells;\n"
@@ -423,9 +457,9 @@ std::string ReportHtml(const RigReport& report) {
 }
 
 std::string DiscoveryText(const RigReport& report) {
-    std::string out;
+    std::string out = "# generated " + report.generated + " by lumivex-cli " + report.programVersion + "\n";
     for (const DeviceReport& d : report.devices)
-        out += UidColonText(d.uid) + " universe " + std::to_string(d.universe) + "\n";
+        out += UidColonText(d.uid) + " " + d.where + "\n";
     return out;
 }
 
@@ -434,7 +468,7 @@ std::string DiscoveryJson(const RigReport& report) {
     bool first = true;
     for (const DeviceReport& d : report.devices) {
         out += std::string(first ? "\n    " : ",\n    ") + "{\"uid\": " + JsonString(UidColonText(d.uid)) +
-               ", \"universe\": " + std::to_string(d.universe) + "}";
+               ", \"universe\": " + std::to_string(d.universe) + ", \"node\": " + JsonString(d.node) + "}";
         first = false;
     }
     out += report.devices.empty() ? "],\n" : "\n  ],\n";

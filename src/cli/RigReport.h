@@ -1,8 +1,10 @@
 // The rig report: one entry per responder of every universe, built from the responder's record,
 // and its three forms — JSON (one object with a `devices` array), CSV (a header row, one row per
 // responder) and a printable HTML page with a table sorted by a click on a column, with nothing
-// fetched from the network. Texts are UTF-8; the responders' own texts are converted from the
-// single-byte text they send.
+// fetched from the network. Every form names when and by which version it was made: JSON in
+// `generated` and `program_version`, CSV in two last columns of every row (so the header stays
+// the first line for any reader), HTML in a line under the heading. Texts are UTF-8; the responders' own
+// texts are converted from the single-byte text they send.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,10 @@ struct StatusEntry {
 struct DeviceReport {
     Uid uid = 0;
     std::uint32_t universe = 0;
+    // What carries the universe: "127.0.0.1:9010" (an olad node), "virtual rig", "FTDI A1B2C3".
+    std::string node;
+    // The responder's place after its UID in texts: "universe 1", "127.0.0.1:9010 universe 1".
+    std::string where;
     std::string manufacturer;
     std::string model;
     std::string label;
@@ -51,6 +57,8 @@ struct DeviceReport {
 
 struct UniverseReport {
     std::uint32_t universe = 0;
+    // As DeviceReport::node.
+    std::string node;
     // "universe 2 (olad 127.0.0.1:9010)".
     std::string line;
     // The link as it opened ("Pro widget, SN ...", "olad 127.0.0.1:9010 universe 2").
@@ -66,6 +74,9 @@ struct UniverseReport {
 struct RigReport {
     std::vector<DeviceReport> devices;
     std::vector<UniverseReport> universes;
+    // When and by which program the report was made: "2027-01-04T09:38:57Z" (UTC), "25.11.18".
+    std::string generated;
+    std::string programVersion;
 
     // "universe 2 (olad ...): olad has no such universe" for every universe that failed.
     std::vector<std::string> errors() const;
@@ -79,9 +90,14 @@ DeviceReport ReportOf(Uid uid, std::uint32_t universe, const DeviceRecord& recor
 std::string ReportJson(const RigReport& report);
 std::string ReportCsv(const RigReport& report);
 std::string ReportHtml(const RigReport& report);
-// discover: "7FF0:10000001 universe 1" per responder; JSON: `devices` with uid and universe.
+// discover: a first line "# generated 2027-01-04T09:38:57Z by lumivex-cli 25.11.18", then
+// "7FF0:10000001 universe 1" per responder ("7FF0:10000001 127.0.0.1:9010 universe 1" on olad);
+// JSON: `devices` with uid, universe and node.
 std::string DiscoveryText(const RigReport& report);
 std::string DiscoveryJson(const RigReport& report);
+
+// "2027-01-04T09:38:57Z": the UTC time of `seconds` since 1970.
+std::string UtcTimeText(std::int64_t seconds);
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& text);

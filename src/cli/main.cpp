@@ -6,9 +6,16 @@
 #include <vector>
 
 #include "cli/CliRun.h"
+#include "cli/DemoState.h"
+#include "cli/OutputStream.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    lumivex::cli::CliEnvironment env{std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+    // Standard output written straight to its descriptor, every write checked: OLA's library
+    // ignores SIGPIPE for the whole process, so a closed pipe shows only as a failed write.
+    lumivex::cli::DescriptorBuffer buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
+    lumivex::cli::CliEnvironment env{out, std::cerr, isatty(STDERR_FILENO) == 1};
+    env.demoDir = lumivex::cli::DemoFolder();
     return lumivex::cli::RunCli(args, env);
 }

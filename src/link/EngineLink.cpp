@@ -43,22 +43,52 @@ void enginePutBe16(std::uint8_t* p, std::uint16_t v) {
 
 } // namespace
 
-bool ParseEngineAddress(const std::string& text, EngineTarget& target) {
-    const std::size_t colon = text.rfind(':');
-    const std::string host = text.substr(0, colon);
-    if (host.empty() || host.find_first_of(" \t[]") != std::string::npos) return false;
-    std::uint16_t port = kOladDefaultPort;
+namespace {
+
+// Reads `text` into host and port; the problem when it cannot.
+std::string readEngineAddress(const std::string& text, std::string& host, std::uint16_t& port) {
+    if (text.empty()) return "no host";
+    // Two colons or brackets: an IPv6 address, with or without a port.
+    if (text.find('[') != std::string::npos || text.find(':') != text.rfind(':')) {
+        std::string address = text;
+        if (const auto open = text.find('['), close = text.find(']');
+            open != std::string::npos && close != std::string::npos && close > open)
+            address = text.substr(open + 1, close - open - 1);
+        return "'" + address + "' is an IPv6 address: olad is reached by IPv4 address or host name";
+    }
+    const std::size_t colon = text.find(':');
+    host = text.substr(0, colon);
+    if (host.empty()) return "no host before the port";
+    if (host.find_first_of(" \t]") != std::string::npos) return "'" + host + "' is no host name";
+    port = kOladDefaultPort;
     if (colon != std::string::npos) {
-        const char* first = text.data() + colon + 1;
-        const char* last = text.data() + text.size();
+        const std::string digits = text.substr(colon + 1);
+        const char* first = digits.data();
+        const char* last = digits.data() + digits.size();
         unsigned value = 0;
         const auto [end, ec] = std::from_chars(first, last, value);
-        if (first == last || ec != std::errc() || end != last || value < 1 || value > 65535) return false;
+        if (first == last || ec != std::errc() || end != last || value < 1 || value > 65535)
+            return "the port '" + digits + "' is not 1 to 65535";
         port = std::uint16_t(value);
     }
+    return {};
+}
+
+} // namespace
+
+bool ParseEngineAddress(const std::string& text, EngineTarget& target) {
+    std::string host;
+    std::uint16_t port = 0;
+    if (!readEngineAddress(text, host, port).empty()) return false;
     target.host = host;
     target.port = port;
     return true;
+}
+
+std::string EngineAddressProblem(const std::string& text) {
+    std::string host;
+    std::uint16_t port = 0;
+    return readEngineAddress(text, host, port);
 }
 
 EngineLink::EngineLink(EngineClient& client, std::uint32_t universe)

@@ -31,8 +31,12 @@ inline constexpr std::uint32_t kEngineExchangeTimeoutMs = 2000;
 inline constexpr std::uint32_t kEngineDiscoveryTimeoutMs = 30000;
 
 // "host:port" → target; false (target unchanged) when it is no host with a port 1 to 65535.
-// A missing port takes kOladDefaultPort.
+// A missing port takes kOladDefaultPort. olad is reached over IPv4: an IPv6 address ("::1",
+// "[::1]:9010") is refused, as is a host with blanks or brackets.
 bool ParseEngineAddress(const std::string& text, EngineTarget& target);
+// Why `text` is no address ParseEngineAddress takes ("the port '0' is not 1 to 65535", "'::1' is
+// an IPv6 address: olad is reached by IPv4 address or host name"); empty when it is one.
+std::string EngineAddressProblem(const std::string& text);
 
 class EngineLink final : public Link {
   public:

@@ -72,8 +72,10 @@ class CliOnOlad : public ::testing::Test {
 TEST_F(CliOnOlad, DiscoverAndReportTwoUniversesSideBySide) {
     ASSERT_EQ(run({"discover", "--olad", node(first, "1"), "--olad", node(second, "2")}), 0) << err.str();
     const std::string listing = out.str();
-    EXPECT_NE(listing.find("7A70:FFFFFF00 universe 1\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("7A70:FFFFFF00 universe 2\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("7A70:FFFFFF00 " + first.address() + " universe 1\n"), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("7A70:FFFFFF00 " + second.address() + " universe 2\n"), std::string::npos)
+        << listing;
     const std::size_t perUniverse = count(listing, " universe 1\n");
     EXPECT_GE(perUniverse, 2u);
     EXPECT_EQ(count(listing, " universe 2\n"), perUniverse);
@@ -84,7 +86,7 @@ TEST_F(CliOnOlad, DiscoverAndReportTwoUniversesSideBySide) {
     EXPECT_EQ(count(json, "\"universe\": 2,\n"), perUniverse);
     EXPECT_NE(json.find("\"uid\": \"7A70:FFFFFF00\""), std::string::npos);
     EXPECT_NE(json.find("\"link\": \"olad " + first.address() + " universe 1\""), std::string::npos);
-    EXPECT_NE(json.find("\"errors\": []\n}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"errors\": [],\n"), std::string::npos) << json;
     // Every responder told the report its software version and DEVICE_INFO.
     EXPECT_EQ(count(json, "\"software_version\": \"\""), 0u) << json;
     EXPECT_EQ(count(json, "\"footprint\": null"), 0u);
@@ -144,6 +146,58 @@ TEST_F(CliOnOlad, FailingUniversesEndInErrorsWhileTheOthersFinish) {
         std::string::npos)
         << err.str();
     close(quiet);
+}
+
+TEST_F(CliOnOlad, TheSameUniverseOnTwoNodesIsTwoLinesEachNamed) {
+    // Universe 1 of the first node, reached as two nodes (its address and "localhost"): the same
+    // UIDs twice, every entry says which node it is on.
+    const std::string a = first.address();
+    const std::string b = "localhost" + a.substr(a.find(':'));
+    ASSERT_EQ(run({"discover", "--olad", node(first, "1"), "--olad", b + "/1"}), 0) << err.str();
+    const std::string listing = out.str();
+    EXPECT_EQ(count(listing, "7A70:FFFFFF00 " + a + " universe 1\n"), 1u) << listing;
+    EXPECT_EQ(count(listing, "7A70:FFFFFF00 " + b + " universe 1\n"), 1u) << listing;
+
+    ASSERT_EQ(run({"report", "--olad", node(first, "1"), "--olad", b + "/1"}), 0) << err.str();
+    const std::string json = out.str();
+    EXPECT_EQ(
+        count(json, "\"uid\": \"7A70:FFFFFF00\",\n      \"universe\": 1,\n      \"node\": \"" + a + "\""), 1u)
+        << json;
+    EXPECT_EQ(
+        count(json, "\"uid\": \"7A70:FFFFFF00\",\n      \"universe\": 1,\n      \"node\": \"" + b + "\""),
+        1u);
+
+    ASSERT_EQ(run({"report", "--olad", node(first, "1"), "--olad", b + "/1", "--format", "csv"}), 0);
+    EXPECT_EQ(count(out.str(), "\n7A70:FFFFFF00,1," + a + ","), 1u) << out.str();
+    EXPECT_EQ(count(out.str(), "\n7A70:FFFFFF00,1," + b + ","), 1u);
+}
+
+TEST_F(CliOnOlad, AHostThatCannotBeFoundIsNamedNotAsASilentDaemon) {
+    EXPECT_EQ(run({"report", "--olad", "no-such-host.invalid", "--olad", node(first, "1")}), 1);
+    EXPECT_NE(err.str().find("lumivex-cli: universe 1 (olad no-such-host.invalid:9010): cannot resolve host "
+                             "no-such-host.invalid ("),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find("is olad running there"), std::string::npos) << err.str();
+    // The node that is there is reported whole.
+    EXPECT_GE(count(out.str(), "\"node\": \"" + first.address() + "\""), 2u) << out.str();
+}
+
+TEST_F(CliOnOlad, ABroadcastSetGoesOutOnlyWhenAskedForAndAwaitsNoAnswer) {
+    if (!PidDefinitions::Available()) GTEST_SKIP() << "no parameter definitions in this build";
+    const std::vector<std::string> set = {"set",           "--olad",          node(second, "2"),
+                                          "7A70:FFFFFFFF", "IDENTIFY_DEVICE", "false"};
+    EXPECT_EQ(run(set), 2);
+    EXPECT_NE(err.str().find("add --broadcast"), std::string::npos) << err.str();
+    // olad sends it and says it was a broadcast: that is the whole answer.
+    std::vector<std::string> asked = set;
+    asked.push_back("--broadcast");
+    ASSERT_EQ(run(asked), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "IDENTIFY_DEVICE sent to 7A70:FFFFFFFF (every responder of manufacturer 7A70 on universe 2 "
+              "(olad " +
+                  second.address() + ")): a broadcast is not answered\n");
+    EXPECT_EQ(err.str(), "");
 }
 
 } // namespace

@@ -216,6 +216,12 @@ TEST(EngineAddress, HostAndPortAreReadOrRefused) {
         {":9010", false, "", 0},
         {"host:90x", false, "", 0},
         {"", false, "", 0},
+        // olad is reached over IPv4: an IPv6 address is no address of it, with a port or without.
+        {"::1", false, "", 0},
+        {"[::1]:1", false, "", 0},
+        {"[::1]", false, "", 0},
+        {"fe80::1:9010", false, "", 0},
+        {"a b", false, "", 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
