@@ -38,8 +38,10 @@ TEST(CliOnChip, ReportAndSetThroughTheInterfaceOfASerialNumber) {
 
     CliOnChipRun r = runCliOnChip({"report", "--ftdi", "LVX00001", "--format", "csv"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\r\n7FF0:10000001,1,0x7FF0,LUMIVEX Prototypes,0x0101,DP-6 Dimmer Pack 6 x 10 A,"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "\r\n7FF0:10000001,1,FTDI LVX00001,0x7FF0,LUMIVEX Prototypes,0x0101,DP-6 Dimmer Pack 6 x 10 A,"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(r.err, "");
 
