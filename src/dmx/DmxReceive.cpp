@@ -60,6 +60,7 @@ bool appendToSpill(DmxState& state, const std::string& text) {
 void boundMemo(Form& f) {
     DmxState& state = DmxStateOf(f);
     QPlainTextEdit* log = memo(f);
+    f.log.flush();
     if (log->blockCount() <= std::max(state.memoLineLimit, state.spillRetryAt)) return;
     QTextDocument* doc = log->document();
     const int lines = std::min(state.memoSpillLines, log->blockCount() - 1);
