@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -81,12 +82,13 @@ constexpr const char* kSoakFaultNames[] = {
 };
 static_assert(std::size(kSoakFaultNames) == std::size_t(SoakFault::Count));
 
-// Resident memory of this process in kB (VmRSS), 0 when it cannot be read.
-long soakRssKb() {
+// Resident memory of this process in kB (VmRSS, or its high-water mark VmHWM), 0 when it
+// cannot be read.
+long soakRssKb(const char* field = "VmRSS:") {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             long kb = 0;
             status >> kb;
             return kb;
@@ -281,6 +283,20 @@ int soakSensorsDay(QApplication& app, int hours) {
     if (hours > 1)
         std::printf("VmRSS end - hour 1 %+ld kB (%+.1f kB an hour)\n", rssEnd - rssHour1,
                     double(rssEnd - rssHour1) / double(hours - 1));
+
+    // "Save Log" of the whole day: its time, size and what it took beyond the highest mark so far.
+    ShowTab(f, Tab::DmxRx);
+    const std::string saved = rig.dir.filePath("day.csv").toStdString();
+    rig.dialogs.saveNames.push_back(QString::fromStdString(saved));
+    const long peakBefore = soakRssKb("VmHWM:");
+    const auto saveStarted = std::chrono::steady_clock::now();
+    f.w<QPushButton>("Button13")->click();
+    const double saveS =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStarted).count();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(saved, ec);
+    std::printf("Save Log: %.0f MB in %.2f s, VmHWM %+ld kB\n", ec ? 0.0 : double(size) / 1e6, saveS,
+                soakRssKb("VmHWM:") - peakBefore);
     return 0;
 }
 

@@ -79,6 +79,8 @@ class MemoLog : public LogSink {
     }
     // Lines in the control (the waiting ones put in first).
     int shownLines();
+    // Why the moved lines could not be written or read back last, as the system tells it.
+    const std::string& error() const { return spill_.error(); }
     // Other bounds (tests) and another folder for the file (empty: the system's temporary folder).
     void setBounds(int shownLineLimit, int spillLines, std::filesystem::path folder = {});
 
