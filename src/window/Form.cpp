@@ -35,6 +35,7 @@ void MemoLog::attach(QPlainTextEdit* memo, Clock* clock) {
     memo_ = memo;
     // A log is never undone; an undo history would keep every line ever removed from it.
     if (memo_) memo_->setUndoRedoEnabled(false);
+    clock_ = clock;
     flushTimer_.reset();
     if (clock) {
         flushTimer_ = clock->makeTimer();
@@ -50,10 +51,14 @@ void MemoLog::addLine(std::string_view line) {
 
 void MemoLog::addLine(const QString& line) {
     if (!memo_ || muted_) return;
-    if (pendingLines_ > 0) pending_ += QLatin1Char('\n');
+    const std::uint64_t now = clock_ ? clock_->tickMs() : 0;
+    if (pendingLines_ > 0)
+        pending_ += QLatin1Char('\n');
+    else
+        pendingSinceMs_ = now;
     pending_ += line;
     pendingLines_ += controlLines(line);
-    if (pendingLines_ >= batchLines())
+    if (pendingLines_ >= batchLines() || now - pendingSinceMs_ >= std::uint64_t(kFlushMs))
         flush();
     else if (flushTimer_ && !flushTimer_->enabled())
         flushTimer_->setEnabled(true);

@@ -40,10 +40,10 @@ namespace lumivex {
 // lines stay in the control (nothing is lost); the next try comes kSpillLines lines later.
 //
 // The control takes its lines in batches: a line waits until kFlushMs have passed on the clock
-// (the timer runs once control is back in the event loop) or until kBatchLines lines wait,
-// whichever comes first. Every change of a text control costs a layout of what it shows, and a
-// read of a few dozen exchanges would otherwise pay it per line; the lines that make room for a
-// batch leave the control in one cut. Whatever reads the log here (lines(), writeAll(),
+// (a timer, once control is back in the event loop; or the next line, during a long operation)
+// or until kBatchLines lines wait, whichever comes first. Every change of a text control costs a layout of
+// what it shows, and a read of a few dozen exchanges would otherwise pay it per line; the lines that make
+// room for a batch leave the control in one cut. Whatever reads the log here (lines(), writeAll(),
 // movedLines(), shownLines()) puts the waiting lines in first; code that reads the control
 // itself calls flush() before.
 class MemoLog : public LogSink {
@@ -90,10 +90,13 @@ class MemoLog : public LogSink {
     // file cannot take them (they stay).
     bool makeRoom(int incoming);
     QPlainTextEdit* memo_ = nullptr;
+    Clock* clock_ = nullptr;
     std::unique_ptr<Timer> flushTimer_;
     // The waiting lines, joined by line feeds, and how many lines of the control they make.
     QString pending_;
     int pendingLines_ = 0;
+    // The clock's tick when the first of them came.
+    std::uint64_t pendingSinceMs_ = 0;
     int shownLineLimit_ = kShownLineLimit;
     int spillLines_ = kSpillLines;
     LineSpill spill_;

@@ -161,6 +161,7 @@ TEST_F(MessageLog, LinesReachTheWindowInBatchesAndLeaveInOneCut) {
     int changes = 0;
     QObject::connect(memo()->document(), &QTextDocument::contentsChange, [&changes] { ++changes; });
     const int before = memo()->blockCount();
+    ASSERT_GT(before, 1);
     for (int i = 0; i < 100; ++i)
         f().log.addLine("line " + std::to_string(i));
     EXPECT_EQ(changes, 0);
@@ -168,6 +169,16 @@ TEST_F(MessageLog, LinesReachTheWindowInBatchesAndLeaveInOneCut) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(memo()->blockCount(), before + 100);
     EXPECT_EQ(memo()->document()->lastBlock().text(), "line 99");
+
+    // During a long operation (the clock moves in its waits, no timer runs) a line that has
+    // waited long enough goes in with the next one.
+    changes = 0;
+    f().log.addLine("before the wait");
+    clock.wait(MemoLog::kFlushMs);
+    EXPECT_EQ(changes, 0);
+    f().log.addLine("after the wait");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(memo()->document()->lastBlock().text(), "after the wait");
 
     // Well past the limit: one change per batch and one per move, never more lines than the limit.
     changes = 0;
