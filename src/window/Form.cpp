@@ -90,6 +90,8 @@ void MemoLog::flush() {
         retryAt_ = memo_->blockCount() + spillLines_;
     }
     flushing_ = false;
+    // Lines a handler of the control's signals wrote meanwhile go with the next batch.
+    if (pendingLines_ > 0 && flushTimer_) flushTimer_->setEnabled(true);
 }
 
 bool MemoLog::makeRoom(int incoming) {
