@@ -15,7 +15,6 @@
 // the start and every few hours, the lines in the window and in the file, and the time taken.
 #include <QApplication>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -82,12 +82,13 @@ constexpr const char* kSoakFaultNames[] = {
 };
 static_assert(std::size(kSoakFaultNames) == std::size_t(SoakFault::Count));
 
-// Resident memory of this process in kB (VmRSS), 0 when it cannot be read.
-long soakRssKb() {
+// Resident memory of this process in kB (VmRSS, or its high-water mark VmHWM), 0 when it
+// cannot be read.
+long soakRssKb(const char* field = "VmRSS:") {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             long kb = 0;
             status >> kb;
             return kb;
@@ -100,6 +101,8 @@ long soakRssKb() {
 // One window on one simulated interface with the demo rig, discovered.
 struct SoakRig {
     SoakRig(sim::DeviceKind kind, const char* name) : name(name), device(clock, kind) {
+        // The rig keeps no record of calls, packets and line events: the memory is the program's.
+        device.keepRecords = false;
         sim::addDemoRig(device.line);
         window = std::make_unique<TForm1>(device, clock, dialogs, http,
                                           std::filesystem::path(dir.path().toStdString()));
@@ -211,11 +214,14 @@ void soakDisarm(SoakFaultState& s, SoakRig& rig, sim::SimResponder& r) {
     s = {};
 }
 
-// The rig's own records for tests (every USB call, every packet on the line, every request a
-// responder saw) grow with each exchange: dropped, so that the memory is the program's.
+// The rig's own records for tests (every USB call, every packet and event on the line, every DMX
+// frame, every request a responder saw) grow with each exchange: dropped, so that the memory is
+// the program's.
 void soakDropRigRecords(SoakRig& rig) {
     rig.device.calls.clear();
     rig.device.linePackets.clear();
+    rig.device.linePacketMicros.clear();
+    rig.device.lineEvents.clear();
     rig.device.dmxCapture.clear();
     for (auto& responder : rig.device.line.responders())
         responder->requests.clear();
@@ -244,17 +250,16 @@ int soakSensorsDay(QApplication& app, int hours) {
     }
     ShowTab(f, Tab::Sensors);
     list->setCurrentRow(row);
-    auto* memo = f.w<QPlainTextEdit>("LogMemo");
     const long rssReady = soakRssKb();
     std::printf("Sensors day: %d h on the Sensors page, %zu sensors read once a second, log never cleared\n",
                 hours, sensorCount);
     std::printf("%6s %10s %12s %14s %10s\n", "hour", "VmRSS kB", "lines shown", "lines moved", "wall s");
     std::printf("%6s %10ld %12s %14s %10s\n", "start", rssStart, "-", "-", "-");
-    std::printf("%6s %10ld %12d %14llu %10s\n", "ready", rssReady, memo->blockCount(),
+    std::printf("%6s %10ld %12d %14llu %10s\n", "ready", rssReady, f.log.shownLines(),
                 static_cast<unsigned long long>(f.log.movedLines()), "-");
     const auto started = std::chrono::steady_clock::now();
     const std::uint64_t transactionsBefore = f.rdm.counters.transactions;
-    long rssEnd = rssReady;
+    long rssEnd = rssReady, rssHour1 = rssReady;
     for (int hour = 1; hour <= hours; ++hour) {
         for (int minute = 0; minute < 60; ++minute) {
             rig.clock.advance(60 * 1000);
@@ -262,17 +267,36 @@ int soakSensorsDay(QApplication& app, int hours) {
             soakDropRigRecords(rig);
         }
         rssEnd = soakRssKb();
+        if (hour == 1) rssHour1 = rssEnd;
         if (hour % 4 == 0 || hour == hours || hour == 1) {
             const double wallS =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            std::printf("%6d %10ld %12d %14llu %10.1f\n", hour, rssEnd, memo->blockCount(),
+            std::printf("%6d %10ld %12d %14llu %10.1f\n", hour, rssEnd, f.log.shownLines(),
                         static_cast<unsigned long long>(f.log.movedLines()), wallS);
         }
     }
-    const std::uint64_t lines = f.log.movedLines() + std::uint64_t(memo->blockCount());
+    const std::uint64_t lines = f.log.movedLines() + std::uint64_t(f.log.shownLines());
     std::printf("exchanges %llu, log lines %llu (%.0f a minute), VmRSS end - ready %+ld kB\n",
                 static_cast<unsigned long long>(f.rdm.counters.transactions - transactionsBefore),
                 static_cast<unsigned long long>(lines), double(lines) / (hours * 60.0), rssEnd - rssReady);
+    // The first hour fills the window's lines; after it the memory should stay where it is.
+    if (hours > 1)
+        std::printf("VmRSS end - hour 1 %+ld kB (%+.1f kB an hour)\n", rssEnd - rssHour1,
+                    double(rssEnd - rssHour1) / double(hours - 1));
+
+    // "Save Log" of the whole day: its time, size and what it took beyond the highest mark so far.
+    ShowTab(f, Tab::DmxRx);
+    const std::string saved = rig.dir.filePath("day.csv").toStdString();
+    rig.dialogs.saveNames.push_back(QString::fromStdString(saved));
+    const long peakBefore = soakRssKb("VmHWM:");
+    const auto saveStarted = std::chrono::steady_clock::now();
+    f.w<QPushButton>("Button13")->click();
+    const double saveS =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - saveStarted).count();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(saved, ec);
+    std::printf("Save Log: %.0f MB in %.2f s, VmHWM %+ld kB\n", ec ? 0.0 : double(size) / 1e6, saveS,
+                soakRssKb("VmHWM:") - peakBefore);
     return 0;
 }
 
@@ -359,8 +383,7 @@ int main(int argc, char** argv) {
         if (!get->isEnabled()) ++leftBusy;
         // The log is the user's to keep or save: its lines are counted and dropped, so that the
         // memory figures show what the read-alls themselves keep.
-        auto* memo = f.w<QPlainTextEdit>("LogMemo");
-        logLines += memo->document()->blockCount();
+        logLines += f.log.shownLines();
         f.log.clear();
         soakDropRigRecords(rig);
         if (i + 1 == checkpoint) rssAt1000 = soakRssKb();
@@ -377,6 +400,9 @@ int main(int argc, char** argv) {
     std::printf(
         "VmRSS kB: start %ld, windows ready %ld, after %ld read-alls %ld, end %ld (end - after %ld: %+ld)\n",
         rssStart, rssReady, checkpoint, rssAt1000, rssEnd, checkpoint, rssEnd - rssAt1000);
+    if (readAlls > checkpoint)
+        std::printf("VmRSS growth after %ld read-alls: %+.3f kB per read-all\n", checkpoint,
+                    double(rssEnd - rssAt1000) / double(readAlls - checkpoint));
     std::printf("\n%-28s %8s\n", "fault (per read-all)", "count");
     for (std::size_t k = 0; k < byFault.size(); ++k)
         std::printf("%-28s %8ld\n", kSoakFaultNames[k], byFault[k]);

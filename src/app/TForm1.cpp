@@ -76,7 +76,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     setupFormUi(this);
     form_ = std::make_unique<Form>(this, port, clock, dialogs, std::move(workDir));
     form_->indexControls();
-    form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"));
+    form_->log.attach(form_->w<QPlainTextEdit>("LogMemo"), &form_->clock);
     form_->StartUpTimer->onTimeout = [this] { StartUpTimerTimer(); };
     form_->InterfaceSearchTimer->onTimeout = [this] { InterfaceSearchTimerTimer(); };
     form_->LinkStatusTimer->onTimeout = [this] { showLinkStatus(); };

@@ -60,6 +60,7 @@ bool appendToSpill(DmxState& state, const std::string& text) {
 void boundMemo(Form& f) {
     DmxState& state = DmxStateOf(f);
     QPlainTextEdit* log = memo(f);
+    f.log.flush();
     if (log->blockCount() <= std::max(state.memoLineLimit, state.spillRetryAt)) return;
     QTextDocument* doc = log->document();
     const int lines = std::min(state.memoSpillLines, log->blockCount() - 1);
@@ -158,13 +159,20 @@ void Button13Click(Form& f) {
             left -= chunk.size();
         }
     }
-    for (const QString& line : f.log.lines()) {
-        if (!ok) break;
-        const std::string bytes = toCp1252(line) + "\r\n";
-        ok = out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    // The log goes out in pieces as it is read: a log of days is a hundred megabytes and more.
+    bool logReadBack = true;
+    if (ok) {
+        bool written = true;
+        ok = f.log.writeAll([&out, &written](std::string_view piece) {
+            written = out.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+            return written;
+        });
+        logReadBack = ok || !written;
     }
     if (!ok || !out.commit())
-        f.dialogs.error(QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        f.dialogs.error(
+            QStringLiteral("Cannot write %1: %2")
+                .arg(name, logReadBack ? out.errorString() : QString::fromStdString(f.log.error())));
 }
 
 void ConnectDmxReceive(Form& f) {

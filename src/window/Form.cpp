@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "window/Text.h"
 
@@ -16,43 +17,69 @@ namespace {
 // DmxTimer's interval until a page sets its own.
 constexpr int kDmxTimerDesignMs = 100;
 
+// Lines a text of the log makes in the control: the control starts a new one at a line feed, a
+// carriage return (one with the line feed after it), a paragraph separator or a frame mark.
+int controlLines(const QString& text) {
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (c == u'\n' || c == u'\r' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1) ++lines;
+    }
+    return lines;
+}
+
 } // namespace
 
-void MemoLog::attach(QPlainTextEdit* memo) {
+void MemoLog::attach(QPlainTextEdit* memo, Clock* clock) {
     memo_ = memo;
     // A log is never undone; an undo history would keep every line ever removed from it.
     if (memo_) memo_->setUndoRedoEnabled(false);
+    clock_ = clock;
+    flushTimer_.reset();
+    if (clock) {
+        flushTimer_ = clock->makeTimer();
+        flushTimer_->setInterval(kFlushMs);
+        flushTimer_->onTimeout = [this] { flush(); };
+    }
 }
 
 void MemoLog::addLine(std::string_view line) {
+    if (!memo_ || muted_) return;
     addLine(fromCp1252(line));
 }
 
 void MemoLog::addLine(const QString& line) {
     if (!memo_ || muted_) return;
-    memo_->appendPlainText(line);
-    bound();
+    const std::uint64_t now = clock_ ? clock_->tickMs() : 0;
+    if (pendingLines_ > 0)
+        pending_ += QLatin1Char('\n');
+    else
+        pendingSinceMs_ = now;
+    pending_ += line;
+    pendingLines_ += controlLines(line);
+    if (pendingLines_ >= batchLines() || now - pendingSinceMs_ >= std::uint64_t(kFlushMs))
+        flush();
+    else if (flushTimer_ && !flushTimer_->enabled())
+        flushTimer_->setEnabled(true);
 }
 
-void MemoLog::bound() {
-    const int count = memo_->blockCount();
-    if (bounding_ || count <= std::max(shownLineLimit_, retryAt_)) return;
-    bounding_ = true;
-    const int moving = std::max(1, std::min(count - 1, count - (shownLineLimit_ - spillLines_)));
-    QTextDocument* doc = memo_->document();
-    std::string text;
-    QTextBlock block = doc->begin();
-    for (int i = 0; i < moving && block.isValid(); ++i, block = block.next()) {
-        text += toCp1252(block.text());
-        text += "\r\n";
-    }
-    if (spill_.append(text, std::uint64_t(moving))) {
-        QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, moving);
-        cursor.removeSelectedText();
-        retryAt_ = 0;
-    } else {
+int MemoLog::batchLines() const {
+    return std::max(1, std::min({kBatchLines, spillLines_, shownLineLimit_ - spillLines_}));
+}
+
+void MemoLog::flush() {
+    if (flushTimer_) flushTimer_->setEnabled(false);
+    if (!memo_ || pendingLines_ == 0 || flushing_) return;
+    flushing_ = true;
+    const QString text = std::exchange(pending_, QString());
+    const int incoming = std::exchange(pendingLines_, 0);
+    // Room first, so that the control never holds more than its limit; a text of many lines
+    // (a version history) may still take it over, and is cut back after.
+    bool moved = makeRoom(incoming);
+    memo_->appendPlainText(text);
+    if (moved) moved = makeRoom(0);
+    if (!moved) {
         // Said once per failure: the lines stay here, the file keeps the whole lines it has.
         if (retryAt_ == 0)
             memo_->appendPlainText(
@@ -62,16 +89,49 @@ void MemoLog::bound() {
                          QString::fromStdString(spill_.error())));
         retryAt_ = memo_->blockCount() + spillLines_;
     }
-    bounding_ = false;
+    flushing_ = false;
+    // Lines a handler of the control's signals wrote meanwhile go with the next batch.
+    if (pendingLines_ > 0 && flushTimer_) flushTimer_->setEnabled(true);
+}
+
+bool MemoLog::makeRoom(int incoming) {
+    QTextDocument* doc = memo_->document();
+    const int shown = doc->isEmpty() ? 0 : doc->blockCount();
+    if (shown + incoming <= std::max(shownLineLimit_, retryAt_)) return true;
+    // At least one line stays: an emptied control means an emptied log.
+    const int moving = std::min(shown - 1, shown + incoming - (shownLineLimit_ - spillLines_));
+    if (moving <= 0) return true;
+    std::string text;
+    QTextBlock block = doc->begin();
+    for (int i = 0; i < moving && block.isValid(); ++i, block = block.next()) {
+        text += toCp1252(block.text());
+        text += "\r\n";
+    }
+    if (!spill_.append(text, std::uint64_t(moving))) return false;
+    // One cut by positions: a cursor walked over the lines would lay out every one of them.
+    QTextCursor cursor(doc);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    retryAt_ = 0;
+    return true;
 }
 
 void MemoLog::clear() {
+    pending_.clear();
+    pendingLines_ = 0;
+    if (flushTimer_) flushTimer_->setEnabled(false);
     if (memo_) memo_->clear();
     spill_.clear();
     retryAt_ = 0;
 }
 
-bool MemoLog::writeAll(const std::function<bool(std::string_view)>& sink) const {
+int MemoLog::shownLines() {
+    flush();
+    return memo_ ? memo_->blockCount() : 0;
+}
+
+bool MemoLog::writeAll(const std::function<bool(std::string_view)>& sink) {
+    flush();
     if (!spill_.copyTo(sink)) return false;
     if (!memo_) return true;
     std::string piece;
@@ -86,7 +146,8 @@ bool MemoLog::writeAll(const std::function<bool(std::string_view)>& sink) const 
     return piece.empty() || sink(piece);
 }
 
-QStringList MemoLog::lines() const {
+QStringList MemoLog::lines() {
+    flush();
     QStringList out;
     std::string rest;
     spill_.copyTo([&](std::string_view piece) {
@@ -104,6 +165,7 @@ QStringList MemoLog::lines() const {
 }
 
 void MemoLog::setBounds(int shownLineLimit, int spillLines, std::filesystem::path folder) {
+    flush();
     shownLineLimit_ = std::max(2, shownLineLimit);
     spillLines_ = std::clamp(spillLines, 1, shownLineLimit_ - 1);
     if (spill_.empty()) spill_.setFolder(std::move(folder));

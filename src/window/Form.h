@@ -38,40 +38,71 @@ namespace lumivex {
 // the moved lines first. A page that refreshes for a day (the Sensors page adds 300 lines a
 // minute) so keeps a flat memory. When the file cannot be written, one line says so and the
 // lines stay in the control (nothing is lost); the next try comes kSpillLines lines later.
+//
+// The control takes its lines in batches: a line waits until kFlushMs have passed on the clock
+// (a timer, once control is back in the event loop; or the next line, during a long operation)
+// or until kBatchLines lines wait, whichever comes first. Every change of a text control costs a layout of
+// what it shows, and a read of a few dozen exchanges would otherwise pay it per line; the lines that make
+// room for a batch leave the control in one cut. Whatever reads the log here (lines(), writeAll(),
+// movedLines(), shownLines()) puts the waiting lines in first; code that reads the control
+// itself calls flush() before.
 class MemoLog : public LogSink {
   public:
     static constexpr int kShownLineLimit = 3000;
     static constexpr int kSpillLines = 1000;
+    static constexpr int kFlushMs = 20;
+    static constexpr int kBatchLines = 256;
 
-    void attach(QPlainTextEdit* memo);
+    // `clock`: where the timer that puts waiting lines in comes from (none: only a full batch
+    // or a read of the log does).
+    void attach(QPlainTextEdit* memo, Clock* clock = nullptr);
     void addLine(std::string_view line) override;
     void addLine(const QString& line);
     void addLine(const char* line) { addLine(std::string_view(line)); }
     void addLine(const std::string& line) { addLine(std::string_view(line)); }
-    // Empties the log: the control and the moved lines.
+    // Empties the log: the control, the waiting lines and the moved lines.
     void clear();
     // While muted, lines are dropped (a record drawn again says nothing it said when it was read).
     void setMuted(bool muted) { muted_ = muted; }
+    // Puts the waiting lines into the control now.
+    void flush();
     // Every line of the log, the moved ones first (a file that cannot be read back gives what
     // it could).
-    QStringList lines() const;
+    QStringList lines();
     // Every line in order, each in the program's 8-bit text and ended by CR LF, handed to `sink`
     // in pieces; false when the moved lines cannot be read back or `sink` refuses a piece.
-    bool writeAll(const std::function<bool(std::string_view)>& sink) const;
+    bool writeAll(const std::function<bool(std::string_view)>& sink);
     // Lines moved out of the control so far.
-    std::uint64_t movedLines() const { return spill_.lines(); }
+    std::uint64_t movedLines() {
+        flush();
+        return spill_.lines();
+    }
+    // Lines in the control (the waiting ones put in first).
+    int shownLines();
+    // Why the moved lines could not be written or read back last, as the system tells it.
+    const std::string& error() const { return spill_.error(); }
     // Other bounds (tests) and another folder for the file (empty: the system's temporary folder).
     void setBounds(int shownLineLimit, int spillLines, std::filesystem::path folder = {});
 
   private:
-    void bound();
+    int batchLines() const;
+    // Moves the oldest lines out so that `incoming` more fit under the limit; false when the
+    // file cannot take them (they stay).
+    bool makeRoom(int incoming);
     QPlainTextEdit* memo_ = nullptr;
+    Clock* clock_ = nullptr;
+    std::unique_ptr<Timer> flushTimer_;
+    // The waiting lines, joined by line feeds, and how many lines of the control they make.
+    QString pending_;
+    int pendingLines_ = 0;
+    // The clock's tick when the first of them came.
+    std::uint64_t pendingSinceMs_ = 0;
     int shownLineLimit_ = kShownLineLimit;
     int spillLines_ = kSpillLines;
     LineSpill spill_;
     // After a failed move: no new try until the control holds this many lines.
     int retryAt_ = 0;
-    bool bounding_ = false;
+    bool flushing_ = false;
     bool muted_ = false;
 };
 

@@ -3,6 +3,8 @@
 // written is said once and loses nothing.
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -148,6 +150,90 @@ TEST_F(MessageLog, TemporaryFileThatCannotBeWrittenLosesNothing) {
     EXPECT_EQ(expected, added); // every line once, in order, none cut
     EXPECT_EQ(saved.filter("Message log: older lines cannot be moved").size(), 1);
     EXPECT_EQ(saved, f().log.lines());
+}
+
+// A read of a few dozen exchanges does not re-lay the window out once per line: the lines go in
+// as a batch, and the lines that make room for them leave in one cut. The window shows them once
+// the clock has moved on a little, without a read of the log.
+TEST_F(MessageLog, LinesReachTheWindowInBatchesAndLeaveInOneCut) {
+    start();
+    f().log.flush();
+    int changes = 0;
+    QObject::connect(memo()->document(), &QTextDocument::contentsChange, [&changes] { ++changes; });
+    const int before = memo()->blockCount();
+    ASSERT_GT(before, 1);
+    for (int i = 0; i < 100; ++i)
+        f().log.addLine("line " + std::to_string(i));
+    EXPECT_EQ(changes, 0);
+    clock.advance(MemoLog::kFlushMs);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(memo()->blockCount(), before + 100);
+    EXPECT_EQ(memo()->document()->lastBlock().text(), "line 99");
+
+    // During a long operation (the clock moves in its waits, no timer runs) a line that has
+    // waited long enough goes in with the next one.
+    changes = 0;
+    f().log.addLine("before the wait");
+    clock.wait(MemoLog::kFlushMs);
+    EXPECT_EQ(changes, 0);
+    f().log.addLine("after the wait");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(memo()->document()->lastBlock().text(), "after the wait");
+
+    // Well past the limit: one change per batch and one per move, never more lines than the limit.
+    changes = 0;
+    int most = 0;
+    QObject::connect(memo(), &QPlainTextEdit::blockCountChanged,
+                     [&most](int n) { most = std::max(most, n); });
+    const int lines = 4 * MemoLog::kShownLineLimit;
+    for (int i = 0; i < lines; ++i)
+        f().log.addLine("more " + std::to_string(i));
+    f().log.flush();
+    const int batches = (lines + MemoLog::kBatchLines - 1) / MemoLog::kBatchLines;
+    const int moves = lines / MemoLog::kSpillLines;
+    EXPECT_LE(changes, batches + moves);
+    EXPECT_LE(most, MemoLog::kShownLineLimit);
+    EXPECT_GT(f().log.movedLines(), std::uint64_t(lines - MemoLog::kShownLineLimit));
+}
+
+// Lines still waiting for the window, lines that have just moved to the file and texts of
+// several lines (a version history) at once: the saved log and lines() hold every line once, in
+// order, however the last lines stand when "Save Log" is pressed.
+TEST_F(MessageLog, SavedLogIsWholeWhileLinesAreStillOnTheirWay) {
+    struct Case {
+        const char* name;
+        int lines;     // single lines added
+        int manyEvery; // every so many lines, a text of five lines instead (0: never)
+    };
+    const Case cases[] = {
+        {"a few waiting", 7, 0},           {"one batch", 20, 0},
+        {"just over the limit", 41, 0},    {"several moves", 133, 0},
+        {"texts of several lines", 97, 9},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f().log.clear();
+        f().log.setBounds(40, 20, workFile(""));
+        QStringList added;
+        for (int i = 0; i < c.lines; ++i) {
+            if (c.manyEvery > 0 && i % c.manyEvery == 0) {
+                QStringList many;
+                for (int k = 0; k < 5; ++k)
+                    many << QStringLiteral("text %1 part %2").arg(i).arg(k);
+                added << many;
+                f().log.addLine(i % 2 ? many.join("\r\n") : many.join('\n'));
+            } else {
+                added << QStringLiteral("line %1 ").arg(i) + QString(20 + i % 7, QChar('x'));
+                f().log.addLine(added.last());
+            }
+        }
+        const QStringList saved = saveLog("saved.csv");
+        EXPECT_EQ(saved, added);
+        EXPECT_EQ(f().log.lines(), added);
+        EXPECT_EQ(f().log.movedLines() + std::uint64_t(f().log.shownLines()), std::uint64_t(added.size()));
+        EXPECT_LE(f().log.shownLines(), 40);
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr int kPollMs = 20;
 // The program makes five opening attempts over about 8.25 s; the tests' interfaces answer at the
 // first. Past this the driver goes on with whatever the log shows.
 constexpr int kOpenedWithinMs = 10000;
+// Lines written to the message log are in the window after this.
+constexpr int kShownWithinMs = 200;
 
 QWidget* mainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -48,9 +50,14 @@ class Driver : public QObject {
             discover->click();
         busy_ = false;
         done_ = true;
-        writeOut(window, log);
-        window->close();
-        QCoreApplication::quit();
+        // The window shows the last lines of the log a moment after they were written.
+        QTimer::singleShot(kShownWithinMs, this, [this] {
+            QWidget* window = mainWindow();
+            auto* log = window ? window->findChild<QPlainTextEdit*>(QStringLiteral("LogMemo")) : nullptr;
+            if (log) writeOut(window, log);
+            if (window) window->close();
+            QCoreApplication::quit();
+        });
     }
 
     void writeOut(QWidget* window, QPlainTextEdit* log) {
