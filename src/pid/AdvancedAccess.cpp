@@ -325,7 +325,8 @@ void readDefined(Form& f, const Selection& s, const PidDef& def) {
         if (reply.ack()) {
             const DecodeResult got = DecodeReply(def, PidCommand::Get, reply.data);
             for (const PidValue& v : got.values)
-                f.log.addLine("   " + v.path + ": " + v.text + (v.label.empty() ? "" : " (" + v.label + ")"));
+                f.log.addLine("   " + v.path + ": " + v.shownText() +
+                              (v.shownLabel().empty() ? "" : " (" + v.shownLabel() + ")"));
             if (!got.ok) f.log.addLine("   " + got.error);
             std::vector<std::string> shown;
             if (def.canSet()) {

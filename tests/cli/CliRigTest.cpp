@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/CliRun.h"
+#include "cli/ParameterBook.h"
 #include "cli/TextCodec.h"
 #include "piddefs/PidDefinitions.h"
 #include "sim/DemoRig.h"
@@ -420,6 +421,49 @@ TEST_F(CliRigParameters, NackSilenceAndValuesOutOfRange) {
     }
     // Nothing was set by the refused values.
     EXPECT_EQ(fixture(1, kCliSpot).label, "Truss 2 spot 3");
+}
+
+// The lock PIN on standard output and standard error: a GET of LOCK_PIN from a responder that
+// gives it back, SETs with the PIN right and mistyped. No line carries the PIN.
+TEST_F(CliRigParameters, NoOutputLineCarriesTheLockPin) {
+    constexpr Uid kLocked = makeUid(0x7FF2, 0x40000004);
+    sim::Fixture& locked = fixture(1, kLocked);
+    locked.lockPin = 7319;
+    locked.lockPinReadable = true;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says; // on standard output (status 0) or standard error
+    };
+    const Case cases[] = {
+        {{"get", "--demo", "7FF2:40000004", "LOCK_PIN"}, 0, "pin_code: ****\n"},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_STATE", "73190", "0"},
+         2,
+         "pin_code: **** is not in 0..9999"},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_PIN", "7319x", "7319"}, 2, "new_pin_code: \"****\""},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_PIN", "7319", "7319"}, 0, ""},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_STATE", "7319", "0"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[3] + " " + c.args[4]);
+        EXPECT_EQ(run(c.args), c.status) << err.str();
+        EXPECT_NE((c.status == 0 ? out : err).str().find(c.says), std::string::npos)
+            << out.str() << err.str();
+        EXPECT_EQ(out.str().find("7319"), std::string::npos) << out.str();
+        EXPECT_EQ(err.str().find("7319"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(locked.lockState, 0); // the right PIN opened the lock
+}
+
+// Without definitions a parameter travels as raw bytes: a lock PIN's bytes are not shown either.
+TEST(CliRawBytes, LockPinBytesAreNotShown) {
+    std::vector<std::uint8_t> data;
+    std::string error;
+    EXPECT_FALSE(RawBytesFromValues({"1C9"}, data, error, true));
+    EXPECT_EQ(error, "'****' is no data: write bytes in hexadecimal, two digits each (0x12 or 120A)");
+    EXPECT_EQ(RawBytesText({0x1C, 0x97}, true), "data: ****\n");
+    EXPECT_EQ(RawBytesText({0x1C, 0x97}), "data: 1C 97\n");
+    EXPECT_EQ(RawBytesText({}, true), "data: none\n");
 }
 
 } // namespace
