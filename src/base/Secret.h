@@ -16,6 +16,8 @@ inline constexpr std::string_view kSecretShown = "****";
 // replies, LOCK_STATE (0x0641) in the PIN of its SET.
 inline constexpr std::uint16_t kSecretLockPin = 0x0640;
 inline constexpr std::uint16_t kSecretLockState = 0x0641;
+// Trace lines (rdm/Rdm.cpp) hide a PIN by its bytes: the first two of a SET LOCK_STATE, all data
+// of a SET LOCK_PIN and of any answer about LOCK_PIN.
 
 // True when `pid` (a standard parameter: `manufacturer` 0) carries a PIN in any of its data.
 constexpr bool CarriesSecret(std::uint16_t pid, std::uint16_t manufacturer = 0) {

@@ -3,14 +3,17 @@
 #include "dmx/DmxReceive.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string_view>
 
+#include "base/TextFile.h"
 #include "dmx/DmxState.h"
 #include "views/PaintBox.h"
 #include "window/Form.h"
@@ -147,24 +150,29 @@ void Button13Click(Form& f) {
     const QString name = f.dialogs.saveFileName(f.SaveDialog1.filter, f.SaveDialog1.defaultSuffix);
     if (name.isEmpty()) return;
     DmxState& state = DmxStateOf(f);
-    QSaveFile out(name);
-    bool ok = out.open(QIODevice::WriteOnly);
+    // Written beside the name and renamed over it: a link planted under the name is replaced,
+    // never written through.
+    AtomicFile out(std::filesystem::path(QFile::encodeName(name).toStdString()));
+    bool ok = out.open();
     if (ok && state.spill) {
         // The whole lines moved out, nothing of a write that failed.
         ok = state.spill->seek(0);
         for (qint64 left = state.spillWhole; ok && left > 0;) {
             const QByteArray chunk = state.spill->read(std::min<qint64>(left, 1 << 16));
-            ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+            ok =
+                !chunk.isEmpty() && out.write(std::string_view(chunk.constData(), std::size_t(chunk.size())));
             left -= chunk.size();
         }
     }
     for (const QString& line : f.log.lines()) {
         if (!ok) break;
-        const std::string bytes = toCp1252(line) + "\r\n";
-        ok = out.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+        ok = out.write(toCp1252(line) + "\r\n");
     }
-    if (!ok || !out.commit())
-        f.dialogs.error(QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+    if (!ok || !out.commit()) {
+        const QString why = out.error().empty() ? QStringLiteral("the saved lines could not be read back")
+                                                : QString::fromLocal8Bit(out.error().c_str());
+        f.dialogs.error(QStringLiteral("Cannot write %1: %2").arg(name, why));
+    }
 }
 
 void ConnectDmxReceive(Form& f) {
