@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lumivex {
@@ -97,6 +98,13 @@ FileRead readFile(const std::filesystem::path& file, std::size_t limit) {
     ::close(fd);
     if (r.status != FileReadStatus::Ok) r.bytes.clear();
     return r;
+}
+
+bool fileExists(const std::filesystem::path& file, std::string& problem) {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(file, ec);
+    problem = ec ? ec.message() : std::string();
+    return there && !ec;
 }
 
 std::string sizeText(std::size_t bytes) {

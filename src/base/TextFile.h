@@ -39,6 +39,11 @@ struct FileRead {
 
 // Reads the whole file if it is a regular file of at most `limit` bytes.
 FileRead readFile(const std::filesystem::path& file, std::size_t limit = kDefaultFileLimit);
+// Whether anything is at `file`, never throwing. When that cannot be told (a loop of symbolic
+// links, a folder without search permission) it is false and `problem` gets the system's reason
+// ("Too many levels of symbolic links") for one log line; otherwise `problem` is emptied.
+bool fileExists(const std::filesystem::path& file, std::string& problem);
+
 // Why a read failed, as the end of a log line after the file name: "could not be read (it is a
 // folder)", "is larger than 1 MiB, far larger than such a file gets: it is not read". Empty for Ok.
 std::string readFailureText(const FileRead& read, std::size_t limit);
