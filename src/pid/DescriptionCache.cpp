@@ -252,9 +252,15 @@ void DescriptionCache::describeSupported(Form& f, Uid uid) {
     addDefinedStandard(f);
 }
 
+// A line about a definition file that is not read: the folder's name and the file's, escaped.
+constexpr std::size_t kPassedOverLineChars = 400;
+
 bool UsePidDefinitions(Form& f, const std::string& directory) {
     std::string error;
-    auto definitions = PidDefinitions::Load(directory, error);
+    std::vector<std::string> passedOver;
+    auto definitions = PidDefinitions::Load(directory, error, &passedOver);
+    for (const std::string& line : passedOver)
+        f.log.addLine("   " + excerpt(line, kPassedOverLineChars));
     if (!definitions) {
         f.log.addLine("   " + error + ": the adv. function list offers described parameters only");
         return false;

@@ -96,7 +96,10 @@ class PidDefinitions {
     static bool Available();
     // Loads every .proto file of `directory` (standard, draft and manufacturer parameters). On
     // failure: null, and `error` says why (missing directory, a file OLA's loader refuses, no libola).
-    static std::shared_ptr<const PidDefinitions> Load(const std::string& directory, std::string& error);
+    // Only regular files are read: a pipe or a device named *.proto (which would block the
+    // loader forever) is passed over, with a line for `passedOver` if given.
+    static std::shared_ptr<const PidDefinitions> Load(const std::string& directory, std::string& error,
+                                                      std::vector<std::string>* passedOver = nullptr);
 
     PidDefinitions(std::vector<PidDef> standard, std::vector<PidDef> manufacturer);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "piddefs/PidDefinitions.h"
 
@@ -306,6 +308,29 @@ TEST(PidDefinitionsCodec, DecodedLockPinIsMarkedSecret) {
         EXPECT_FALSE(v.secret) << v.path;
         EXPECT_EQ(v.shownText(), v.text);
     }
+}
+
+// A pipe named *.proto among the definition files is passed over with a line (opening it would
+// wait for a writer forever); the regular files, and a link to one, are loaded as before.
+TEST_F(PidDefinitionsInstalled, PipeAmongTheFilesIsPassedOver) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-pids-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(PidDefinitions::DefaultDirectory()))
+        if (entry.path().extension() == ".proto" && entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    ASSERT_EQ(::mkfifo((dir / "aa_pipe.proto").c_str(), 0600), 0);
+    std::filesystem::rename(dir / "pids.proto", dir / "standard.txt");
+    std::filesystem::create_symlink(dir / "standard.txt", dir / "pids.proto");
+    std::string error;
+    std::vector<std::string> passedOver;
+    const auto loaded = PidDefinitions::Load(dir.string(), error, &passedOver);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(loaded->find("DMX_START_ADDRESS"));
+    EXPECT_EQ(loaded->standard().size(), defs->standard().size());
+    EXPECT_EQ(passedOver, std::vector<std::string>{(dir / "aa_pipe.proto").string() +
+                                                   " is not a regular file: passed over"});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PidDefinitionsLoad, ReportsAMissingDirectory) {
