@@ -204,9 +204,10 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     return ok;
 }
 
-std::string notReplaceableText(const std::filesystem::path& file) {
+std::string notReplaceableText(const std::filesystem::path& file, bool linkReplaced) {
     struct stat info {};
     if (::lstat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (linkReplaced && S_ISLNK(info.st_mode)) return {};
     return "is not a regular file";
 }
 

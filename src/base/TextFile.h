@@ -91,10 +91,11 @@ class AtomicFile {
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          FileAccess access = FileAccess::Shared, std::string* why = nullptr);
 
-// For a file the user names to be written (the command line's output): the reason the name
-// must not be replaced, or empty when nothing or a regular file has it. A symbolic link, a
-// device, a pipe or a folder in its place is never replaced: "is not a regular file".
-std::string notReplaceableText(const std::filesystem::path& file);
+// For a file the user names to be written (the command line's output, a saved log): the reason
+// the name must not be replaced, or empty when nothing or a regular file has it. A device, a pipe
+// or a folder in its place is never replaced: "is not a regular file"; a symbolic link neither,
+// unless `linkReplaced` (the link itself is then replaced, its target left alone).
+std::string notReplaceableText(const std::filesystem::path& file, bool linkReplaced = false);
 
 // Text from a file as it may go into the log or a message box: control bytes (below 0x20 and
 // 0x7F) written as \xNN, and cut to `maxChars` characters with "..." after them.

@@ -152,7 +152,12 @@ void Button13Click(Form& f) {
     DmxState& state = DmxStateOf(f);
     // Written beside the name and renamed over it: a link planted under the name is replaced,
     // never written through.
-    AtomicFile out(std::filesystem::path(QFile::encodeName(name).toStdString()));
+    const std::filesystem::path file(QFile::encodeName(name).toStdString());
+    if (const std::string why = notReplaceableText(file, true); !why.empty()) {
+        f.dialogs.error(QStringLiteral("Cannot write %1: it %2").arg(name, QString::fromLatin1(why.c_str())));
+        return;
+    }
+    AtomicFile out(file);
     bool ok = out.open();
     if (ok && state.spill) {
         // The whole lines moved out, nothing of a write that failed.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include "dmx/DmxReceive.h"
 #include "dmx/DmxState.h"
@@ -340,7 +342,7 @@ TEST_F(DmxReceive, EmptyingTheLogEmptiesWhatMovedOut) {
 
 // Save Log writes beside the name and renames over it: a link planted under the name is replaced
 // and its target left alone; a name as long as the system allows is written; a folder that is
-// not there is named with the reason.
+// not there is named with the reason; a pipe (or a device) under the name is left alone.
 TEST_F(DmxReceive, SavedLogReplacesAPlantedLinkAndSaysWhyItFails) {
     makeDevice();
     start();
@@ -352,8 +354,13 @@ TEST_F(DmxReceive, SavedLogReplacesAPlantedLinkAndSaysWhyItFails) {
     struct Case {
         std::string name;
         bool saved;
+        const char* why;
     };
-    const Case cases[] = {{"link.csv", true}, {longest, true}, {"absent/rx.csv", false}};
+    ASSERT_EQ(::mkfifo(workFile("pipe.csv").c_str(), 0600), 0);
+    const Case cases[] = {{"link.csv", true, ""},
+                          {longest, true, ""},
+                          {"absent/rx.csv", false, "No such file or directory"},
+                          {"pipe.csv", false, "it is not a regular file"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20));
         const std::filesystem::path path = workFile(c.name.c_str());
@@ -366,11 +373,12 @@ TEST_F(DmxReceive, SavedLogReplacesAPlantedLinkAndSaysWhyItFails) {
             EXPECT_EQ(readWorkFile(c.name.c_str()), "fresh\r\n");
         } else {
             ASSERT_EQ(dialogs.errors.size(), errors + 1);
-            EXPECT_EQ(dialogs.errors.last(), QString::fromStdString("Cannot write " + path.string() +
-                                                                    ": No such file or directory"));
+            EXPECT_EQ(dialogs.errors.last(),
+                      QString::fromStdString("Cannot write " + path.string() + ": " + c.why));
         }
     }
     EXPECT_EQ(readWorkFile("victim.txt"), "victim");
+    EXPECT_TRUE(std::filesystem::is_fifo(workFile("pipe.csv")));
     // Nothing but the files written is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(workFile("")))
