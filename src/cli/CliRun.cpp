@@ -131,6 +131,8 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
         own = MakeProgramParameterBook();
         book = own.get();
     }
+    for (const std::string& note : book->notes())
+        env.err << "lumivex-cli: " << note << "\n";
     const bool set = o.command == CliCommand::Set;
     const std::uint16_t maker = uidManufacturer(o.uid);
     std::string error;

@@ -65,7 +65,8 @@ class RawBook : public ParameterBook {
 // Parameters by the definitions OLA ships, by number with raw bytes where they have none.
 class DefinedBook : public ParameterBook {
   public:
-    DefinedBook() { defs_ = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), loadError_); }
+    DefinedBook() { defs_ = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), loadError_, &notes_); }
+    std::vector<std::string> notes() const override { return notes_; }
 
     std::optional<ParameterChoice> find(const std::string& parameter, std::uint16_t manufacturer,
                                         std::string& error) const override {
@@ -128,6 +129,7 @@ class DefinedBook : public ParameterBook {
     }
     std::shared_ptr<const PidDefinitions> defs_;
     std::string loadError_;
+    std::vector<std::string> notes_;
     RawBook raw_;
 };
 

@@ -33,6 +33,8 @@ class ParameterBook {
     // The reply's data as text, one "field: value" line each (UTF-8, lines ending in '\n').
     virtual std::string reply(const ParameterChoice& choice, std::uint16_t manufacturer, bool set,
                               const std::vector<std::uint8_t>& data) const = 0;
+    // Lines about the definitions that were not read (a pipe among the definition files).
+    virtual std::vector<std::string> notes() const { return {}; }
 };
 
 // The program's parameter book: the definitions OLA's library ships where it can load them,
