@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/SettingsProblems.h"
+#include "base/TextFile.h"
 #include "params/DeviceView.h"
 #include "views/UpDown.h"
 #include "window/Form.h"
@@ -62,7 +63,13 @@ bool WriteSettings(Form& f) {
 }
 
 void ReadSettings(Form& f) {
-    if (!std::filesystem::exists(f.file(kSettingsFileName))) return;
+    if (std::string problem; !fileExists(f.file(kSettingsFileName), problem)) {
+        if (problem.empty()) return;
+        f.settings.fileUnreadable = true;
+        f.log.addLine(">>> ERROR: settings file " + std::string(kSettingsFileName) + " could not be read: " +
+                      problem + "; defaults are used and the file is left unchanged");
+        return;
+    }
     const FileRead read = loadSettingsFile(f);
     if (!read) {
         f.settings.fileUnreadable = true;

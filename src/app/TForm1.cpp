@@ -107,7 +107,7 @@ void TForm1::FormCreate() {
     f.params.SupportedPidList.fill(0);
     f.patch = PatchState{};
     ResetDisplayFields(f);
-    if (std::filesystem::exists(f.file("config.lvx"))) ReadSettings(f);
+    ReadSettings(f); // nothing without a config.lvx
     ApplyInterfaceSetting(f);
     LoadDeviceNames(f);
     f.StartUpTimer->setInterval(kFirstAttemptMs);

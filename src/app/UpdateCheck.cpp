@@ -73,7 +73,12 @@ void appendPlain(QWidget* memo, const QString& text) {
 // Replaces the message log with the lines of the version history, if there is one.
 void showVersionLog(Form& f) {
     const auto path = f.file(kVersionLogFileName);
-    if (!std::filesystem::exists(path)) return;
+    if (std::string problem; !fileExists(path, problem)) {
+        if (!problem.empty())
+            f.log.addLine(std::string(">>> ERROR: ") + kVersionLogFileName +
+                          " could not be read: " + problem);
+        return;
+    }
     auto bytes = readFileBytes(path);
     if (!bytes) {
         f.log.addLine(std::string(">>> ERROR: ") + kVersionLogFileName + " could not be read");

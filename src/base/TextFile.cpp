@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace lumivex {
@@ -26,20 +28,20 @@ int closeKeepingErrno(int fd) {
     return r;
 }
 
-// A name beside `file` that no file has yet: "<name>.<8 hex digits>.tmp".
+// A short name beside `file` that no file has yet: ".lvx-<8 hex digits>.tmp", whatever the
+// length of the file's own name.
 std::filesystem::path tempNameBeside(const std::filesystem::path& file) {
     static std::mt19937 textFileTempNames{std::random_device{}()};
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(textFileTempNames()));
-    std::filesystem::path temp = file;
-    temp += suffix;
-    return temp;
+    char name[24];
+    std::snprintf(name, sizeof name, ".lvx-%08x.tmp", unsigned(textFileTempNames()));
+    return file.parent_path() / name;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         bytes.remove_prefix(std::size_t(n));
     }
@@ -98,6 +100,13 @@ FileRead readFile(const std::filesystem::path& file, std::size_t limit) {
     return r;
 }
 
+bool fileExists(const std::filesystem::path& file, std::string& problem) {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(file, ec);
+    problem = ec ? ec.message() : std::string();
+    return there && !ec;
+}
+
 std::string sizeText(std::size_t bytes) {
     if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
     if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
@@ -120,39 +129,86 @@ std::string readFailureText(const FileRead& read, std::size_t limit) {
     return "could not be read";
 }
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access) {
+AtomicFile::AtomicFile(std::filesystem::path file, FileAccess access)
+    : file_(std::move(file)), access_(access) {}
+
+AtomicFile::~AtomicFile() {
+    discard();
+}
+
+bool AtomicFile::fail(int errorNumber) {
+    if (error_.empty()) error_ = std::strerror(errorNumber);
+    discard();
+    return false;
+}
+
+void AtomicFile::discard() {
+    if (fd_ >= 0) closeKeepingErrno(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool AtomicFile::open() {
+    if (fd_ >= 0) return true;
     // A rewritten file keeps its permissions (a private one is always the user's alone).
-    mode_t mode = access == FileAccess::Private ? kPrivateMode : kSharedMode;
+    mode_t mode = access_ == FileAccess::Private ? kPrivateMode : kSharedMode;
     bool keepMode = false;
     struct stat old {};
-    if (access == FileAccess::Shared && ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (access_ == FileAccess::Shared && ::lstat(file_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & kPermissionBits;
         keepMode = true;
     }
-
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = tempNameBeside(file);
+    for (int attempt = 0; attempt < kTempNameAttempts && fd_ < 0; ++attempt) {
+        temp_ = tempNameBeside(file_);
         // O_EXCL: a name that exists (a leftover, or a link planted there) is never opened.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    access == FileAccess::Private ? kPrivateMode : kSharedMode);
-        if (fd < 0 && errno != EEXIST) return false;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     access_ == FileAccess::Private ? kPrivateMode : kSharedMode);
+        if (fd_ < 0 && errno != EEXIST) {
+            temp_.clear();
+            return fail(errno);
+        }
     }
-    if (fd < 0) return false;
-
-    bool ok = true;
-    if (access == FileAccess::Private || keepMode) ok = ::fchmod(fd, mode) == 0;
-    ok = ok && writeAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0; // the data is on disk before the name points at it
-    ok = closeKeepingErrno(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+    if (fd_ < 0) {
+        temp_.clear();
+        return fail(EEXIST);
     }
-    syncFolder(file);
+    if ((access_ == FileAccess::Private || keepMode) && ::fchmod(fd_, mode) != 0) return fail(errno);
     return true;
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0) return error_.empty() ? fail(EBADF) : false;
+    if (!writeAll(fd_, bytes)) return fail(errno);
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (fd_ < 0) return error_.empty() ? fail(EBADF) : false;
+    if (::fsync(fd_) != 0) return fail(errno); // the data is on disk before the name points at it
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    // rename() replaces whatever has the name, a link included; it never writes through one.
+    if (::rename(temp_.c_str(), file_.c_str()) != 0) return fail(errno);
+    temp_.clear();
+    syncFolder(file_);
+    return true;
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, FileAccess access,
+                         std::string* why) {
+    AtomicFile out(file, access);
+    const bool ok = out.open() && out.write(bytes) && out.commit();
+    if (!ok && why) *why = out.error();
+    return ok;
+}
+
+std::string notReplaceableText(const std::filesystem::path& file, bool linkReplaced) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (linkReplaced && S_ISLNK(info.st_mode)) return {};
+    return "is not a regular file";
 }
 
 std::string excerpt(std::string_view text, std::size_t maxChars) {

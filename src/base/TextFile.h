@@ -39,6 +39,11 @@ struct FileRead {
 
 // Reads the whole file if it is a regular file of at most `limit` bytes.
 FileRead readFile(const std::filesystem::path& file, std::size_t limit = kDefaultFileLimit);
+// Whether anything is at `file`, never throwing. When that cannot be told (a loop of symbolic
+// links, a folder without search permission) it is false and `problem` gets the system's reason
+// ("Too many levels of symbolic links") for one log line; otherwise `problem` is emptied.
+bool fileExists(const std::filesystem::path& file, std::string& problem);
+
 // Why a read failed, as the end of a log line after the file name: "could not be read (it is a
 // folder)", "is larger than 1 MiB, far larger than such a file gets: it is not read". Empty for Ok.
 std::string readFailureText(const FileRead& read, std::size_t limit);
@@ -50,10 +55,47 @@ enum class FileAccess {
     Private, // read and written by the user alone (0600), also when an older file was not
 };
 
-// Writes `bytes` as the whole new content of `file` (see the header comment). Returns false when
-// the file could not be written; the old file is then unchanged and no temporary file is left.
+// A file written piece by piece and put in place whole (see the header comment): open(), any
+// number of write()s, commit(). The temporary file has a short name of its own beside the file
+// (".lvx-" and 8 hexadecimal digits, ".tmp"), so that a name as long as the system allows can be
+// written. commit() renames it over the name: a symbolic link (or anything else) there is
+// replaced, never followed. Destroyed uncommitted, the temporary file is removed and the old
+// file stays as it was.
+class AtomicFile {
+  public:
+    explicit AtomicFile(std::filesystem::path file, FileAccess access = FileAccess::Shared);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool open();
+    bool write(std::string_view bytes);
+    // The data on disk, then the name pointing at it; false (and nothing changed) otherwise.
+    bool commit();
+    // Why the first step that failed failed ("No such file or directory"); empty when none did.
+    const std::string& error() const { return error_; }
+
+  private:
+    bool fail(int errorNumber);
+    void discard();
+
+    std::filesystem::path file_, temp_;
+    FileAccess access_;
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Writes `bytes` as the whole new content of `file` with an AtomicFile. Returns false when the
+// file could not be written (`why`, if given, says why); the old file is then unchanged and no
+// temporary file is left.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         FileAccess access = FileAccess::Shared);
+                         FileAccess access = FileAccess::Shared, std::string* why = nullptr);
+
+// For a file the user names to be written (the command line's output, a saved log): the reason
+// the name must not be replaced, or empty when nothing or a regular file has it. A device, a pipe
+// or a folder in its place is never replaced: "is not a regular file"; a symbolic link neither,
+// unless `linkReplaced` (the link itself is then replaced, its target left alone).
+std::string notReplaceableText(const std::filesystem::path& file, bool linkReplaced = false);
 
 // Text from a file as it may go into the log or a message box: control bytes (below 0x20 and
 // 0x7F) written as \xNN, and cut to `maxChars` characters with "..." after them.

@@ -122,6 +122,19 @@ class ProgressBar {
     bool reading_;
 };
 
+// The output into the file of -o, replacing it whole; only nothing or a regular file is replaced
+// (never a device such as /dev/null, a pipe or a link). False after one line on `err`.
+bool writeOutputFile(const std::string& file, std::string_view text, std::ostream& err) {
+    std::string why = notReplaceableText(file);
+    if (!why.empty()) {
+        err << "lumivex-cli: " << file << " " << why << ": it is not replaced\n";
+        return false;
+    }
+    if (writeFileAtomically(file, text, FileAccess::Shared, &why)) return true;
+    err << "lumivex-cli: " << file << " could not be written: " << why << "\n";
+    return false;
+}
+
 int getOrSet(const CliOptions& o, CliEnvironment& env) {
     std::unique_ptr<ParameterBook> own;
     const ParameterBook* book = env.book;
@@ -129,6 +142,8 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
         own = MakeProgramParameterBook();
         book = own.get();
     }
+    for (const std::string& note : book->notes())
+        env.err << "lumivex-cli: " << note << "\n";
     const bool set = o.command == CliCommand::Set;
     const std::uint16_t maker = uidManufacturer(o.uid);
     std::string error;
@@ -250,8 +265,7 @@ int runCommand(std::span<const std::string> args, CliEnvironment& env) {
     int status = kCliExitOk;
     if (o.outputFile.empty()) {
         env.out << text << std::flush;
-    } else if (!writeFileAtomically(o.outputFile, text)) {
-        env.err << "lumivex-cli: " << o.outputFile << " could not be written\n";
+    } else if (!writeOutputFile(o.outputFile, text, env.err)) {
         status = kCliExitFailed;
     }
     for (const std::string& e : report.errors())

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/Secret.h"
 #include "cli/TextCodec.h"
 #include "piddefs/PidDefinitions.h"
 
@@ -43,20 +44,29 @@ class RawBook : public ParameterBook {
         std::snprintf(name, sizeof name, "0x%04X", unsigned(*pid));
         return ParameterChoice{*pid, name, false};
     }
-    bool request(const ParameterChoice&, std::uint16_t, bool, const std::vector<std::string>& values,
-                 std::vector<std::uint8_t>& data, std::string& error) const override {
-        return RawBytesFromValues(values, data, error);
+    bool request(const ParameterChoice& choice, std::uint16_t manufacturer, bool,
+                 const std::vector<std::string>& values, std::vector<std::uint8_t>& data,
+                 std::string& error) const override {
+        return RawBytesFromValues(values, data, error,
+                                  CarriesSecret(choice.pid, rawMaker(choice, manufacturer)));
     }
-    std::string reply(const ParameterChoice&, std::uint16_t, bool,
+    std::string reply(const ParameterChoice& choice, std::uint16_t manufacturer, bool,
                       const std::vector<std::uint8_t>& data) const override {
-        return RawBytesText(data);
+        return RawBytesText(data, RepliesCarrySecret(choice.pid, rawMaker(choice, manufacturer)));
+    }
+
+  private:
+    // The maker a parameter number belongs to: standard parameters are below 0x8000.
+    static std::uint16_t rawMaker(const ParameterChoice& choice, std::uint16_t manufacturer) {
+        return choice.pid < 0x8000 ? 0 : manufacturer;
     }
 };
 
 // Parameters by the definitions OLA ships, by number with raw bytes where they have none.
 class DefinedBook : public ParameterBook {
   public:
-    DefinedBook() { defs_ = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), loadError_); }
+    DefinedBook() { defs_ = PidDefinitions::Load(PidDefinitions::DefaultDirectory(), loadError_, &notes_); }
+    std::vector<std::string> notes() const override { return notes_; }
 
     std::optional<ParameterChoice> find(const std::string& parameter, std::uint16_t manufacturer,
                                         std::string& error) const override {
@@ -76,7 +86,8 @@ class DefinedBook : public ParameterBook {
         for (const std::string& value : values) {
             auto single = Cp1252FromUtf8(value);
             if (!single) {
-                error = "'" + value + "' holds a character a responder's text cannot carry";
+                error = "'" + std::string(ShownValue(value, CarriesSecret(def->pid, def->manufacturer))) +
+                        "' holds a character a responder's text cannot carry";
                 return false;
             }
             bytes.push_back(*single);
@@ -102,12 +113,13 @@ class DefinedBook : public ParameterBook {
         const DecodeResult decoded = DecodeReply(*def, set ? PidCommand::Set : PidCommand::Get, data);
         std::string out;
         for (const PidValue& v : decoded.values) {
-            out += v.path + ": " + Utf8FromCp1252(v.text);
-            if (!v.label.empty() && v.label != v.text) out += " (" + Utf8FromCp1252(v.label) + ")";
+            out += v.path + ": " + Utf8FromCp1252(v.shownText());
+            if (!v.shownLabel().empty() && v.label != v.text) out += " (" + Utf8FromCp1252(v.label) + ")";
             out += "\n";
         }
         if (!decoded.ok)
-            out += "reply does not fit " + def->name + ": " + decoded.error + "\n" + RawBytesText(data);
+            out += "reply does not fit " + def->name + ": " + decoded.error + "\n" +
+                   RawBytesText(data, RepliesCarrySecret(def->pid, def->manufacturer));
         return out;
     }
 
@@ -117,16 +129,19 @@ class DefinedBook : public ParameterBook {
     }
     std::shared_ptr<const PidDefinitions> defs_;
     std::string loadError_;
+    std::vector<std::string> notes_;
     RawBook raw_;
 };
 
 } // namespace
 
 bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std::uint8_t>& data,
-                        std::string& error) {
+                        std::string& error, bool secret) {
     data.clear();
-    for (const std::string& value : values) {
-        std::string digits = value;
+    for (const std::string& given : values) {
+        // The value as an error may quote it: a PIN is never repeated.
+        const std::string value(ShownValue(given, secret));
+        std::string digits = given;
         if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
             digits.erase(0, 2);
         if (digits.empty() || digits.size() % 2 != 0) {
@@ -150,9 +165,10 @@ bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std:
     return true;
 }
 
-std::string RawBytesText(const std::vector<std::uint8_t>& data) {
+std::string RawBytesText(const std::vector<std::uint8_t>& data, bool secret) {
     std::string out = "data:";
     if (data.empty()) out += " none";
+    if (secret && !data.empty()) return out + " " + std::string(kSecretShown) + "\n";
     for (const std::uint8_t b : data) {
         char byte[4];
         std::snprintf(byte, sizeof byte, " %02X", unsigned(b));

@@ -33,6 +33,8 @@ class ParameterBook {
     // The reply's data as text, one "field: value" line each (UTF-8, lines ending in '\n').
     virtual std::string reply(const ParameterChoice& choice, std::uint16_t manufacturer, bool set,
                               const std::vector<std::uint8_t>& data) const = 0;
+    // Lines about the definitions that were not read (a pipe among the definition files).
+    virtual std::vector<std::string> notes() const { return {}; }
 };
 
 // The program's parameter book: the definitions OLA's library ships where it can load them,
@@ -40,9 +42,11 @@ class ParameterBook {
 std::unique_ptr<ParameterBook> MakeProgramParameterBook();
 
 // Raw bytes as values: "0x12", "12" (hexadecimal byte pairs, any number of them), "0x120A".
+// `secret`: the values are a lock PIN's data, which an error never quotes.
 bool RawBytesFromValues(const std::vector<std::string>& values, std::vector<std::uint8_t>& data,
-                        std::string& error);
-// "data: 12 0A FF" (or "data: none").
-std::string RawBytesText(const std::vector<std::uint8_t>& data);
+                        std::string& error, bool secret = false);
+// "data: 12 0A FF" (or "data: none"); "data: ****" for the data of a parameter that carries a
+// lock PIN (base/Secret.h).
+std::string RawBytesText(const std::vector<std::uint8_t>& data, bool secret = false);
 
 } // namespace lumivex::cli

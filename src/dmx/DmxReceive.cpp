@@ -3,14 +3,17 @@
 #include "dmx/DmxReceive.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string_view>
 
+#include "base/TextFile.h"
 #include "dmx/DmxState.h"
 #include "views/PaintBox.h"
 #include "window/Form.h"
@@ -148,14 +151,22 @@ void Button13Click(Form& f) {
     const QString name = f.dialogs.saveFileName(f.SaveDialog1.filter, f.SaveDialog1.defaultSuffix);
     if (name.isEmpty()) return;
     DmxState& state = DmxStateOf(f);
-    QSaveFile out(name);
-    bool ok = out.open(QIODevice::WriteOnly);
+    // Written beside the name and renamed over it: a link planted under the name is replaced,
+    // never written through.
+    const std::filesystem::path file(QFile::encodeName(name).toStdString());
+    if (const std::string why = notReplaceableText(file, true); !why.empty()) {
+        f.dialogs.error(QStringLiteral("Cannot write %1: it %2").arg(name, QString::fromLatin1(why.c_str())));
+        return;
+    }
+    AtomicFile out(file);
+    bool ok = out.open();
     if (ok && state.spill) {
         // The whole lines moved out, nothing of a write that failed.
         ok = state.spill->seek(0);
         for (qint64 left = state.spillWhole; ok && left > 0;) {
             const QByteArray chunk = state.spill->read(std::min<qint64>(left, 1 << 16));
-            ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+            ok =
+                !chunk.isEmpty() && out.write(std::string_view(chunk.constData(), std::size_t(chunk.size())));
             left -= chunk.size();
         }
     }
@@ -164,15 +175,17 @@ void Button13Click(Form& f) {
     if (ok) {
         bool written = true;
         ok = f.log.writeAll([&out, &written](std::string_view piece) {
-            written = out.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+            written = out.write(piece);
             return written;
         });
         logReadBack = ok || !written;
     }
-    if (!ok || !out.commit())
-        f.dialogs.error(
-            QStringLiteral("Cannot write %1: %2")
-                .arg(name, logReadBack ? out.errorString() : QString::fromStdString(f.log.error())));
+    if (!ok || !out.commit()) {
+        const QString why = !logReadBack           ? QString::fromStdString(f.log.error())
+                            : !out.error().empty() ? QString::fromLocal8Bit(out.error().c_str())
+                                                   : QStringLiteral("the saved lines could not be read back");
+        f.dialogs.error(QStringLiteral("Cannot write %1: %2").arg(name, why));
+    }
 }
 
 void ConnectDmxReceive(Form& f) {

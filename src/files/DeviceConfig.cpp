@@ -930,8 +930,9 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     showDevice(f, uid);
     Indicator* done = indicator(f, "Animate3");
     const std::filesystem::path file = f.file(name);
-    if (!std::filesystem::exists(file)) {
-        f.log.addLine(">>> ERROR: File " + name + "  not found");
+    if (std::string problem; !fileExists(file, problem)) {
+        f.log.addLine(">>> ERROR: File " + name +
+                      (problem.empty() ? "  not found" : " could not be read: " + problem));
         done->setColor(kColorRed);
         return;
     }

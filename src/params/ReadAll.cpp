@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/Hex.h"
+#include "base/TextFile.h"
 #include "params/Addressing.h"
 #include "params/DeviceInfo.h"
 #include "params/Dimmer.h"
@@ -177,11 +178,15 @@ void setBackground(QWidget* page, const QColor& colour) {
 void finishExtendedBlock(Form& f, Uid uid) {
     for (const char* name : {"UpDown42", "Button43", "Button44"})
         Reveal(f.w<QWidget>(name));
-    if (std::filesystem::exists(f.file(uidText(uid) + ".cfg"))) {
+    std::string problem;
+    const std::string config = uidText(uid) + ".cfg";
+    if (fileExists(f.file(config), problem)) {
         Reveal(f.w<QPushButton>("Button47"));
         auto* indicator = f.w<Indicator>("Animate3");
         indicator->setVisible(true);
         indicator->setColor(kColorWhite);
+    } else if (!problem.empty()) {
+        f.log.addLine("   " + config + " could not be read: " + problem);
     }
 }
 

@@ -244,7 +244,10 @@ void UpDown47Click(Form& f) {
     const int slot = fileSlot(f);
     f.w<QLineEdit>("Edit76")->setText(QString::fromStdString(CurveFileName(slot)));
     const auto file = curveFile(f, slot);
-    if (!std::filesystem::exists(file)) return;
+    if (std::string problem; !fileExists(file, problem)) {
+        if (!problem.empty()) f.log.addLine(CurveFileName(slot) + ".cur could not be read: " + problem + ".");
+        return;
+    }
     KeyValueList scratch;
     if (const FileRead read = scratch.load(file, kCurveFileLimit); !read) {
         f.log.addLine(CurveFileName(slot) + ".cur " + readFailureText(read, kCurveFileLimit) + ".");

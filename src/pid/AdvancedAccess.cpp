@@ -103,8 +103,11 @@ bool selection(Form& f, Selection& s) {
 std::optional<FieldModel> selectedModel(Form& f, const Selection& s, bool logMissing) {
     AdvancedState& a = Advanced(f);
     const std::string name = PidDigits(s.pid) + ".pid";
-    if (!std::filesystem::exists(f.file(name))) {
-        if (logMissing) f.log.addLine("ERROR: No pid description file found...");
+    if (std::string problem; !fileExists(f.file(name), problem)) {
+        if (!problem.empty())
+            f.log.addLine("   ERROR: " + name + " could not be read: " + problem);
+        else if (logMissing)
+            f.log.addLine("ERROR: No pid description file found...");
         return std::nullopt;
     }
     KeyValueList keys;
@@ -325,7 +328,8 @@ void readDefined(Form& f, const Selection& s, const PidDef& def) {
         if (reply.ack()) {
             const DecodeResult got = DecodeReply(def, PidCommand::Get, reply.data);
             for (const PidValue& v : got.values)
-                f.log.addLine("   " + v.path + ": " + v.text + (v.label.empty() ? "" : " (" + v.label + ")"));
+                f.log.addLine("   " + v.path + ": " + v.shownText() +
+                              (v.shownLabel().empty() ? "" : " (" + v.shownLabel() + ")"));
             if (!got.ok) f.log.addLine("   " + got.error);
             std::vector<std::string> shown;
             if (def.canSet()) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/Hex.h"
+#include "base/TextFile.h"
 #include "params/ParamAccess.h"
 #include "pid/AdvancedAccess.h"
 #include "pid/AdvancedState.h"
@@ -177,7 +178,10 @@ void DescribeParameter(Form& f, Uid uid, std::uint16_t pid) {
     const bool reread = rereadOn(f);
     const std::string digits = PidDigits(pid);
     const auto file = f.file(reread ? std::string(kNoCacheFile) : digits + ".pid");
-    const bool hasFile = std::filesystem::exists(file);
+    std::string problem;
+    const bool hasFile = fileExists(file, problem);
+    if (!problem.empty())
+        f.log.addLine("   ERROR: " + file.filename().string() + " could not be read: " + problem);
     if (!hasFile && pid < 0x8000) return;
     if (a.AdvancedPidList.size() >= kAdvancedPidListSize) {
         f.log.addLine("   adv. function list full (" + std::to_string(kAdvancedPidListSize) +
@@ -248,9 +252,15 @@ void DescriptionCache::describeSupported(Form& f, Uid uid) {
     addDefinedStandard(f);
 }
 
+// A line about a definition file that is not read: the folder's name and the file's, escaped.
+constexpr std::size_t kPassedOverLineChars = 400;
+
 bool UsePidDefinitions(Form& f, const std::string& directory) {
     std::string error;
-    auto definitions = PidDefinitions::Load(directory, error);
+    std::vector<std::string> passedOver;
+    auto definitions = PidDefinitions::Load(directory, error, &passedOver);
+    for (const std::string& line : passedOver)
+        f.log.addLine("   " + excerpt(line, kPassedOverLineChars));
     if (!definitions) {
         f.log.addLine("   " + error + ": the adv. function list offers described parameters only");
         return false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/Secret.h"
 #include "piddefs/PidDefinitions.h"
 
 namespace lumivex {
@@ -137,7 +138,7 @@ std::string BlocksText(const PidField& f) {
 
 class Encoder {
   public:
-    explicit Encoder(const std::vector<std::string>& values) : values_(values) {}
+    Encoder(const PidDef& def, const std::vector<std::string>& values) : def_(def), values_(values) {}
 
     bool fields(const std::vector<PidField>& fields, const std::string& prefix) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -198,6 +199,9 @@ class Encoder {
     bool leaf(const PidField& f, const std::string& path) {
         if (next_ >= values_.size()) return fail("too few values: no value for " + path);
         const std::string& text = values_[next_++];
+        // What an error may quote of the value: a PIN is never repeated, not even mistyped.
+        const bool secret = IsSecretField(def_.pid, def_.manufacturer, path);
+        const std::string shown(ShownValue(text, secret));
         switch (f.kind) {
         case PidFieldKind::Bool: {
             static const char* const kTrue[] = {"true", "on", "yes", "1"};
@@ -212,11 +216,12 @@ class Encoder {
                     data.push_back(0);
                     return true;
                 }
-            return fail(path + ": \"" + text + "\" is not true or false");
+            return fail(path + ": \"" + shown + "\" is not true or false");
         }
         case PidFieldKind::String:
             if (text.size() > f.maxSize)
-                return fail(path + ": a text of " + std::to_string(text.size()) +
+                return fail(path + ": a text of " +
+                            (secret ? std::string("more") : std::to_string(text.size())) +
                             " characters, the parameter takes " +
                             (f.minSize == f.maxSize ? "" : std::to_string(f.minSize) + " to ") +
                             std::to_string(f.maxSize));
@@ -234,7 +239,7 @@ class Encoder {
                 if (!HexByte(std::string_view(hex).substr(i, 2), b)) break;
                 bytes.push_back(b);
             }
-            if (bytes.size() != 6) return fail(path + ": \"" + text + "\" is not a UID (7FF0:0000000C)");
+            if (bytes.size() != 6) return fail(path + ": \"" + shown + "\" is not a UID (7FF0:0000000C)");
             data.insert(data.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -247,12 +252,12 @@ class Encoder {
                 unsigned v = 256;
                 const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
                 if (part.empty() || ec != std::errc() || end != part.data() + part.size() || v > 255)
-                    return fail(path + ": \"" + text + "\" is not an IPv4 address");
+                    return fail(path + ": \"" + shown + "\" is not an IPv4 address");
                 bytes.push_back(std::uint8_t(v));
                 if (dot == std::string::npos) break;
                 start = dot + 1;
             }
-            if (bytes.size() != 4) return fail(path + ": \"" + text + "\" is not an IPv4 address");
+            if (bytes.size() != 4) return fail(path + ": \"" + shown + "\" is not an IPv4 address");
             data.insert(data.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -265,7 +270,7 @@ class Encoder {
                 bytes.push_back(b);
             }
             if (bytes.size() != 6)
-                return fail(path + ": \"" + text + "\" is not a MAC address (00:11:22:33:44:55)");
+                return fail(path + ": \"" + shown + "\" is not a MAC address (00:11:22:33:44:55)");
             data.insert(data.end(), bytes.begin(), bytes.end());
             return true;
         }
@@ -276,12 +281,12 @@ class Encoder {
         for (const auto& [label, value] : f.labels)
             if (SameText(label, text)) v = value;
         if (!v) v = ParseWhole(text);
-        if (!v) return fail(path + ": \"" + text + "\" is not a whole number");
+        if (!v) return fail(path + ": \"" + shown + "\" is not a whole number");
         if (!InRanges(f, *v)) {
             const auto [lo, hi] = KindLimits(f.kind);
             const std::string allowed =
                 f.ranges.empty() ? std::to_string(lo) + ".." + std::to_string(hi) : RangesText(f);
-            return fail(path + ": " + text + " is not in " + allowed);
+            return fail(path + ": " + shown + " is not in " + allowed);
         }
         const std::size_t at = data.size();
         PutBig(data, std::uint64_t(*v), f.width());
@@ -289,6 +294,7 @@ class Encoder {
         return true;
     }
 
+    const PidDef& def_;
     const std::vector<std::string>& values_;
     std::size_t next_ = 0;
 };
@@ -305,7 +311,7 @@ std::string HexOf(const std::uint8_t* p, std::size_t n) {
 
 class Decoder {
   public:
-    explicit Decoder(std::span<const std::uint8_t> data) : data_(data) {}
+    Decoder(const PidDef& def, std::span<const std::uint8_t> data) : def_(def), data_(data) {}
 
     bool fields(const std::vector<PidField>& fields, const std::string& prefix) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -376,7 +382,7 @@ class Decoder {
                             std::to_string(f.minSize));
             std::string text(reinterpret_cast<const char*>(p), n);
             text.resize(std::min(text.size(), text.find('\0')));
-            values.push_back({path, text, {}});
+            add(path, text);
             pos_ += n;
             return true;
         }
@@ -387,23 +393,21 @@ class Decoder {
         pos_ += w;
         switch (f.kind) {
         case PidFieldKind::Uid:
-            values.push_back({path, HexOf(p, 2) + ":" + HexOf(p + 2, 4), {}});
+            add(path, HexOf(p, 2) + ":" + HexOf(p + 2, 4));
             return true;
         case PidFieldKind::Ipv4:
-            values.push_back({path,
-                              std::to_string(p[0]) + "." + std::to_string(p[1]) + "." + std::to_string(p[2]) +
-                                  "." + std::to_string(p[3]),
-                              {}});
+            add(path, std::to_string(p[0]) + "." + std::to_string(p[1]) + "." + std::to_string(p[2]) + "." +
+                          std::to_string(p[3]));
             return true;
         case PidFieldKind::Mac: {
             std::string text;
             for (std::size_t i = 0; i < 6; ++i)
                 text += (i ? ":" : "") + HexOf(p + i, 1);
-            values.push_back({path, text, {}});
+            add(path, text);
             return true;
         }
         case PidFieldKind::Bool:
-            values.push_back({path, p[0] ? "true" : "false", {}});
+            add(path, p[0] ? "true" : "false");
             return true;
         default:
             break;
@@ -419,10 +423,17 @@ class Decoder {
         std::string label;
         for (const auto& [name, value] : f.labels)
             if (value == v) label = name;
-        values.push_back({path, std::to_string(v), label});
+        add(path, std::to_string(v), label);
         return true;
     }
 
+    // The value of `path` as decoded, marked secret where it is a PIN.
+    void add(const std::string& path, std::string text, std::string label = {}) {
+        values.push_back(
+            {path, std::move(text), std::move(label), IsSecretField(def_.pid, def_.manufacturer, path)});
+    }
+
+    const PidDef& def_;
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
 };
@@ -543,7 +554,7 @@ EncodeResult EncodeRequest(const PidDef& def, PidCommand command, const std::vec
         r.error = def.name + " has no " + CommandName(command);
         return r;
     }
-    Encoder e(values);
+    Encoder e(def, values);
     r.ok = e.fields(layout->fields, "") && e.finish();
     if (r.ok)
         r.data = std::move(e.data);
@@ -559,7 +570,7 @@ DecodeResult DecodeReply(const PidDef& def, PidCommand command, std::span<const 
         r.error = def.name + " has no " + CommandName(command) + " reply";
         return r;
     }
-    Decoder d(data);
+    Decoder d(def, data);
     r.ok = d.fields(layout->fields, "") && d.finish();
     r.values = std::move(d.values);
     if (!r.ok)

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Secret.h"
+
 namespace lumivex {
 
 // The error of Load in a build without libola.
@@ -94,7 +96,10 @@ class PidDefinitions {
     static bool Available();
     // Loads every .proto file of `directory` (standard, draft and manufacturer parameters). On
     // failure: null, and `error` says why (missing directory, a file OLA's loader refuses, no libola).
-    static std::shared_ptr<const PidDefinitions> Load(const std::string& directory, std::string& error);
+    // Only regular files are read: a pipe or a device named *.proto (which would block the
+    // loader forever) is passed over, with a line for `passedOver` if given.
+    static std::shared_ptr<const PidDefinitions> Load(const std::string& directory, std::string& error,
+                                                      std::vector<std::string>* passedOver = nullptr);
 
     PidDefinitions(std::vector<PidDef> standard, std::vector<PidDef> manufacturer);
 
@@ -123,7 +128,9 @@ std::optional<std::uint16_t> ParsePidNumber(std::string_view text);
 struct EncodeResult {
     bool ok = false;
     std::vector<std::uint8_t> data; // the request's parameter data
-    std::string error;              // why not, naming the field: "dmx_address: 600 is not in 1..512"
+    // Why not, naming the field: "dmx_address: 600 is not in 1..512". A secret value (a lock
+    // PIN, base/Secret.h) is never quoted: "pin_code: **** is not in 0..9999".
+    std::string error;
 };
 
 // The request data of `command` from text values, one per field in wire order; a group's fields
@@ -142,6 +149,14 @@ struct PidValue {
     std::string path;
     std::string text;
     std::string label;
+    // A lock PIN (base/Secret.h): `text` is for its own field on screen only; lines that go into
+    // the log or an output take shownText() and shownLabel().
+    bool secret = false;
+
+    // The text, or "****" for a secret value.
+    std::string shownText() const { return secret ? std::string(kSecretShown) : text; }
+    // The label, none for a secret value (a label would tell the value).
+    std::string shownLabel() const { return secret ? std::string() : label; }
 };
 
 struct DecodeResult {

@@ -3,8 +3,10 @@
 #include <ola/rdm/PidStore.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -95,18 +97,68 @@ PidDef CopyPid(const ola::rdm::PidDescriptor& d, std::uint16_t manufacturer) {
 }
 
 // The manufacturer IDs the files name ("manufacturer_id: 161"): the store has no list of them.
-std::set<std::uint16_t> ManufacturerIds(const std::string& directory) {
+std::set<std::uint16_t> ManufacturerIds(const std::vector<std::filesystem::path>& files) {
     std::set<std::uint16_t> ids;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
-        if (entry.path().extension() != ".proto") continue;
-        std::ifstream in(entry.path());
+    for (const auto& file : files) {
+        std::ifstream in(file);
         std::ostringstream text;
         text << in.rdbuf();
         ids.merge(ManufacturerIdsInText(text.str()));
     }
     return ids;
 }
+
+// The definition files of `directory`: its *.proto entries that are regular files (or links to
+// one). Anything else under such a name (a pipe, a device, a folder) goes to `others`.
+std::vector<std::filesystem::path> DefinitionFiles(const std::string& directory,
+                                                   std::vector<std::filesystem::path>& others) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".proto") continue;
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && !typeError)
+            files.push_back(it->path());
+        else
+            others.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(others.begin(), others.end());
+    return files;
+}
+
+// A private folder of links to the regular definition files, for OLA's loader, which reads every
+// *.proto entry of the folder it is given; removed with the object.
+class RegularFilesFolder {
+  public:
+    explicit RegularFilesFolder(const std::vector<std::filesystem::path>& files) {
+        std::string name = (std::filesystem::temp_directory_path() / "lumivex-pids-XXXXXX").string();
+        if (!::mkdtemp(name.data())) return;
+        folder_ = name;
+        for (const auto& file : files) {
+            std::error_code ec;
+            std::filesystem::create_symlink(std::filesystem::absolute(file, ec), folder_ / file.filename(),
+                                            ec);
+            if (ec) {
+                remove();
+                return;
+            }
+        }
+    }
+    ~RegularFilesFolder() { remove(); }
+    RegularFilesFolder(const RegularFilesFolder&) = delete;
+    RegularFilesFolder& operator=(const RegularFilesFolder&) = delete;
+    // Empty when the folder could not be made.
+    const std::filesystem::path& path() const { return folder_; }
+
+  private:
+    void remove() {
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+        folder_.clear();
+    }
+    std::filesystem::path folder_;
+};
 
 } // namespace
 
@@ -118,13 +170,30 @@ bool PidDefinitions::Available() {
     return true;
 }
 
-std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string& directory, std::string& error) {
+std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string& directory, std::string& error,
+                                                           std::vector<std::string>* passedOver) {
     std::error_code ec;
     if (!std::filesystem::is_directory(directory, ec)) {
         error = "No RDM parameter definitions: " + directory + " is not a directory";
         return nullptr;
     }
-    std::unique_ptr<const ola::rdm::RootPidStore> root(ola::rdm::RootPidStore::LoadFromDirectory(directory));
+    std::vector<std::filesystem::path> others;
+    const std::vector<std::filesystem::path> files = DefinitionFiles(directory, others);
+    for (const auto& other : others)
+        if (passedOver) passedOver->push_back(other.string() + " is not a regular file: passed over");
+    // Something else among the files: the loader gets a folder of the regular ones alone.
+    std::optional<RegularFilesFolder> regular;
+    std::string from = directory;
+    if (!others.empty()) {
+        regular.emplace(files);
+        if (regular->path().empty()) {
+            error = "No RDM parameter definitions: the files of " + directory +
+                    " could not be set apart from what is not a regular file there";
+            return nullptr;
+        }
+        from = regular->path().string();
+    }
+    std::unique_ptr<const ola::rdm::RootPidStore> root(ola::rdm::RootPidStore::LoadFromDirectory(from));
     if (!root || !root->EstaStore()) {
         error = "No RDM parameter definitions: the files in " + directory + " could not be read";
         return nullptr;
@@ -135,7 +204,7 @@ std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string& di
     for (const ola::rdm::PidDescriptor* d : pids)
         standard.push_back(CopyPid(*d, 0));
     std::vector<PidDef> manufacturer;
-    for (const std::uint16_t id : ManufacturerIds(directory)) {
+    for (const std::uint16_t id : ManufacturerIds(files)) {
         const ola::rdm::PidStore* store = root->ManufacturerStore(id);
         if (!store) continue;
         pids.clear();

@@ -11,7 +11,8 @@ bool PidDefinitions::Available() {
     return false;
 }
 
-std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string&, std::string& error) {
+std::shared_ptr<const PidDefinitions> PidDefinitions::Load(const std::string&, std::string& error,
+                                                           std::vector<std::string>*) {
     error = kPidDefinitionsMissing;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Hex.h"
+#include "base/Secret.h"
 #include "link/EngineClient.h"
 #include "rdm/NackReason.h"
 
@@ -231,16 +232,16 @@ struct TraceMask {
 };
 
 constexpr std::size_t kLockStatePinBytes = 2;
+static_assert(kPidLockPin == kSecretLockPin && kPidLockState == kSecretLockState);
 
 TraceMask TraceMaskOf(const RdmMessage& m, bool request, const RdmMessage& requestMessage) {
     const std::uint16_t pid = be16(&m[kRdmPid]);
     if (request) {
-        if (m[kRdmCommandClass] != kSetCommand) return {};
-        if (pid == kPidLockState) return {kLockStatePinBytes, true};
-        if (pid == kPidLockPin) return {kRdmMaxPdl, true};
-        return {};
+        if (m[kRdmCommandClass] != kSetCommand || !CarriesSecret(pid)) return {};
+        return {pid == kPidLockState ? kLockStatePinBytes : kRdmMaxPdl, true};
     }
-    if (pid == kPidLockPin || be16(&requestMessage[kRdmPid]) == kPidLockPin) return {kRdmMaxPdl, true};
+    if (RepliesCarrySecret(pid) || RepliesCarrySecret(be16(&requestMessage[kRdmPid])))
+        return {kRdmMaxPdl, true};
     return {};
 }
 

@@ -82,6 +82,7 @@ Fixture::Fixture(Uid uid, FixtureDesign design) : SimResponder(uid), factory_(st
     lock = factory_.lock;
     lockState = factory_.lockState;
     lockPin = factory_.lockPin;
+    lockPinReadable = factory_.lockPinReadable;
     if (factory_.dimmer) {
         restoreDimmerSettings();
         const DimmerDesign& d = *factory_.dimmer;
@@ -384,16 +385,21 @@ void Fixture::addLock() {
         if (state < 1 || state > factory_.lockStates.size()) return outOfRange();
         return ackWith(codec::LockStateDescription{state, cut(factory_.lockStates[state - 1])});
     });
-    // The PIN can be changed but never read back.
-    addParameter(kPidLockPin, {}, [this](SimResponder&, const Bytes& data) -> SimReply {
-        const auto request = exactly<codec::LockPinSet>(data);
-        if (!request) return formatError();
-        // A current PIN above 9999 cannot be the fixture's: out of range like a new one above it.
-        if (request->currentPin != lockPin || request->newPin > codec::LockPinSet::kMaxPin)
-            return outOfRange();
-        lockPin = request->newPin;
-        return SimReply::ack();
-    });
+    // The PIN can be changed; read back only while lockPinReadable (as if no GET were defined).
+    addParameter(kPidLockPin, getNoData([this] {
+                     if (!lockPinReadable) return SimReply::nack(kNackUnsupportedCommandClass);
+                     return ackWith(codec::Word{lockPin});
+                 }),
+                 [this](SimResponder&, const Bytes& data) -> SimReply {
+                     const auto request = exactly<codec::LockPinSet>(data);
+                     if (!request) return formatError();
+                     // A current PIN above 9999 cannot be the fixture's: out of range like a new one above
+                     // it.
+                     if (request->currentPin != lockPin || request->newPin > codec::LockPinSet::kMaxPin)
+                         return outOfRange();
+                     lockPin = request->newPin;
+                     return SimReply::ack();
+                 });
 }
 
 void Fixture::addSensors() {

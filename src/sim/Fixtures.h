@@ -99,6 +99,8 @@ struct FixtureDesign {
     bool lock = false;
     std::uint8_t lockState = 0;
     std::uint16_t lockPin = 0;
+    // LOCK_PIN answers a GET with the PIN (most fixtures never give it back).
+    bool lockPinReadable = false;
     // Descriptions of the lock states 1 .. n (state 0 is unlocked).
     std::vector<std::string> lockStates = {"Locked"};
     // E1.20 display and pan/tilt options (moving heads).
@@ -139,6 +141,7 @@ class Fixture : public SimResponder {
     bool lock = false;
     std::uint8_t lockState = 0;
     std::uint16_t lockPin = 0;
+    bool lockPinReadable = false;
     std::uint8_t displayInvert = 0, panInvert = 0, tiltInvert = 0, panTiltSwap = 0;
     // Dimmer state at full 16-bit scale; settings are numbered from 1.
     std::uint16_t minLevelIncreasing = 0, minLevelDecreasing = 0, maxLevel = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/KeyValueList.h"
+#include "base/TextFile.h"
 #include "support/FileSizeLimit.h"
 
 namespace lumivex {
@@ -220,6 +221,40 @@ TEST_F(KeyValueFileTest, WhatIsReadAndWhyNot) {
     EXPECT_EQ(readFile(dir / "small").bytes, "A=1\r\n");
     EXPECT_EQ(sizeText(kMiB), "1 MiB");
     EXPECT_EQ(sizeText(64 * kKiB), "64 KiB");
+}
+
+// Whether a file is there never throws: a loop of links, a folder without search permission
+// (not for root, whom permissions do not stop) are false with the system's reason.
+TEST_F(KeyValueFileTest, ExistenceOfLoopsAndUnsearchableFoldersIsAnsweredWithAReason) {
+    writeRaw(dir / "small", "A=1\r\n");
+    std::filesystem::create_symlink("loop", dir / "loop");
+    struct Case {
+        const char* name;
+        bool there;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"small", true, ""},
+        {"absent", false, ""},
+        {"loop", false, "Too many levels of symbolic links"},
+        {"loop/inside", false, "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = "stale";
+        EXPECT_EQ(fileExists(dir / c.name, problem), c.there) << c.name;
+        EXPECT_EQ(problem, c.problem) << c.name;
+    }
+    KeyValueList list;
+    EXPECT_EQ(list.load(dir / "loop").status, FileReadStatus::Unreadable);
+
+    if (::geteuid() == 0) GTEST_SKIP() << "run as root: a folder's permissions do not stop root";
+    std::filesystem::create_directory(dir / "closed");
+    writeRaw(dir / "closed" / "config.lvx", "A=1\r\n");
+    ::chmod((dir / "closed").c_str(), 0);
+    std::string problem;
+    EXPECT_FALSE(fileExists(dir / "closed" / "config.lvx", problem));
+    EXPECT_EQ(problem, "Permission denied");
+    ::chmod((dir / "closed").c_str(), 0700);
 }
 
 // File text on its way into the log: control bytes escaped, long text cut.

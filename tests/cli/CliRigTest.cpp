@@ -18,10 +18,14 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "base/TextFile.h"
 #include "cli/CliRun.h"
 #include "cli/DemoState.h"
 #include "cli/OutputStream.h"
+#include "cli/ParameterBook.h"
 #include "cli/TextCodec.h"
 #include "piddefs/PidDefinitions.h"
 #include "sim/DemoRig.h"
@@ -494,6 +498,57 @@ TEST_F(CliRig, LabelWithCommaQuotesAndAccentsSurvivesCsvAndHtml) {
               std::string::npos);
 }
 
+// -o replaces nothing but a regular file: a pipe or a link in its place is refused with a line
+// and exit 1 (the link's target untouched); a folder that is not there is named with the reason;
+// a name as long as the system allows is written.
+TEST_F(CliRig, OutputFileReplacesOnlyARegularFile) {
+    universe(1);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("lumivex-cli-out-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "victim.txt") << "victim";
+    std::ofstream(dir / "old.csv") << "old";
+    std::filesystem::create_symlink(dir / "victim.txt", dir / "link.csv");
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    struct Case {
+        std::string name;
+        int status;
+        const char* says; // after "lumivex-cli: <path>"
+    };
+    const Case cases[] = {
+        {"new.csv", 0, ""},
+        {"old.csv", 0, ""},
+        {std::string(255, 'n'), 0, ""},
+        {"pipe.csv", 1, " is not a regular file: it is not replaced\n"},
+        {"link.csv", 1, " is not a regular file: it is not replaced\n"},
+        {"absent/new.csv", 1, " could not be written: No such file or directory\n"},
+    };
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const auto file = dir / c.name;
+        EXPECT_EQ(run({"report", "--demo", "--format", "csv", "-o", file.string()}), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(err.str(), "");
+            EXPECT_NE(read(file).find("7FF1:30000003"), std::string::npos);
+        } else {
+            EXPECT_EQ(err.str(), "lumivex-cli: " + file.string() + c.says);
+        }
+    }
+    EXPECT_EQ(read(dir / "victim.txt"), "victim");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.csv"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 6u); // the three written, the victim, the link, the pipe: no temporary file
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(CliRig, AFailingUniverseEndsInErrorsWhileTheOthersFinish) {
     universe(1);
     universe(3);
@@ -755,6 +810,49 @@ TEST_F(CliKeptDemo, ASetIsThereForTheNextRun) {
     ASSERT_EQ(RunCli(std::vector<std::string>{"get", "--demo", "7FF1:30000003", "DMX_START_ADDRESS"}, fresh),
               0);
     EXPECT_EQ(out.str(), "dmx_address: 201\n");
+}
+
+// The lock PIN on standard output and standard error: a GET of LOCK_PIN from a responder that
+// gives it back, SETs with the PIN right and mistyped. No line carries the PIN.
+TEST_F(CliRigParameters, NoOutputLineCarriesTheLockPin) {
+    constexpr Uid kLocked = makeUid(0x7FF2, 0x40000004);
+    sim::Fixture& locked = fixture(1, kLocked);
+    locked.lockPin = 7319;
+    locked.lockPinReadable = true;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says; // on standard output (status 0) or standard error
+    };
+    const Case cases[] = {
+        {{"get", "--demo", "7FF2:40000004", "LOCK_PIN"}, 0, "pin_code: ****\n"},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_STATE", "73190", "0"},
+         2,
+         "pin_code: **** is not in 0..9999"},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_PIN", "7319x", "7319"}, 2, "new_pin_code: \"****\""},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_PIN", "7319", "7319"}, 0, ""},
+        {{"set", "--demo", "7FF2:40000004", "LOCK_STATE", "7319", "0"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[3]);
+        EXPECT_EQ(run(c.args), c.status) << err.str();
+        EXPECT_NE((c.status == 0 ? out : err).str().find(c.says), std::string::npos)
+            << out.str() << err.str();
+        EXPECT_EQ(out.str().find("7319"), std::string::npos) << out.str();
+        EXPECT_EQ(err.str().find("7319"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(locked.lockState, 0); // the right PIN opened the lock
+}
+
+// Without definitions a parameter travels as raw bytes: a lock PIN's bytes are not shown either.
+TEST(CliRawBytes, LockPinBytesAreNotShown) {
+    std::vector<std::uint8_t> data;
+    std::string error;
+    EXPECT_FALSE(RawBytesFromValues({"1C9"}, data, error, true));
+    EXPECT_EQ(error, "'****' is no data: write bytes in hexadecimal, two digits each (0x12 or 120A)");
+    EXPECT_EQ(RawBytesText({0x1C, 0x97}, true), "data: ****\n");
+    EXPECT_EQ(RawBytesText({0x1C, 0x97}), "data: 1C 97\n");
+    EXPECT_EQ(RawBytesText({}, true), "data: none\n");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <filesystem>
+#include <sys/stat.h>
 
 #include "dmx/DmxReceive.h"
 #include "dmx/DmxState.h"
@@ -336,6 +338,52 @@ TEST_F(DmxReceive, EmptyingTheLogEmptiesWhatMovedOut) {
     dialogs.saveNames.push_back(QString::fromStdString(workFile("rx.csv").string()));
     click("Button13");
     EXPECT_EQ(readWorkFile("rx.csv"), "fresh\r\n");
+}
+
+// Save Log writes beside the name and renames over it: a link planted under the name is replaced
+// and its target left alone; a name as long as the system allows is written; a folder that is
+// not there is named with the reason; a pipe (or a device) under the name is left alone.
+TEST_F(DmxReceive, SavedLogReplacesAPlantedLinkAndSaysWhyItFails) {
+    makeDevice();
+    start();
+    f().log.clear();
+    f().log.addLine("fresh");
+    writeWorkFile("victim.txt", "victim");
+    std::filesystem::create_symlink(workFile("victim.txt"), workFile("link.csv"));
+    const std::string longest(255, 'n');
+    struct Case {
+        std::string name;
+        bool saved;
+        const char* why;
+    };
+    ASSERT_EQ(::mkfifo(workFile("pipe.csv").c_str(), 0600), 0);
+    const Case cases[] = {{"link.csv", true, ""},
+                          {longest, true, ""},
+                          {"absent/rx.csv", false, "No such file or directory"},
+                          {"pipe.csv", false, "it is not a regular file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        const std::filesystem::path path = workFile(c.name.c_str());
+        const qsizetype errors = dialogs.errors.size();
+        dialogs.saveNames.push_back(QString::fromStdString(path.string()));
+        click("Button13");
+        if (c.saved) {
+            EXPECT_EQ(dialogs.errors.size(), errors) << dialogs.errors.join('\n').toStdString();
+            EXPECT_FALSE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(readWorkFile(c.name.c_str()), "fresh\r\n");
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), errors + 1);
+            EXPECT_EQ(dialogs.errors.last(),
+                      QString::fromStdString("Cannot write " + path.string() + ": " + c.why));
+        }
+    }
+    EXPECT_EQ(readWorkFile("victim.txt"), "victim");
+    EXPECT_TRUE(std::filesystem::is_fifo(workFile("pipe.csv")));
+    // Nothing but the files written is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(workFile("")))
+        if (entry.path().filename().string().starts_with(".lvx-")) names.push_back(entry.path().filename());
+    EXPECT_TRUE(names.empty());
 }
 
 } // namespace

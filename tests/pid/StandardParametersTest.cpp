@@ -38,7 +38,7 @@ class StandardParameters : public PidFixture {
         select(uid);
         press("Button2");
     }
-    void addPack() {
+    sim::Fixture& addPack() {
         sim::FixtureDesign design = sim::dimmerPackDesign();
         design.personalities = {{6, "Six"}, {12, "Twelve"}};
         design.personality = 2;
@@ -56,6 +56,7 @@ class StandardParameters : public PidFixture {
         pack.minLevelIncreasing = 0x1000;
         pack.minLevelDecreasing = 0x2000;
         pack.maxLevel = 0xF000;
+        return pack;
     }
     std::vector<sim::Bytes> setsOf(std::uint16_t pid, std::size_t mark) {
         std::vector<sim::Bytes> out;
@@ -204,6 +205,76 @@ TEST_F(StandardParameters, MakersParameterWithoutDescriptionFromItsMakersDefinit
     press("Button11");
     EXPECT_EQ(setsOf(0x8002, mark), (std::vector<sim::Bytes>{{0x00, 0x4D}}));
     EXPECT_EQ(maker.value(0x8002), (sim::Bytes{0x00, 0x4D}));
+}
+
+// The lock PIN on every way it takes through the window: the row's GET of a responder that gives
+// its PIN back, the row's and the Lock page's SETs with the PIN right and mistyped. No line of the
+// log nor of the saved log carries it.
+TEST_F(StandardParameters, NoLogLineCarriesTheLockPin) {
+    sim::Fixture& pack = addPack();
+    pack.lockPin = 7319;
+    pack.lockPinReadable = true;
+    startAndRead(kDefinedPack);
+    struct Path {
+        const char* name;
+        std::function<void()> act;
+        const char* logs; // a line the path logs instead of the PIN
+    };
+    const Path paths[] = {
+        {"the row's GET of LOCK_PIN", [this] { chooseText("0640: LOCK_PIN"); }, "   pin_code: ****"},
+        {"the row's SET of LOCK_STATE, PIN mistyped",
+         [this] {
+             chooseText("0641: LOCK_STATE");
+             typeRow({"73190"});
+             press("Button11");
+         },
+         "   ERROR: LOCK_STATE SET: pin_code: **** is not in 0..9999: nothing sent"},
+        {"the row's SET of LOCK_PIN, PIN mistyped",
+         [this] {
+             chooseText("0640: LOCK_PIN");
+             typeRow({"7319", "7319x"});
+             press("Button11");
+         },
+         "   ERROR: LOCK_PIN SET: current_pin_code: \"****\" is not a whole number: nothing sent"},
+        {"the row's SET of LOCK_PIN",
+         [this] {
+             chooseText("0640: LOCK_PIN");
+             typeRow({"7319", "7319"});
+             press("Button11");
+         },
+         "read back..."},
+        {"the Lock page's SETs",
+         [this] {
+             ShowTab(f(), Tab::Lock);
+             typeInto(w<QLineEdit>("Edit30"), "7319");
+             press("Button25");
+             typeInto(w<QLineEdit>("Edit32"), "7319");
+             typeInto(w<QLineEdit>("Edit33"), "7319");
+             press("Button26");
+             typeInto(w<QLineEdit>("Edit30"), "73190");
+             press("Button25");
+             ShowTab(f(), Tab::Config);
+         },
+         nullptr},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        const qsizetype mark = log().size();
+        p.act();
+        if (p.logs) {
+            EXPECT_TRUE(logSince(mark).contains(p.logs)) << logSince(mark).join('\n').toStdString();
+        }
+        for (const QString& line : logSince(mark))
+            EXPECT_FALSE(line.contains("7319")) << line.toStdString();
+    }
+    EXPECT_EQ(pack.lockPin, 7319);
+
+    const std::string path = workFile("pin.log").string();
+    dialogs.saveNames.push_back(QString::fromStdString(path));
+    click("Button13");
+    const std::string saved = readWorkFile("pin.log");
+    EXPECT_NE(saved.find("pin_code: ****"), std::string::npos);
+    EXPECT_EQ(saved.find("7319"), std::string::npos);
 }
 
 } // namespace

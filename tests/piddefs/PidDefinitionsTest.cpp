@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "piddefs/PidDefinitions.h"
 
@@ -229,6 +231,106 @@ TEST_F(PidDefinitionsInstalled, EncodesAndDecodesStandardParameters) {
     const PidDef* identifyMode = defs->find("IDENTIFY_MODE");
     ASSERT_TRUE(identifyMode);
     EXPECT_EQ(EncodeRequest(*identifyMode, PidCommand::Set, {"loud"}).data, std::vector<std::uint8_t>{0xFF});
+}
+
+// The lock PIN's parameters as defined: LOCK_STATE's SET takes the PIN and the state, LOCK_PIN
+// answers a GET with the PIN and takes the new and the current PIN in a SET.
+PidDef LockDef(std::uint16_t pid) {
+    PidField pin = Leaf("pin_code", PidFieldKind::UInt16);
+    pin.ranges = {{0, 9999}};
+    PidField newPin = pin, currentPin = pin;
+    newPin.name = "new_pin_code";
+    currentPin.name = "current_pin_code";
+    PidDef def;
+    def.pid = pid;
+    if (pid == 0x0641) {
+        def.name = "LOCK_STATE";
+        def.getRequest = PidLayout{};
+        def.getResponse = PidLayout{
+            {Leaf("lock_state", PidFieldKind::UInt8), Leaf("lock_state_count", PidFieldKind::UInt8)}};
+        def.setRequest = PidLayout{{pin, Leaf("lock_state", PidFieldKind::UInt8)}};
+    } else {
+        def.name = "LOCK_PIN";
+        def.getRequest = PidLayout{};
+        def.getResponse = PidLayout{{pin}};
+        def.setRequest = PidLayout{{newPin, currentPin}};
+    }
+    def.setResponse = PidLayout{};
+    return def;
+}
+
+// No error text quotes a PIN, typed right or wrong; the field is still named. The same layout
+// under a maker's number quotes the value (the PIN alone is held back).
+TEST(PidDefinitionsCodec, ErrorsNeverQuoteALockPin) {
+    struct Case {
+        std::uint16_t pid;
+        std::uint16_t manufacturer;
+        std::vector<std::string> values;
+        const char* secretTyped; // must not appear in the error ("" : the error quotes `names`)
+        const char* names;
+    };
+    const Case cases[] = {
+        {0x0641, 0, {"43210", "1"}, "43210", "LOCK_STATE SET: pin_code: **** is not in 0..9999"},
+        {0x0641, 0, {"12a4", "1"}, "12a4", "LOCK_STATE SET: pin_code: \"****\" is not a whole number"},
+        {0x0640, 0, {"4321", "98765"}, "98765", "LOCK_PIN SET: current_pin_code: **** is not in 0..9999"},
+        {0x0640, 0, {"x4321", "0"}, "4321", "LOCK_PIN SET: new_pin_code: \"****\" is not a whole number"},
+        // A maker's parameter of the same number is no lock PIN.
+        {0x0641, 0x7FF0, {"43210", "1"}, "", "LOCK_STATE SET: pin_code: 43210 is not in 0..9999"},
+    };
+    for (const Case& c : cases) {
+        PidDef def = LockDef(c.pid);
+        def.manufacturer = c.manufacturer;
+        const EncodeResult r = EncodeRequest(def, PidCommand::Set, c.values);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.names);
+        if (*c.secretTyped) {
+            EXPECT_EQ(r.error.find(c.secretTyped), std::string::npos) << r.error;
+        }
+    }
+    // A right PIN still goes out as it was typed.
+    EXPECT_EQ(EncodeRequest(LockDef(0x0641), PidCommand::Set, {"4321", "1"}).data,
+              (std::vector<std::uint8_t>{0x10, 0xE1, 0x01}));
+}
+
+// A decoded PIN keeps its value for its own field on screen and is marked secret, so that lines
+// show it as "****"; the lock state beside it is not secret.
+TEST(PidDefinitionsCodec, DecodedLockPinIsMarkedSecret) {
+    const DecodeResult pin =
+        DecodeReply(LockDef(0x0640), PidCommand::Get, std::vector<std::uint8_t>{0x10, 0xE1});
+    ASSERT_TRUE(pin.ok) << pin.error;
+    ASSERT_EQ(pin.values.size(), 1u);
+    EXPECT_EQ(pin.values[0].text, "4321");
+    EXPECT_TRUE(pin.values[0].secret);
+    EXPECT_EQ(pin.values[0].shownText(), "****");
+    const DecodeResult state = DecodeReply(LockDef(0x0641), PidCommand::Get, std::vector<std::uint8_t>{1, 3});
+    ASSERT_TRUE(state.ok) << state.error;
+    for (const PidValue& v : state.values) {
+        EXPECT_FALSE(v.secret) << v.path;
+        EXPECT_EQ(v.shownText(), v.text);
+    }
+}
+
+// A pipe named *.proto among the definition files is passed over with a line (opening it would
+// wait for a writer forever); the regular files, and a link to one, are loaded as before.
+TEST_F(PidDefinitionsInstalled, PipeAmongTheFilesIsPassedOver) {
+    const auto dir = std::filesystem::temp_directory_path() / ("lumivex-pids-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(PidDefinitions::DefaultDirectory()))
+        if (entry.path().extension() == ".proto" && entry.is_regular_file())
+            std::filesystem::copy_file(entry.path(), dir / entry.path().filename());
+    ASSERT_EQ(::mkfifo((dir / "aa_pipe.proto").c_str(), 0600), 0);
+    std::filesystem::rename(dir / "pids.proto", dir / "standard.txt");
+    std::filesystem::create_symlink(dir / "standard.txt", dir / "pids.proto");
+    std::string error;
+    std::vector<std::string> passedOver;
+    const auto loaded = PidDefinitions::Load(dir.string(), error, &passedOver);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_TRUE(loaded->find("DMX_START_ADDRESS"));
+    EXPECT_EQ(loaded->standard().size(), defs->standard().size());
+    EXPECT_EQ(passedOver, std::vector<std::string>{(dir / "aa_pipe.proto").string() +
+                                                   " is not a regular file: passed over"});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PidDefinitionsLoad, ReportsAMissingDirectory) {
