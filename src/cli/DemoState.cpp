@@ -81,8 +81,9 @@ const std::vector<Field>& fields() {
         numberField("device_hours", &F::deviceHours),
         numberField("lamp_hours", &F::lampHours),
         numberField("power_cycles", &F::powerCycles),
+        // The lock state is kept, its PIN is not: no file of the program holds a PIN in the
+        // clear. A run starts with the fixture's own PIN.
         numberField("lock_state", &F::lockState),
-        numberField("lock_pin", &F::lockPin),
         numberField("display_invert", &F::displayInvert),
         numberField("pan_invert", &F::panInvert),
         numberField("tilt_invert", &F::tiltInvert),

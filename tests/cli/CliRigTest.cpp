@@ -784,6 +784,8 @@ TEST_F(CliKeptDemo, ASetIsThereForTheNextRun) {
         std::ifstream in(file, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), {});
     }
+    // The rig's lock PIN is not among what is kept: no file holds a PIN.
+    EXPECT_EQ(text.find("pin"), std::string::npos);
     text = "7FF1:30000003.start_address=99999\r\n7FF1:30000003.colour=red\r\nrubbish\r\n"
            "7FF1:0000BEEF.label=41\r\n" +
            text;
