@@ -40,7 +40,16 @@ SearchEnd RunEngineDiscovery(Rdm& rdm, bool full, const SearchHooks& hooks,
         return SearchEnd::EngineFailed;
     }
     std::sort(answer.uids.begin(), answer.uids.end());
+    // The engine passes on whatever its responders reported. A broadcast UID is nobody's own: a
+    // SET to it would reach many fixtures, so it never goes into the list.
+    const auto broadcasts = std::unique(answer.uids.begin(), answer.uids.end(),
+                                        [](Uid a, Uid b) { return a == b && isBroadcastUid(a); });
+    answer.uids.erase(broadcasts, answer.uids.end());
     for (const Uid uid : answer.uids) {
+        if (isBroadcastUid(uid)) {
+            rdm.log.addLine("   " + uidText(uid) + " is a broadcast UID: left out of the list.");
+            continue;
+        }
         if (listed && listed(uid)) continue;
         if (hooks.progress) hooks.progress(uid);
         if (!hooks.take(uid)) {
