@@ -277,6 +277,7 @@ void Rdm::TracePacket(bool request) {
 TransactOutcome Rdm::Transact(Uid destination) {
     const TransactOutcome outcome = exchange(destination);
     ++counters.exchanges[std::size_t(outcome.code)];
+    if (outcome.nack() && TxMessage[kRdmCommandClass] == kSetCommand) ++counters.refusedSets;
     return outcome;
 }
 

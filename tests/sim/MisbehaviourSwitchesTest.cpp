@@ -142,7 +142,7 @@ Bytes branchRequest(Uid lower, Uid upper) {
 // Two responders that answer one branch drive the line together: their answers OR byte for
 // byte, and the answers of 7FF0:00007B01 and 7FF0:00007B02 make the valid answer of
 // 7FF0:00007B03, a UID nobody on the line has.
-TEST(CollidingAnswers, TheLineOrsTheAnswersIntoAPhantom) {
+TEST(SimLineCollisions, TheLineOrsTheAnswersIntoAPhantom) {
     SimLine line;
     const Uid a = makeUid(0x7FF0, 0x7B01), b = makeUid(0x7FF0, 0x7B02);
     line.add(a);
