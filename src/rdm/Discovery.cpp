@@ -74,7 +74,11 @@ class Search {
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
             if (lost()) return SearchEnd::InterfaceLost;
-            if (r.result == DiscoveryValid && leaveOutBroadcast(r.uid)) return std::nullopt;
+            if (r.result == DiscoveryValid && isBroadcastUid(r.uid)) {
+                if (leaveOutBroadcast(r.uid)) return std::nullopt;
+                // Left out before, so no segment holds it: the answers of others collided into it.
+                r.result = DiscoveryCollision;
+            }
             if (r.result == DiscoveryValid && collidedIntoValid(r.uid, s_.SearchMid, s_.SearchUpper))
                 r.result = DiscoveryCollision;
             if (r.result != DiscoveryNoResponse) collided = r.result == DiscoveryCollision;
@@ -145,7 +149,11 @@ class Search {
                 news_ = true;
                 return std::nullopt;
             }
-            if (r.result != DiscoveryValid || r.uid != uid || leaveOutBroadcast(uid)) continue;
+            if (r.result != DiscoveryValid || r.uid != uid) continue;
+            if (isBroadcastUid(uid)) {
+                leaveOutBroadcast(uid);
+                continue;
+            }
             // It answers alone after all: what was taken for a phantom was lost on the line.
             quietAlone_.erase(uid);
             if (muted_.count(uid)) {
@@ -190,14 +198,13 @@ class Search {
         return true;
     }
 
-    // A broadcast UID (all devices, or all of one manufacturer) is nobody's own: a SET to it would
-    // reach many fixtures. It is named once and left out; the search goes on around it.
+    // A broadcast UID (all devices, or all of one manufacturer) is nobody's own: a mute to it
+    // would silence many responders and a SET reach many fixtures. It is named once and left out;
+    // the search goes on around it. True when `uid` is one that was not left out yet.
     bool leaveOutBroadcast(Uid uid) {
-        if (!isBroadcastUid(uid)) return false;
-        if (leftOut_.insert(uid).second) {
-            rdm_.log.addLine("   " + uidText(uid) + " is a broadcast UID: left out of the search.");
-            news_ = true;
-        }
+        if (!isBroadcastUid(uid) || !leftOut_.insert(uid).second) return false;
+        rdm_.log.addLine("   " + uidText(uid) + " is a broadcast UID: left out of the search.");
+        news_ = true;
         return true;
     }
 

@@ -31,7 +31,8 @@ inline constexpr int kMaxIdlePasses = 3;
 // needs about 5 per responder; the budget ends anything else within a few hundred probes.
 inline constexpr std::uint64_t kProbesPerResponder = 64;
 inline constexpr std::uint64_t kSpareProbes = 4 * kProbesPerResponder;
-// A mute that gets no answer is sent once more before its UID is left out of the search.
+// A mute that gets no answer is sent once more (when a probe of the UID alone still answers)
+// before its UID is left out of the search.
 inline constexpr int kMuteAttempts = 2;
 
 struct SearchState {

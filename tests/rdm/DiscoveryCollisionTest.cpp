@@ -77,8 +77,8 @@ TEST_P(CollidingAnswers, PhantomThatDoesNotAnswerItsMuteIsSplitApart) {
     EXPECT_LT(rig.rdm.counters.branches, 200u);
 }
 
-// Phantoms and neighbours in many places: pairs whose answers OR into a valid third UID, in the
-// middle of a range, at a boundary of the halving and next to other responders.
+// Phantoms and neighbours in many places: pairs whose answers OR into a valid third UID (even a
+// broadcast UID), in the middle of a range, at a boundary of the halving and next to others.
 TEST_P(CollidingAnswers, PhantomPairsAnywhereAreAllFound) {
     const std::vector<std::vector<Uid>> kLines = {
         {makeUid(0x7FF0, 0x7B01), makeUid(0x7FF0, 0x7B02), makeUid(0x7FF0, 0x7B00)},
@@ -86,6 +86,8 @@ TEST_P(CollidingAnswers, PhantomPairsAnywhereAreAllFound) {
         {makeUid(0xFFFF, 0xFFFFFFF1), makeUid(0xFFFF, 0xFFFFFFF2)},
         {makeUid(0x7FFF, 0xFFFFFFFD), makeUid(0x7FFF, 0xFFFFFFFE), makeUid(0x8000, 0x00000001)},
         {makeUid(0x4C55, 0x10), makeUid(0x4C55, 0x20), makeUid(0x4C55, 0x40), makeUid(0x4C55, 0x08)},
+        // Their answers OR into the valid answer of the manufacturer's broadcast UID.
+        {makeUid(0x7FF0, 0x317E8E9B), makeUid(0x7FF0, 0xCE87FF67)},
     };
     for (const std::vector<Uid>& uids : kLines) {
         SCOPED_TRACE(uidText(uids.front()));
