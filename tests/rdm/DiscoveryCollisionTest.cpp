@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST_P(CollidingAnswers, BroadcastUidIsLeftOutAndHidesNobody) {
     EXPECT_EQ(count("   7FF0FFFFFFFF is a broadcast UID: left out of the search."), 1);
     EXPECT_EQ(count("Mute 7FF0FFFFFFFF"), 0);
     EXPECT_EQ(rig.log.lines.back(), "no response");
+}
+
+// Responders close together (a maker's run of serial numbers) collide in many branches, and
+// their answers OR into phantoms often: every population is still found whole, within bounds.
+TEST_P(CollidingAnswers, ClusteredPopulationsAreFoundWhole) {
+    std::mt19937_64 random(GetParam() == sim::DeviceKind::ProWidget ? 3 : 5);
+    for (int round = 0; round < 120; ++round) {
+        rig.device.line.clear();
+        rig.log.lines.clear();
+        const std::uint32_t spread = round % 2 == 0 ? 64 : 512;
+        const Uid base = makeUid(0x7FF0, std::uint32_t(random() & 0xFFFF0000u));
+        std::vector<Uid> uids;
+        const std::size_t n = 2 + random() % 30;
+        while (uids.size() < n) {
+            const Uid uid = base + random() % spread;
+            if (std::find(uids.begin(), uids.end(), uid) != uids.end()) continue;
+            uids.push_back(uid);
+            rig.device.line.add(uid);
+        }
+        std::sort(uids.begin(), uids.end());
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::uint64_t before = rig.rdm.counters.branches;
+        EXPECT_EQ(search(), uids);
+        EXPECT_LT(rig.rdm.counters.branches - before, 64 * n);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CollidingAnswers,
