@@ -210,7 +210,8 @@ class Search {
 
     // True when a valid answer naming `uid` to the branch [lower, upper] cannot be one
     // responder's: answers of several responders can OR together on the line into a valid answer
-    // for another UID. Such an answer is a collision when the UID lies outside the branch, or
+    // for another UID. Such an answer is a collision when the UID lies outside the branch, when
+    // it was found quiet alone before in this search (a phantom whose mute went unanswered), or
     // when it was muted in this search and, probed alone, stays quiet (else it answers after its
     // mute itself).
     bool collidedIntoValid(Uid uid, Uid lower, Uid upper) {
