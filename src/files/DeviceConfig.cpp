@@ -921,6 +921,25 @@ void applyFile(Form& f, Uid uid, const KeyValueList& list, const std::string& wh
     }
 }
 
+// "13-20, 25, 100-512": sub-device numbers, ascending, runs written as ranges.
+std::string subDeviceRuns(const std::vector<std::uint16_t>& numbers) {
+    std::string out;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(numbers[i]);
+        if (j > i) out += "-" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+std::uint64_t refusalCount(const Form& f) {
+    return f.rdm.counters.refusedSets;
+}
+
 } // namespace
 
 void LoadDeviceConfig(Form& f, Uid uid) {
@@ -948,12 +967,26 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     f.log.addLine("--- Importing data from file  " + name);
     LogIgnoredConfigLines(f.log, list, uid, name, isKnownRootKey);
 
+    const std::uint64_t refusedBefore = refusalCount(f);
+    // Only refused SETs count: the reads around them may be refused for what a responder lacks
+    // (descriptions of parameters it does not describe) without anything lost.
     {
         SubDeviceScope root(f, kRootDevice);
         applyFile(f, uid, list, "");
     }
-    // The sub-devices' keys, sub-device by sub-device, each sent to its own sub-device.
-    const std::map<std::uint16_t, KeyValueList> subDevices = ConfigSubDeviceKeys(list, isKnownRootKey);
+    // The sub-devices' keys, sub-device by sub-device, each sent to its own sub-device; only to
+    // those the responder has (its DEVICE_INFO, read again by the root's keys above): any other
+    // would only refuse every request.
+    const std::uint16_t present = subDeviceCountOf(f, uid);
+    std::map<std::uint16_t, KeyValueList> subDevices = ConfigSubDeviceKeys(list, isKnownRootKey);
+    std::vector<std::uint16_t> absent;
+    for (auto it = subDevices.upper_bound(present); it != subDevices.end();)
+        absent.push_back(it->first), it = subDevices.erase(it);
+    if (!absent.empty()) {
+        f.log.addLine(
+            "   keys of sub-devices " + subDeviceRuns(absent) + " not sent: the responder has " +
+            (present == 0 ? std::string("no sub-devices") : std::to_string(present) + " sub-devices"));
+    }
     for (const auto& [sub, keys] : subDevices) {
         SubDeviceScope scope(f, sub);
         f.log.addLine("--- sub-device " + std::to_string(sub));
@@ -961,6 +994,14 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     }
     if (!subDevices.empty() || (f.view.shown == uid && f.view.subDevice != kRootDevice))
         DrawSelectedRecord(f);
+    // A load the responder refused in part has not restored the configuration: it does not end
+    // as one that did.
+    if (const std::uint64_t refused = refusalCount(f) - refusedBefore; refused > 0) {
+        done->setColor(kColorRed);
+        f.log.addLine(">>> ERROR: Importing data file  " + name + ": " + std::to_string(refused) +
+                      (refused == 1 ? " SET request refused" : " SET requests refused"));
+        return;
+    }
     done->setColor(kColorLime);
     f.log.addLine("--- Importing data file  " + name + " completed");
 }

@@ -6,7 +6,10 @@
 // whose condition holds (mostly: its PID is supported) in table order; the load applies, group by
 // group, only the keys the file holds whose condition holds, re-reads each group, and logs the
 // keys the file lacked. Values that are not whole numbers or lie outside the parameter's range are
-// logged and not sent, so that parameter stays as the responder has it.
+// logged and not sent, so that parameter stays as the responder has it. Keys of sub-devices
+// beyond the count the responder's DEVICE_INFO gives are named in one line and not sent. A load
+// whose SETs the responder refused in part ends with an error line that counts them and the red
+// indicator, never as "completed".
 //
 // MINLEVEL and MAXLEVEL are levels at the responder's resolution, RESOLUTION_BITS of the same
 // file (a file without RESOLUTION_BITS holds 16-bit levels); the load scales them to the 16-bit

@@ -191,7 +191,8 @@ LinkReply EngineLink::receiveDmx(std::uint8_t* destination, std::uint32_t capaci
     reply.length = std::uint32_t(levels.size()) + 1;
     if (capacity == 0) return reply;
     destination[0] = 0;
-    std::memcpy(destination + 1, levels.data(), std::min<std::size_t>(levels.size(), capacity - 1));
+    // A frame without levels (olad can hand one over) has no buffer to copy from.
+    std::copy_n(levels.begin(), std::min<std::size_t>(levels.size(), capacity - 1), destination + 1);
     return reply;
 }
 

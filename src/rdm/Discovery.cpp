@@ -74,9 +74,15 @@ class Search {
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
             if (lost()) return SearchEnd::InterfaceLost;
+            if (r.result == DiscoveryValid && isBroadcastUid(r.uid)) {
+                if (leaveOutBroadcast(r.uid)) return std::nullopt;
+                // Left out before, so no segment holds it: the answers of others collided into it.
+                r.result = DiscoveryCollision;
+            }
             if (r.result == DiscoveryValid && collidedIntoValid(r.uid, s_.SearchMid, s_.SearchUpper))
                 r.result = DiscoveryCollision;
             if (r.result != DiscoveryNoResponse) collided = r.result == DiscoveryCollision;
+            const Uid lowerBefore = s_.SearchLower, upperBefore = s_.SearchUpper;
             if (r.result == DiscoveryCollision) {
                 s_.SavedLower = s_.SearchLower;
                 s_.SavedUpper = s_.SearchUpper;
@@ -89,35 +95,29 @@ class Search {
             if (hooks_.progress) hooks_.progress(s_.SearchMid);
 
             if (r.result != DiscoveryValid) continue;
-            const bool muted = mute(r.uid);
+            const MuteAnswer muted = mute(r.uid);
             if (lost()) return SearchEnd::InterfaceLost;
-            if (!muted) {
-                // It answers branches but not its mute: leave it out, and search the ranges
-                // below and above it from the next pass on.
-                if (leftOut_.insert(r.uid).second) {
-                    rdm_.log.addLine("No answer to the mute of " + uidText(r.uid) +
-                                     ": left out of the search.");
-                    news_ = true;
-                    return std::nullopt;
-                }
+            if (muted == MuteAnswer::Phantom) {
+                // Nobody has that UID: the answer was a collision, and the halving goes on
+                // (back to this range once the upper half is done) as after any collision.
+                collided = true;
+                s_.SavedLower = lowerBefore;
+                s_.SavedUpper = upperBefore;
+                continue;
+            }
+            if (muted == MuteAnswer::None) {
+                // It answers branches, and alone, but not its mute: leave it out, and search the
+                // ranges below and above it from the next pass on.
+                if (leaveOutDeaf(r.uid)) return std::nullopt;
                 continue;
             }
             if (!muted_.insert(r.uid).second) {
                 // Muted before in this search and still answering: it would hide everything
                 // below it, pass after pass. It is listed already; leave it out from now on.
-                if (leftOut_.insert(r.uid).second) {
-                    rdm_.log.addLine(uidText(r.uid) + " answers after its mute: left out of the search.");
-                    news_ = true;
-                    return std::nullopt;
-                }
+                if (leaveOutStubborn(r.uid)) return std::nullopt;
                 continue;
             }
-            news_ = true;
-            if (!hooks_.take(r.uid)) {
-                rdm_.log.addLine("Device list is full. Abort discovery...");
-                return SearchEnd::ListFull;
-            }
-            rdm_.log.addLine("Device found: " + uidText(r.uid));
+            if (!takeFound(r.uid)) return SearchEnd::ListFull;
             if (s_.SavedLower != kNoSavedRange || s_.SavedUpper != kNoSavedRange) {
                 // Back to the range that collided; the midpoint is deliberately kept as it is,
                 // so the next probe is [SearchMid, SavedUpper].
@@ -128,30 +128,90 @@ class Search {
                 s_.SearchLower = s_.SearchUpper = r.uid;
             }
         }
-        if (collided && s_.SearchUpper != s_.SearchLower) return leaveOutGarbled(part);
+        if (collided && s_.SearchUpper != s_.SearchLower) return singleOutNeighbours(part);
         return std::nullopt;
     }
 
-    // The halving ended on two neighbouring UIDs after a collision: one of them answers, but
-    // never cleanly. Each is probed alone (the segment's lower bound only when it belongs to the
-    // segment); a UID that collides with itself is left out, so the search goes on around it.
-    std::optional<SearchEnd> leaveOutGarbled(const Segment& part) {
+    // The halving ended on two neighbouring UIDs after a collision: both may answer (the halving
+    // never probes the lower alone), or one answers but never cleanly. Each is probed alone (the
+    // segment's lower bound only when it belongs to the segment), the upper first: one that
+    // answers cleanly is muted and taken as any other; a UID that collides with itself is left
+    // out, so the search goes on around it.
+    std::optional<SearchEnd> singleOutNeighbours(const Segment& part) {
         for (const Uid uid : {s_.SearchUpper, s_.SearchLower}) {
             if (uid < part.first || leftOut_.count(uid)) continue;
-            const DiscoveryResult r = rdm_.DiscUniqueBranch(uid, uid).result;
+            const DiscoveryOutcome r = rdm_.DiscUniqueBranch(uid, uid);
             if (lost()) return SearchEnd::InterfaceLost;
-            if (r != DiscoveryCollision) continue;
-            leftOut_.insert(uid);
-            rdm_.log.addLine("   " + uidText(uid) + " answers but never cleanly: left out of the search.");
-            news_ = true;
-            return std::nullopt;
+            if (r.result == DiscoveryCollision) {
+                leftOut_.insert(uid);
+                rdm_.log.addLine("   " + uidText(uid) +
+                                 " answers but never cleanly: left out of the search.");
+                news_ = true;
+                return std::nullopt;
+            }
+            if (r.result != DiscoveryValid || r.uid != uid) continue;
+            if (isBroadcastUid(uid)) {
+                leaveOutBroadcast(uid);
+                continue;
+            }
+            // It answers alone after all: what was taken for a phantom was lost on the line.
+            quietAlone_.erase(uid);
+            if (muted_.count(uid)) {
+                leaveOutStubborn(uid);
+                continue;
+            }
+            const MuteAnswer muted = mute(uid, true);
+            if (lost()) return SearchEnd::InterfaceLost;
+            if (muted == MuteAnswer::None) {
+                leaveOutDeaf(uid);
+                continue;
+            }
+            if (muted != MuteAnswer::Acknowledged) continue;
+            muted_.insert(uid);
+            if (!takeFound(uid)) return SearchEnd::ListFull;
         }
         return std::nullopt;
     }
 
+    // Takes a muted responder into the list; false when the list is full.
+    bool takeFound(Uid uid) {
+        news_ = true;
+        if (!hooks_.take(uid)) {
+            rdm_.log.addLine("Device list is full. Abort discovery...");
+            return false;
+        }
+        rdm_.log.addLine("Device found: " + uidText(uid));
+        return true;
+    }
+
+    bool leaveOutDeaf(Uid uid) {
+        if (!leftOut_.insert(uid).second) return false;
+        rdm_.log.addLine("No answer to the mute of " + uidText(uid) + ": left out of the search.");
+        news_ = true;
+        return true;
+    }
+
+    bool leaveOutStubborn(Uid uid) {
+        if (!leftOut_.insert(uid).second) return false;
+        rdm_.log.addLine(uidText(uid) + " answers after its mute: left out of the search.");
+        news_ = true;
+        return true;
+    }
+
+    // A broadcast UID (all devices, or all of one manufacturer) is nobody's own: a mute to it
+    // would silence many responders and a SET reach many fixtures. It is named once and left out;
+    // the search goes on around it. True when `uid` is one that was not left out yet.
+    bool leaveOutBroadcast(Uid uid) {
+        if (!isBroadcastUid(uid) || !leftOut_.insert(uid).second) return false;
+        rdm_.log.addLine("   " + uidText(uid) + " is a broadcast UID: left out of the search.");
+        news_ = true;
+        return true;
+    }
+
     // True when a valid answer naming `uid` to the branch [lower, upper] cannot be one
     // responder's: answers of several responders can OR together on the line into a valid answer
-    // for another UID. Such an answer is a collision when the UID lies outside the branch, or
+    // for another UID. Such an answer is a collision when the UID lies outside the branch, when
+    // it was found quiet alone before in this search (a phantom whose mute went unanswered), or
     // when it was muted in this search and, probed alone, stays quiet (else it answers after its
     // mute itself).
     bool collidedIntoValid(Uid uid, Uid lower, Uid upper) {
@@ -159,18 +219,31 @@ class Search {
             rdm_.log.addLine("   " + uidText(uid) + " lies outside the branch: answers collided");
             return true;
         }
-        if (!muted_.count(uid) || leftOut_.count(uid)) return false;
         if (quietAlone_.count(uid)) return true;
+        if (!muted_.count(uid) || leftOut_.count(uid)) return false;
         if (rdm_.DiscUniqueBranch(uid, uid).result != DiscoveryNoResponse) return false;
         quietAlone_.insert(uid);
         rdm_.log.addLine("   " + uidText(uid) + " is muted: answers of others collided into its UID");
         return true;
     }
 
-    bool mute(Uid uid) {
-        for (int attempt = 0; attempt < kMuteAttempts && !lost(); ++attempt)
-            if (rdm_.DiscMute(uid) == TransactAck) return true;
-        return false;
+    enum class MuteAnswer { Acknowledged, None, Phantom };
+
+    // Mutes `uid`. A mute that gets no answer is sent once more, but only after a probe of the
+    // UID alone: when that stays quiet, nobody has the UID and the answer that named it was a
+    // collision of others (Phantom). `alone` says the UID was just probed alone and answered.
+    MuteAnswer mute(Uid uid, bool alone = false) {
+        for (int attempt = 0; attempt < kMuteAttempts && !lost(); ++attempt) {
+            if (rdm_.DiscMute(uid) == TransactAck) return MuteAnswer::Acknowledged;
+            if (attempt > 0 || alone || lost()) continue;
+            const DiscoveryResult r = rdm_.DiscUniqueBranch(uid, uid).result;
+            if (r != DiscoveryNoResponse || lost()) continue;
+            quietAlone_.insert(uid);
+            rdm_.log.addLine("   " + uidText(uid) +
+                             " does not answer its mute and is quiet alone: answers collided");
+            return MuteAnswer::Phantom;
+        }
+        return MuteAnswer::None;
     }
 
     // The interface went away during the search: nothing more can be found.
@@ -199,7 +272,7 @@ class Search {
     const std::uint64_t lossesBefore_;
     std::set<Uid> muted_;      // acknowledged a mute in this search
     std::set<Uid> leftOut_;    // never acknowledged one, or answered after it
-    std::set<Uid> quietAlone_; // muted, and quiet when probed alone: its answers are collisions
+    std::set<Uid> quietAlone_; // quiet when probed alone: answers naming it are collisions
     bool news_ = false;
 };
 

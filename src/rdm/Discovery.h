@@ -15,6 +15,12 @@ class Rdm;
 inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;
 
+// True for the UIDs that address many responders (all of them, or all of one manufacturer): no
+// responder has one as its own, so discovery never lists one.
+constexpr bool isBroadcastUid(Uid uid) {
+    return uidDevice(uid) == 0xFFFFFFFFu;
+}
+
 // A pass that brings nothing new (no responder muted for the first time, none left out) means
 // something on the line answers but the search cannot single it out: a discovery answer with a
 // bad checksum, or UID 0000:00000000, which upper-half probes never reach. A lost mute on a real
@@ -25,7 +31,8 @@ inline constexpr int kMaxIdlePasses = 3;
 // needs about 5 per responder; the budget ends anything else within a few hundred probes.
 inline constexpr std::uint64_t kProbesPerResponder = 64;
 inline constexpr std::uint64_t kSpareProbes = 4 * kProbesPerResponder;
-// A mute that gets no answer is sent once more before its UID is left out of the search.
+// A mute that gets no answer is sent once more (when a probe of the UID alone still answers)
+// before its UID is left out of the search.
 inline constexpr int kMuteAttempts = 2;
 
 struct SearchState {
@@ -55,13 +62,16 @@ struct SearchHooks {
 // Runs the search and logs "Device found: " for every responder taken, and once for every UID
 // that does not answer its mute, answers branches again after it acknowledged one, or answers
 // but never cleanly (the halving closes in on it through collisions and, probed alone, it still
-// collides): such a UID is left out (the search goes on below and above it, so it hides nobody).
-// When the search does not finish normally, its last line says why.
+// collides), or is a broadcast UID: such a UID is left out (the search goes on below and above
+// it, so it hides nobody). A valid answer whose mute goes unanswered is probed alone first: when
+// that stays quiet, the answer was the collision of others that OR into a valid UID nobody has,
+// and the branch is split on as after any collision. When the search does not finish normally,
+// its last line says why.
 //
 // With nothing left out, the search probes exactly as described above: a full-range probe, then
 // upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a
 // pass that ends on two neighbouring UIDs right after a collision (never on a healthy line)
-// probes them alone, the upper first. With
+// probes them alone, the upper first, and mutes and takes each that answers cleanly. With
 // UIDs left out, the range splits into the segments between them and each segment is searched
 // the same way, its lower bound being the left-out UID below it (never probed itself).
 SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& state, const SearchHooks& hooks);

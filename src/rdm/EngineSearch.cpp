@@ -43,6 +43,10 @@ SearchEnd RunEngineDiscovery(Rdm& rdm, bool full, const SearchHooks& hooks,
     std::sort(answer.uids.begin(), answer.uids.end());
     answer.uids.erase(std::unique(answer.uids.begin(), answer.uids.end()), answer.uids.end());
     for (const Uid uid : answer.uids) {
+        if (isBroadcastUid(uid)) {
+            rdm.log.addLine("   " + uidText(uid) + " is a broadcast UID: left out of the list.");
+            continue;
+        }
         if (listed && listed(uid)) continue;
         if (hooks.progress) hooks.progress(uid);
         if (!hooks.take(uid)) {

@@ -15,9 +15,10 @@ bool EngineRunsDiscovery(Rdm& rdm);
 
 // Asks the engine for full (`full`) or incremental discovery, then takes every UID it returns
 // (each once) that `listed` (when set) does not know yet, in ascending order, through hooks.take, logging
-// "Device found: " for each as the search does; a take that refuses (list full) logs "Device list is full.
-// Abort discovery..." and ends with ListFull. When the engine fails, logs "Discovery stopped: " with the
-// engine's reason and ends with EngineFailed.
+// "Device found: " for each as the search does; a broadcast UID (all devices, or all of one manufacturer) is
+// named once and never taken; a take that refuses (list full) logs "Device list is full. Abort
+// discovery..." and ends with ListFull. When the engine fails, logs "Discovery stopped: " with the engine's
+// reason and ends with EngineFailed.
 SearchEnd RunEngineDiscovery(Rdm& rdm, bool full, const SearchHooks& hooks,
                              const std::function<bool(Uid)>& listed = {});
 

@@ -278,6 +278,7 @@ void Rdm::TracePacket(bool request) {
 TransactOutcome Rdm::Transact(Uid destination) {
     const TransactOutcome outcome = exchange(destination);
     ++counters.exchanges[std::size_t(outcome.code)];
+    if (outcome.nack() && TxMessage[kRdmCommandClass] == kSetCommand) ++counters.refusedSets;
     return outcome;
 }
 
@@ -302,7 +303,14 @@ TransactOutcome Rdm::exchange(Uid destination) {
         // A broadcast, and a SET to every sub-device of one responder, are carried out unanswered.
         const bool unanswered = destination == kBroadcastUid ||
                                 (subDevice() == 0xFFFF && TxMessage[kRdmCommandClass] == kSetCommand);
-        log.addLine(unanswered ? "broadcast: no response" : "Rx: " + name + " lost");
+        // A mute that goes unanswered is common in discovery (answers of several responders can
+        // name a UID nobody has) and says nothing about the interface; a real loss is noted below.
+        const bool mute = TxMessage[kRdmCommandClass] == kDiscoveryCommand;
+        const bool unMute = mute && be16(&TxMessage[kRdmPid]) == kPidDiscUnMute;
+        log.addLine(unanswered ? "broadcast: no response"
+                    : unMute   ? "no answer to the un-mute"
+                    : mute     ? "no answer to the mute"
+                               : "Rx: " + name + " lost");
         NoteLoss();
         return {reply.written ? RdmOutcome::Timeout : RdmOutcome::WriteFailed};
     }

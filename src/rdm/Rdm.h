@@ -219,7 +219,7 @@ class Rdm {
     Clock& clock;
     LogSink& log;
 
-    // Counters for benchmarks and tests.
+    // Counters for benchmarks and tests (and refusedSets for the operations).
     struct Counters {
         std::uint64_t transactions = 0;
         std::uint64_t branches = 0;
@@ -229,6 +229,9 @@ class Rdm {
         // (TransactWhole) ended, by RdmOutcome.
         std::array<std::uint64_t, kRdmOutcomeCount> exchanges{};
         std::array<std::uint64_t, kRdmOutcomeCount> wholeReplies{};
+        // SET requests the responder refused (NACK): an operation made of many SETs reads how
+        // many of its own were refused from it.
+        std::uint64_t refusedSets = 0;
     } counters;
 
   private:

@@ -55,5 +55,30 @@ TEST_F(DiscoveryEnd, DeafResponderIsNamedOnceAndHidesNobody) {
     EXPECT_EQ(lines.last(), "-------------------");
 }
 
+// Two responders whose answers to one branch OR into the valid answer of a third UID nobody has
+// (7FF0:00007B03): its mute goes unanswered, which is neither a lost interface nor a reason to
+// stop. Both are listed and the discovery ends as usual, over either interface.
+TEST_F(DiscoveryEnd, PhantomOfTwoRespondersHidesNeither) {
+    for (const auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
+        SCOPED_TRACE(kind == sim::DeviceKind::ProWidget ? "Pro" : "Tapline");
+        window.reset();
+        auto& device = makeDevice(kind);
+        device.line.add(makeUid(0x7FF0, 0x7B01));
+        device.line.add(makeUid(0x7FF0, 0x7B02));
+        start();
+        const qsizetype mark = log().size();
+        click("Button1");
+        const QStringList lines = logSince(mark);
+        EXPECT_EQ(listed(), (QStringList{"7FF000007B02", "7FF000007B01"}));
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.contains("interface lost")) << line.toStdString();
+            EXPECT_FALSE(line.startsWith("Discovery stopped")) << line.toStdString();
+        }
+        EXPECT_EQ(lines.count("Discovery finished."), 1);
+        EXPECT_EQ(lines.last(), "-------------------");
+        EXPECT_TRUE(w<QPushButton>("Button37")->isVisibleTo(window.get()));
+    }
+}
+
 } // namespace
 } // namespace lumivex::test

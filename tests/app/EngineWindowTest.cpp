@@ -89,6 +89,28 @@ TEST_F(EngineWindow, DiscoverAndDiscPlusAskTheEngineAndListNewUids) {
     EXPECT_TRUE(engine.asked.empty()); // no un-mute broadcasts: olad's full discovery does that
 }
 
+// olad passes on whatever its responders report: a broadcast UID (all devices, or all of one
+// manufacturer) would make a later SET to that line reach many fixtures. Each is named once per
+// discovery and never listed.
+TEST_F(EngineWindow, BroadcastUidsFromTheEngineAreNamedAndNeverListed) {
+    startOnEngine();
+    const Uid maker = manufacturerBroadcast(0x7A70);
+    engine.discovery.uids = {kBroadcastUid, kA, maker, maker, kC};
+    const QStringList expected = {"Device found: 010200000005", "Device found: 7A70FFFFFF00",
+                                  "   7A70FFFFFFFF is a broadcast UID: left out of the list.",
+                                  "   FFFFFFFFFFFF is a broadcast UID: left out of the list."};
+    qsizetype mark = log().size();
+    click("Button1");
+    EXPECT_EQ(listed(), (QStringList{"010200000005", "7A70FFFFFF00"}));
+    EXPECT_EQ(logSince(mark).mid(1, 4), expected);
+    EXPECT_EQ(log().at(log().size() - 2), "Discovery finished.");
+
+    mark = log().size();
+    click("Button37");
+    EXPECT_EQ(listed(), (QStringList{"010200000005", "7A70FFFFFF00"}));
+    EXPECT_EQ(logSince(mark).mid(1, 2), expected.mid(2));
+}
+
 TEST_F(EngineWindow, TheListLimitAndAFailedDiscoveryEndAsTheSearchWould) {
     startOnEngine();
     for (std::uint32_t i = 0; i <= kDeviceListSize; ++i)

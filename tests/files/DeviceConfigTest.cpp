@@ -561,7 +561,7 @@ TEST_F(DeviceConfig, NothingSelected) {
     EXPECT_EQ(indicator("Animate2")->color(), kColorRed);
 }
 
-// A locked responder refuses every SET: the load goes on to the end.
+// A locked responder refuses every SET: the load goes on to the end, and ends as a failure.
 // What reached the line: every SET of the file's keys, each refused, and the reads after them.
 TEST_F(DeviceConfig, LockedResponderLoadGoesOn) {
     auto& r = add(sim::makeLockedDevice());
@@ -584,7 +584,9 @@ TEST_F(DeviceConfig, LockedResponderLoadGoesOn) {
         << logSince(mark).join('\n').toStdString();
     EXPECT_FALSE(requests(0x0060, kGetCommand, packets).empty()); // DEVICE_INFO after the group
     EXPECT_EQ(r.startAddress, 99);
-    EXPECT_EQ(indicator("Animate3")->color(), kColorLime);
+    // Nothing was restored: the load ends red and says so, never green as "completed".
+    EXPECT_EQ(indicator("Animate3")->color(), kColorRed);
+    EXPECT_EQ(log().back(), ">>> ERROR: Importing data file  7FF240000004.cfg: 3 SET requests refused");
 }
 
 // The way a user reaches the buttons without a read first: read one responder, select another

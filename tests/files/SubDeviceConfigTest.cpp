@@ -9,6 +9,7 @@
 #include "files/DeviceConfig.h"
 #include "sim/SubDeviceRig.h"
 #include "support/ParamsTestFixture.h"
+#include "views/Indicator.h"
 
 namespace lumivex::test {
 namespace {
@@ -27,6 +28,14 @@ class SubDeviceConfig : public ParamsFixture {
         ShowTab(f(), Tab::Special); // the file buttons
     }
     std::string file(Uid uid) { return readWorkFile(DeviceConfigFileName(uid).c_str()); }
+    QColor loadColour() { return w<Indicator>("Animate3")->color(); }
+    // Loads the file of the rack after a read that offers the load button.
+    void loadRack() {
+        ShowTab(f(), Tab::Config);
+        press("Button2");
+        ShowTab(f(), Tab::Special);
+        press("Button47");
+    }
     // (sub-device, data) of every SET of `pid` since `mark`.
     std::vector<std::pair<std::uint16_t, sim::Bytes>> setsOf(std::uint16_t pid, std::size_t mark) {
         std::vector<std::pair<std::uint16_t, sim::Bytes>> out;
@@ -106,6 +115,63 @@ TEST_F(SubDeviceConfig, OldFileLoadsAsBefore) {
         EXPECT_TRUE(lines.contains(line)) << line;
     for (const QString& line : lines)
         EXPECT_FALSE(line.startsWith("--- sub-device")) << line.toStdString();
+}
+
+// Keys for sub-devices the responder does not have (its DEVICE_INFO counts 3) are named once and
+// not sent: requests to them would only be refused, and the load still ends as one that worked.
+TEST_F(SubDeviceConfig, KeysBeyondTheSubDeviceCountAreNamedOnceAndNotSent) {
+    std::string text = "DEVICE_UID=7FF000005F01\r\nSTARTADR=1\r\n";
+    for (int sub = 1; sub <= 512; ++sub)
+        text += "STARTADR." + std::to_string(sub) + "=" + std::to_string(sub) + "\r\nOUTPUTCURVE." +
+                std::to_string(sub) + "=1\r\n";
+    text += "STARTADR.20=9\r\n"; // a key given twice is still one sub-device
+    writeWorkFile(DeviceConfigFileName(kFileRack).c_str(), text);
+    const std::size_t mark = packetMark();
+    const qsizetype logMark = log().size();
+    loadRack();
+    EXPECT_EQ(setsOf(kFileAddressPid, mark), (std::vector<std::pair<std::uint16_t, sim::Bytes>>{
+                                                 {0, {0x00, 0x01}},
+                                                 {1, {0x00, 0x01}},
+                                                 {2, {0x00, 0x02}},
+                                                 {3, {0x00, 0x03}},
+                                             }));
+    for (std::size_t i = mark; i < device->linePackets.size(); ++i) {
+        const sim::Bytes& p = device->linePackets[i];
+        if (p.size() < kRdmData || p[0] != kRdmStartCodeValue) continue;
+        EXPECT_LE(be16(&p[kRdmSubDevice]), 3) << "a request to a sub-device the rack does not have";
+    }
+    const QStringList lines = logSince(logMark);
+    EXPECT_EQ(lines.count("   keys of sub-devices 4-512 not sent: the responder has 3 sub-devices"), 1);
+    EXPECT_EQ(lines.filter("not sent: the responder has").size(), 1);
+    EXPECT_EQ(lines.last(), "--- Importing data file  7FF000005F01.cfg completed");
+    EXPECT_EQ(loadColour(), kColorLime);
+}
+
+// A load the responder refuses in part ends red with a line that says how much was refused,
+// never green as "completed".
+TEST_F(SubDeviceConfig, ALoadWithRefusalsEndsAsAFailure) {
+    writeWorkFile(DeviceConfigFileName(kFileRack).c_str(),
+                  "DEVICE_UID=7FF000005F01\r\nSTARTADR=1\r\nSTARTADR.1=4\r\nSTARTADR.2=5\r\n");
+    for (std::size_t sub : {1, 2})
+        rack->subDevice(sub).addParameter(
+            kFileAddressPid,
+            [](sim::SimResponder&, const sim::Bytes&) {
+                return sim::SimReply::ack({0x00, 0x01});
+            },
+            [](sim::SimResponder&, const sim::Bytes&) { return sim::SimReply::nack(0x0006); });
+    const qsizetype logMark = log().size();
+    loadRack();
+    const QStringList lines = logSince(logMark);
+    EXPECT_FALSE(lines.contains("--- Importing data file  7FF000005F01.cfg completed"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), ">>> ERROR: Importing data file  7FF000005F01.cfg: 2 SET requests refused");
+    EXPECT_EQ(loadColour(), kColorRed);
+
+    // Refused nothing: green again.
+    writeWorkFile(DeviceConfigFileName(kFileRack).c_str(), "DEVICE_UID=7FF000005F01\r\nSTARTADR=1\r\n");
+    loadRack();
+    EXPECT_EQ(log().last(), "--- Importing data file  7FF000005F01.cfg completed");
+    EXPECT_EQ(loadColour(), kColorLime);
 }
 
 // A responder without sub-devices: saved, loaded and saved again, the file is the same bytes.

@@ -199,6 +199,24 @@ TEST_F(EngineLinkTest, DiscoveryTakesAndNamesEachUidOnceInOrderWhateverTheEngine
                                                        "Device found: " + uidText(kDimmer)}));
 }
 
+// olad can hand over a frame without a single level: it arrives as its start code alone, and the
+// frame after it as usual (the sanitizer build checks that no level is copied from nowhere).
+TEST_F(EngineLinkTest, AnEmptyFrameComesInAsItsStartCodeAlone) {
+    open();
+    Link& link = rig.rdm.link();
+    ASSERT_TRUE(link.startDmxReceive());
+    std::uint8_t in[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    engine.emptyFrames = 1;
+    engine.incoming = {5};
+    LinkReply r = link.receiveDmx(in, sizeof in);
+    EXPECT_EQ(r.status, LinkReply::Status::Received);
+    EXPECT_EQ(r.length, 1u);
+    EXPECT_EQ(std::vector<std::uint8_t>(in, in + 4), (std::vector<std::uint8_t>{0x00, 0xEE, 0xEE, 0xEE}));
+    r = link.receiveDmx(in, sizeof in);
+    EXPECT_EQ(r.length, 2u);
+    EXPECT_EQ(std::vector<std::uint8_t>(in, in + 2), (std::vector<std::uint8_t>{0x00, 5}));
+}
+
 TEST(EngineAddress, HostAndPortAreReadOrRefused) {
     struct Case {
         const char* text;

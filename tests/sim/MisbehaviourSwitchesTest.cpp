@@ -1,8 +1,10 @@
 // The rig's misbehaviour switches, byte for byte: what a misbehaving responder puts on the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "rdm/Rdm.h"
 #include "sim/SimLine.h"
 
 namespace lumivex::sim {
@@ -117,6 +119,50 @@ TEST(MisbehaviourSwitches, EverySecondMuteIsObeyed) {
         EXPECT_EQ(r.discoveryCommand(kPidDiscMute).has_value(), obeyed);
         EXPECT_EQ(r.muted, obeyed);
     }
+}
+
+// DISC_UNIQUE_BRANCH over [lower, upper] from 7FF0:00001234.
+Bytes branchRequest(Uid lower, Uid upper) {
+    Bytes p(kRdmData + 12 + 2, 0);
+    p[kRdmStartCode] = kRdmStartCodeValue;
+    p[kRdmSubStartCode] = kRdmSubStartCodeValue;
+    p[kRdmMessageLength] = kRdmData + 12;
+    uidToBytes(kBroadcastUid, &p[kRdmDestination]);
+    uidToBytes(makeUid(0x7FF0, 0x1234), &p[kRdmSource]);
+    p[kRdmPortOrResponseType] = 1;
+    p[kRdmCommandClass] = kDiscoveryCommand;
+    putBe16(&p[kRdmPid], kPidDiscUniqueBranch);
+    p[kRdmPdl] = 12;
+    uidToBytes(lower, &p[kRdmData]);
+    uidToBytes(upper, &p[kRdmData + 6]);
+    putBe16(&p[kRdmData + 12], rdmChecksum(p.data(), kRdmData + 12));
+    return p;
+}
+
+// Two responders that answer one branch drive the line together: their answers OR byte for
+// byte, and the answers of 7FF0:00007B01 and 7FF0:00007B02 make the valid answer of
+// 7FF0:00007B03, a UID nobody on the line has.
+TEST(SimLineCollisions, TheLineOrsTheAnswersIntoAPhantom) {
+    SimLine line;
+    const Uid a = makeUid(0x7FF0, 0x7B01), b = makeUid(0x7FF0, 0x7B02);
+    line.add(a);
+    line.add(b);
+    const Bytes both = line.carry(branchRequest(makeUid(0x7FF0, 0), makeUid(0x7FF0, 0xFFFF)));
+    Bytes expected = encodeDiscoveryReply(a);
+    const Bytes other = encodeDiscoveryReply(b);
+    ASSERT_EQ(expected.size(), other.size());
+    std::transform(expected.begin(), expected.end(), other.begin(), expected.begin(),
+                   [](std::uint8_t x, std::uint8_t y) { return std::uint8_t(x | y); });
+    EXPECT_EQ(both, expected);
+    Bytes buffer(40, 0xFF);
+    std::copy(both.begin(), both.end(), buffer.begin());
+    const DiscoveryOutcome decoded = DecodeDiscoveryResponse(buffer.data(), true);
+    EXPECT_EQ(decoded.result, DiscoveryValid);
+    EXPECT_EQ(decoded.uid, makeUid(0x7FF0, 0x7B03));
+    // Alone, each answers as itself; the phantom's own branch stays quiet.
+    const Bytes alone = line.carry(branchRequest(a, a));
+    EXPECT_EQ(alone, encodeDiscoveryReply(a));
+    EXPECT_TRUE(line.carry(branchRequest(makeUid(0x7FF0, 0x7B03), makeUid(0x7FF0, 0x7B03))).empty());
 }
 
 } // namespace

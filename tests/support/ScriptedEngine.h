@@ -51,6 +51,11 @@ class ScriptedEngine : public EngineClient {
     }
     bool registerDmx(std::uint32_t) override { return open; }
     bool receivedDmx(std::uint32_t, std::vector<std::uint8_t>& levels) override {
+        if (emptyFrames > 0) {
+            --emptyFrames;
+            levels.clear();
+            return true;
+        }
         if (incoming.empty()) return false;
         levels = incoming;
         incoming.clear();
@@ -66,6 +71,7 @@ class ScriptedEngine : public EngineClient {
     std::vector<std::pair<std::uint32_t, bool>> discoveries;
     std::vector<std::uint8_t> sent;
     std::vector<std::uint8_t> incoming;
+    int emptyFrames = 0; // frames without a level that come before `incoming`
 };
 
 // An answer of `type` from `source` to a GET (command class 0x21) of `pid` with `data`.
