@@ -284,9 +284,9 @@ int main(int argc, char** argv) {
     const QString mode =
         !args.isEmpty() && args.front().startsWith(QStringLiteral("--")) ? args.front() : QString();
     const QStringList rest = mode.isEmpty() ? args : args.mid(1);
-    if (rest.size() != 1 || !(mode.isEmpty() || mode == QStringLiteral("--selection") ||
-                              mode == QStringLiteral("--slots") || mode == QStringLiteral("--subdevices") ||
-                              mode == QStringLiteral("--readable"))) {
+    if (rest.size() != 1 ||
+        !(mode.isEmpty() || mode == QStringLiteral("--selection") || mode == QStringLiteral("--slots") ||
+          mode == QStringLiteral("--subdevices") || mode == QStringLiteral("--readable"))) {
         std::fputs("usage: lumivex-tour [--selection | --slots | --subdevices | --readable] OUTDIR\n",
                    stderr);
         return 2;
