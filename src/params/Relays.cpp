@@ -265,7 +265,7 @@ void SetExclusiveMode(Form& f, Uid uid, std::uint8_t value) {
 
 void Button30Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Relays GET", "read")) return;
     // The page's GET empties the whole window first: it replaces every read of the responder.
     ReadScope scope(f, uid, kRelaysReadName, 0, true);
     GetSupportedParameters(f, uid);
@@ -303,7 +303,7 @@ bool relayAddressFor(Form& f, Uid uid) {
 
 void Button31Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Relays SET")) return;
     auto& relays = f.params.Relays;
     if (relayBox(f, "CheckBox17")->isEnabled() &&
         ValueForSet(f, uid, kPidFastMode, {"CheckBox17"}, "Fast mode"))
