@@ -278,6 +278,9 @@ void Button30Click(Form& f) {
     GetTriggerPolarity(f, uid);
     // The window was emptied: the Special page names the responder read again, as after the read-all.
     if (const auto& special = f.tabs[Tab::Special].listClick) special(f);
+    // The emptied window hid the main GET and Identify buttons: they are back, as after the read-all.
+    for (const char* name : {"Button2", "Button10"})
+        Reveal(f.w(QString::fromLatin1(name)));
 }
 
 namespace {

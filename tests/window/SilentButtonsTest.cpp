@@ -111,7 +111,8 @@ TEST_F(SilentButtons, PressesThatSendNothingSayWhy) {
     qsizetype mark = log().size();
     std::size_t packets = packetMark();
     press("Button29");
-    EXPECT_EQ(logSince(mark), QStringList{"   Set Permanent: 7FFE00C0FFEE has no config access (0xFF08), nothing sent."});
+    EXPECT_EQ(logSince(mark),
+              QStringList{"   Set Permanent: 7FFE00C0FFEE has no config access (0xFF08), nothing sent."});
     EXPECT_EQ(packetMark(), packets);
 
     ShowTab(f(), Tab::Config);
@@ -120,7 +121,8 @@ TEST_F(SilentButtons, PressesThatSendNothingSayWhy) {
     mark = log().size();
     packets = packetMark();
     press("Button4");
-    EXPECT_TRUE(logSince(mark).contains("   DMX address \"abc\" is not a number from 1 to 512: nothing sent."))
+    EXPECT_TRUE(
+        logSince(mark).contains("   DMX address \"abc\" is not a number from 1 to 512: nothing sent."))
         << logSince(mark).join('|').toStdString();
     EXPECT_TRUE(requests(0x00F0, kSetCommand, packets).empty());
 }
