@@ -339,7 +339,8 @@ void GetDimmerInfo(Form& f, Uid uid) {
              d.maxLevelUpperLimit);
     auto* resolution = f.w<QLabel>("Label124");
     resolution->setText(QStringLiteral("Device Resolution: %1 Bits").arg(d.resolutionBits));
-    resolution->setVisible(true);
+    // Shown enabled: the window's reset disables it, and disabled text is faint on the yellow page.
+    Reveal(resolution);
     showSummary(f);
 }
 

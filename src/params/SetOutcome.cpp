@@ -105,8 +105,9 @@ std::string valueText(Value kind, const std::vector<std::uint8_t>& data) {
         if (data.size() == 1) return " is now " + std::to_string(data[0]);
         if (data.size() == 2) return " is now " + std::to_string((data[0] << 8) | data[1]);
         if (data.size() == 4)
-            return " is now " + std::to_string((std::uint32_t(data[0]) << 24) | (std::uint32_t(data[1]) << 16) |
-                                                (std::uint32_t(data[2]) << 8) | data[3]);
+            return " is now " + std::to_string((std::uint32_t(data[0]) << 24) |
+                                               (std::uint32_t(data[1]) << 16) |
+                                               (std::uint32_t(data[2]) << 8) | data[3]);
         break;
     case Value::Bytes:
         break;
@@ -130,7 +131,8 @@ std::string nameInBrackets(Form& f, Uid uid) {
 std::string reasonText(std::uint16_t reason) {
     const std::string_view line = nackLogLine(reason);
     constexpr std::string_view prefix = "   NACK: ";
-    if (line.starts_with(prefix) && std::uint8_t(reason) == reason) return std::string(line.substr(prefix.size()));
+    if (line.starts_with(prefix) && std::uint8_t(reason) == reason)
+        return std::string(line.substr(prefix.size()));
     const std::string_view label = nackLabelText(reason);
     if (label != "Error occurred") return std::string(label);
     return "reason 0x" + hex4(reason);
@@ -155,8 +157,8 @@ std::string SetOutcomeLine(Form& f, Uid uid, std::uint16_t subDevice, std::uint1
     if (uidDevice(uid) == 0xFFFFFFFFu)
         return "   " + what + " sent to all devices (" + uidWithColon(uid) + "): no answer is expected";
     if (outcome.nack())
-        return "   refused: " + reasonText(outcome.nackReason) + "; " + what + " of " + who + nameInBrackets(f, uid) +
-               " is as it was";
+        return "   refused: " + reasonText(outcome.nackReason) + "; " + what + " of " + who +
+               nameInBrackets(f, uid) + " is as it was";
     if (outcome.result() == TransactAck)
         return "   " + what + " of " + who + nameInBrackets(f, uid) +
                valueText(known ? known->value : Value::Bytes, request);

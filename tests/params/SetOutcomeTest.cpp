@@ -57,7 +57,8 @@ TEST_F(SetOutcome, StartAddressLines) {
         const qsizetype mark = log().size();
         press("Button4");
         EXPECT_EQ(outcomes(mark), QStringList{c.line}) << c.typed;
-        EXPECT_TRUE(logSince(mark).startsWith("Setting DMX Address of Device " + QString::fromStdString(uidText(c.uid))))
+        EXPECT_TRUE(logSince(mark).startsWith("Setting DMX Address of Device " +
+                                              QString::fromStdString(uidText(c.uid))))
             << c.typed;
     }
 }
@@ -94,7 +95,8 @@ TEST_F(SetOutcome, OneLinePerSet) {
                 ++sets;
         }
         EXPECT_GT(sets, 0u) << p.button;
-        EXPECT_EQ(std::size_t(outcomes(mark).size()), sets) << p.button << ": " << logSince(mark).join('|').toStdString();
+        EXPECT_EQ(std::size_t(outcomes(mark).size()), sets)
+            << p.button << ": " << logSince(mark).join('|').toStdString();
     }
     EXPECT_TRUE(log().contains("   identify of 7FF0:10000001 (Stage left dimmers) is now on"));
     EXPECT_TRUE(log().contains("   factory defaults of 7FF0:10000001 (Stage left dimmers) done"));
