@@ -9,7 +9,8 @@
 //   lumivex-tour --subdevices OUTDIR the dimmer rack's sub-device chooser
 //   lumivex-tour --readable OUTDIR  the texts that are easily cut or faint: the status line and
 //                                   its hint, the device list's names, the dimmer resolution,
-//                                   the lock state, the fader names, the DMX-Rx grid
+//                                   the lock state, the fader names, the DMX-Rx grid, the
+//                                   hints of a cut field and of a device name
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -263,6 +264,10 @@ bool readable(Tour& t) {
     t.click("Button2");
     t.page(Tab::Lock);
     ok &= t.shot("readable-04-lock");
+    t.page(Tab::Config);
+    QWidget* lockState = t.form().w<QWidget>(QStringLiteral("Edit23"));
+    t.rest("Edit23", lockState->rect().center());
+    ok &= t.shotWithHint("readable-07-lock-state-hint");
     ok &= t.select(kTourHead);
     t.click("Button2");
     t.page(Tab::DmxTx);
@@ -272,6 +277,15 @@ bool readable(Tour& t) {
     t.page(Tab::DmxRx);
     t.pass(2000);
     ok &= t.shot("readable-06-dmx-rx");
+    auto* list = DeviceListBox(t.form());
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() != QString::fromStdString(uidText(kTourHead))) continue;
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        t.pass(600);
+    }
+    ok &= t.shotWithHint("readable-08-device-name-hint");
     return ok;
 }
 
