@@ -346,7 +346,7 @@ namespace lumivex::test {
 namespace {
 
 // Pixels of `area` in the picture that stand out from `ground` (a text written there).
-int markedPixels(const QImage& image, const QRect& area, int ground) {
+int gridMarkedPixels(const QImage& image, const QRect& area, int ground) {
     int n = 0;
     for (int x = area.left(); x <= area.right(); ++x)
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -371,7 +371,7 @@ TEST_F(DmxReceive, GridShowsSlotNumbersAndLevels) {
     for (int s : {40, 41, 42, 43, 512}) {
         const int level = frame[std::size_t(s)];
         const QRect inner = DmxView::cell(s).adjusted(2, 2, -2, -2);
-        EXPECT_GT(markedPixels(image, inner, level), 5) << "slot " << s << ": its level is written in it";
+        EXPECT_GT(gridMarkedPixels(image, inner, level), 5) << "slot " << s << ": its level is written in it";
         const QColor ink = DmxView::valueColour(level), grey(level, level, level);
         const auto lum = [](const QColor& c) {
             const auto ch = [](double v) {
@@ -388,10 +388,11 @@ TEST_F(DmxReceive, GridShowsSlotNumbersAndLevels) {
     EXPECT_NE(cellImage(40), cellImage(44)) << "255 and 200";
     // The headers: the column steps above row 1, the first slots left of each row.
     const QRect firstCell = DmxView::cell(1);
-    EXPECT_GT(markedPixels(image, QRect(firstCell.left(), 0, firstCell.width(), firstCell.top()), 255), 3);
+    EXPECT_GT(gridMarkedPixels(image, QRect(firstCell.left(), 0, firstCell.width(), firstCell.top()), 255),
+              3);
     for (int row = 0; row < DmxView::kRows; ++row) {
         const QRect c = DmxView::cell(1 + DmxView::kColumns * row);
-        EXPECT_GT(markedPixels(image, QRect(0, c.top(), c.left(), c.height()), 255), 3) << "row " << row;
+        EXPECT_GT(gridMarkedPixels(image, QRect(0, c.top(), c.left(), c.height()), 255), 3) << "row " << row;
     }
     // The page's buttons lie clear of the grid.
     for (const char* name : {"Button12", "Button13"})

@@ -313,7 +313,7 @@ namespace lumivex::test {
 namespace {
 
 constexpr Uid kNoCurves = makeUid(0x7FF0, 0x10000009);
-const char* const kFilePanel[] = {"Label125", "Button51", "Button52", "Edit76", "Edit77", "UpDown47"};
+const char* const kCurveFilePanel[] = {"Label125", "Button51", "Button52", "Edit76", "Edit77", "UpDown47"};
 
 class CurveFilePanel : public ParamsFixture {
   protected:
@@ -339,7 +339,7 @@ TEST_F(CurveFilePanel, NotShownNorSavedForAResponderWithoutCurves) {
                                "Y6=190\r\nY7=225\r\nY8=255\r\n";
     writeWorkFile("Datafile_1.cur", stored);
     readPackThenOther();
-    for (const char* name : kFilePanel)
+    for (const char* name : kCurveFilePanel)
         EXPECT_FALSE(reachable(name)) << name;
     EXPECT_FALSE(w<CurveView>("CurveView")->isVisibleTo(window.get()));
 

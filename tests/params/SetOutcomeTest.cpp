@@ -11,16 +11,16 @@
 namespace lumivex::test {
 namespace {
 
-constexpr Uid kPack = makeUid(0x7FF0, 0x10000001);
-constexpr Uid kLocked = makeUid(0x7FF2, 0x40000004);
-constexpr Uid kFogger = makeUid(0x7FFE, 0x00C0FFEE);
+constexpr Uid kOutcomePack = makeUid(0x7FF0, 0x10000001);
+constexpr Uid kOutcomeLocked = makeUid(0x7FF2, 0x40000004);
+constexpr Uid kOutcomeFogger = makeUid(0x7FFE, 0x00C0FFEE);
 
 class SetOutcome : public ParamsFixture {
   protected:
     void startRig() {
-        add(sim::makeDimmerPack(kPack));
-        add(sim::makeLockedDevice(kLocked));
-        add(sim::makeUnknownMakerFixture(kFogger));
+        add(sim::makeDimmerPack(kOutcomePack));
+        add(sim::makeLockedDevice(kOutcomeLocked));
+        add(sim::makeUnknownMakerFixture(kOutcomeFogger));
         start();
         click("Button1");
     }
@@ -44,9 +44,9 @@ TEST_F(SetOutcome, StartAddressLines) {
         const char* line;
     };
     const Case cases[] = {
-        {kPack, true, "301", "   start address of 7FF0:10000001 (Stage left dimmers) is now 301"},
-        {kFogger, true, "12", "   start address of 7FFE:00C0FFEE (FG-1 Fogger) is now 12"},
-        {kLocked, true, "40",
+        {kOutcomePack, true, "301", "   start address of 7FF0:10000001 (Stage left dimmers) is now 301"},
+        {kOutcomeFogger, true, "12", "   start address of 7FFE:00C0FFEE (FG-1 Fogger) is now 12"},
+        {kOutcomeLocked, true, "40",
          "   refused: write protect; start address of 7FF2:40000004 (Bar counter) is as it was"},
     };
     for (const Case& c : cases) {
@@ -67,7 +67,7 @@ TEST_F(SetOutcome, StartAddressLines) {
 // and none tells a lock PIN.
 TEST_F(SetOutcome, OneLinePerSet) {
     startRig();
-    select(kPack);
+    select(kOutcomePack);
     click("Button2");
     const struct {
         Tab tab;
@@ -103,7 +103,7 @@ TEST_F(SetOutcome, OneLinePerSet) {
     EXPECT_TRUE(log().contains("   reset of 7FF0:10000001 (Stage left dimmers) done (warm)"));
 
     // The lock PIN change: the line says it changed, and neither PIN.
-    select(kLocked);
+    select(kOutcomeLocked);
     ShowTab(f(), Tab::Config);
     click("Button2");
     ShowTab(f(), Tab::Lock);

@@ -16,25 +16,25 @@ namespace lumivex::test {
 namespace {
 
 // The contrast ratio of two colours as the web's accessibility guidelines define it (1 to 21).
-double luminance(const QColor& c) {
+double readableLuminance(const QColor& c) {
     const auto channel = [](double v) {
         v /= 255.0;
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
+double readableContrast(const QColor& a, const QColor& b) {
+    const double la = readableLuminance(a), lb = readableLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The colour behind `w`: that of the nearest widget up the chain that fills its background.
-QColor background(const QWidget* w) {
+QColor readableBackground(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
         if (p->autoFillBackground() || p->isWindow()) return p->palette().color(QPalette::Window);
     return w->palette().color(QPalette::Window);
 }
-QColor textColour(const QLabel* label) {
+QColor readableTextColour(const QLabel* label) {
     const QPalette::ColorGroup group = label->isEnabled() ? QPalette::Active : QPalette::Disabled;
     return label->palette().color(group, label->foregroundRole());
 }
@@ -56,7 +56,7 @@ TEST_F(ReadableText, LabelsStandOutFromTheirBackground) {
             ShowTab(f(), Tab(page));
             for (QLabel* label : window->findChildren<QLabel*>()) {
                 if (!label->isVisibleTo(window.get()) || label->text().trimmed().isEmpty()) continue;
-                const double ratio = contrast(textColour(label), background(label));
+                const double ratio = readableContrast(readableTextColour(label), readableBackground(label));
                 EXPECT_GE(ratio, 4.5) << label->objectName().toStdString() << " \""
                                       << label->text().toStdString() << "\" on page " << page;
             }
@@ -65,7 +65,7 @@ TEST_F(ReadableText, LabelsStandOutFromTheirBackground) {
 }
 
 // The pointer resting on `point` of `target`: the hint Qt shows then.
-QString hintAt(QWidget* target, QPoint point) {
+QString readableHintAt(QWidget* target, QPoint point) {
     QToolTip::hideText();
     QHelpEvent rest(QEvent::ToolTip, point, target->mapToGlobal(point));
     QApplication::sendEvent(target, &rest);
@@ -96,8 +96,8 @@ TEST_F(ReadableText, DeviceListNames) {
     for (int x = uidEnd + 4; x < line.right(); ++x)
         for (int y = line.top(); y <= line.bottom(); ++y)
             if (qGray(image.pixel(x, y)) < qGray(darkest.rgb())) darkest = image.pixelColor(x, y);
-    EXPECT_GE(contrast(darkest, base), 4.5) << darkest.name().toStdString();
-    EXPECT_TRUE(hintAt(list->viewport(), line.center()).contains("Truss 2 spot 3"));
+    EXPECT_GE(readableContrast(darkest, base), 4.5) << darkest.name().toStdString();
+    EXPECT_TRUE(readableHintAt(list->viewport(), line.center()).contains("Truss 2 spot 3"));
 }
 
 // A field too narrow for its text shows the whole text in its hint, above its own hint: the
@@ -113,12 +113,12 @@ TEST_F(ReadableText, CutFieldsShowTheirWholeText) {
     auto* lock = w<QLineEdit>("Edit23");
     ASSERT_EQ(lock->text(), "1: Locked: all set");
     ASSERT_GT(QFontMetrics(lock->font()).horizontalAdvance(lock->text()), lock->width());
-    const QString hint = hintAt(lock, lock->rect().center());
+    const QString hint = readableHintAt(lock, lock->rect().center());
     EXPECT_TRUE(hint.startsWith("1: Locked: all set\n\n")) << hint.toStdString();
     EXPECT_TRUE(hint.endsWith(lock->toolTip())) << hint.toStdString();
 
     auto* uid = w<QLineEdit>("Edit67");
-    EXPECT_EQ(hintAt(uid, uid->rect().center()), uid->toolTip());
+    EXPECT_EQ(readableHintAt(uid, uid->rect().center()), uid->toolTip());
 }
 
 // The fader names cut to their width show whole, with their slot, in their hint.
@@ -134,7 +134,7 @@ TEST_F(ReadableText, FaderNamesShowWholeInTheirHint) {
     w<QScrollBar>("ScrollBar25")->setValue(199);
     auto* name = w<QLabel>("SlotName4"); // slot 202: the head's second slot
     EXPECT_NE(name->text(), "Pan fine") << "the name is cut in the label";
-    EXPECT_EQ(hintAt(name, name->rect().center()), "7FF130000003: slot 2: Pan fine");
+    EXPECT_EQ(readableHintAt(name, name->rect().center()), "7FF130000003: slot 2: Pan fine");
 }
 
 } // namespace
