@@ -22,6 +22,7 @@
 #include "params/Sensors.h"
 #include "patch/Patch.h"
 #include "pid/AdvancedAccess.h"
+#include "window/CutTextHints.h"
 #include "window/FormUi.h"
 #include "window/NackLabels.h"
 #include "window/WindowReset.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     ConnectPatch(*form_);
     ConnectDeviceConfig(*form_);
     ConnectInterfaceChoice(*form_);
+    ShowCutTextsAsHints(this);
     FormCreate();
 }
 

@@ -82,7 +82,12 @@ void setAddressFromField(Form& f, Uid uid, const char* field, const char* rangeM
     if (guarded && !ValueForSet(f, uid, kPidDeviceInfo, {field}, "DMX address")) return;
     const QString text = f.w<QLineEdit>(QString::fromLatin1(field))->text().trimmed();
     auto address = parseInteger(toCp1252(text));
-    if (!address) return; // not a number: nothing is sent, nothing is shown
+    if (!address) {
+        const std::string typed = toCp1252(text);
+        f.log.addLine(QStringLiteral("   DMX address \"") + fromCp1252(excerpt(typed)) +
+                      QStringLiteral("\" is not a number from 1 to 512: nothing sent."));
+        return;
+    }
     if (*address < kFirstDmxAddress || *address > kLastDmxAddress) {
         f.dialogs.message(QString::fromLatin1(rangeMessage));
         return;
@@ -124,9 +129,9 @@ void setPersonalityFromChooser(Form& f, Uid uid) {
 
 // The reset buttons: the supported list first (the cold reset's test uses the responder's own),
 // the reset, and after a while DEVICE_INFO again.
-void resetAndReadBack(Form& f, void (*reset)(Form&, Uid)) {
+void resetAndReadBack(Form& f, void (*reset)(Form&, Uid), const char* what) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, what)) return;
     ReadScope scope(f, uid, kResetReadName);
     GetSupportedParameters(f, uid);
     reset(f, uid);
@@ -279,7 +284,7 @@ void CheckBox25Click(Form& f) {
 
 void Button15Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Factory Defaults SET")) return;
     SetFactoryDefaults(f, uid);
     f.clock.wait(kResetReadBackMs);
     readFactoryDefaultsBack(f, uid);
@@ -296,10 +301,10 @@ void ConnectAddressingReads(Form&) {
 }
 
 void Button16Click(Form& f) {
-    resetAndReadBack(f, ResetDeviceWarm);
+    resetAndReadBack(f, ResetDeviceWarm, "Warm Reset SET");
 }
 void Button17Click(Form& f) {
-    resetAndReadBack(f, ResetDeviceCold);
+    resetAndReadBack(f, ResetDeviceCold, "Cold reset SET");
 }
 
 } // namespace lumivex

@@ -394,7 +394,7 @@ void ShowSpecialButtons(Form& f) {
 
 void Button3Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Label SET")) return;
     // The label shown goes out (and into the device names) only when it is the responder's own or
     // the user typed it for this responder.
     if (!ValueForSet(f, uid, kPidDeviceLabel, {"Edit20"}, "Device label")) return;

@@ -339,7 +339,8 @@ void GetDimmerInfo(Form& f, Uid uid) {
              d.maxLevelUpperLimit);
     auto* resolution = f.w<QLabel>("Label124");
     resolution->setText(QStringLiteral("Device Resolution: %1 Bits").arg(d.resolutionBits));
-    resolution->setVisible(true);
+    // Shown enabled: the window's reset disables it, and disabled text is faint on the yellow page.
+    Reveal(resolution);
     showSummary(f);
 }
 
@@ -470,7 +471,7 @@ void ResetDimmerTab(Form& f) {
 
 void Button19Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Output Response SET")) return;
     ClearNackLabels(f);
     if (dimmerValueForSet(f, uid, kPidOutputResponseTime, {"UpDown3"}, "Output response time"))
         SetOutputResponseTime(f, uid, f.w<UpDown>("UpDown3")->position());
@@ -482,7 +483,7 @@ void Button19Click(Form& f) {
 
 void Button20Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Output Curve SET")) return;
     ClearNackLabels(f);
     if (dimmerValueForSet(f, uid, kPidCurve, {"UpDown4"}, "Output curve"))
         SetCurve(f, uid, f.w<UpDown>("UpDown4")->position());
@@ -494,7 +495,7 @@ void Button20Click(Form& f) {
 
 void Button21Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Output Frequency SET")) return;
     ClearNackLabels(f);
     if (dimmerValueForSet(f, uid, kPidModulationFrequency, {"UpDown5"}, "Output frequency"))
         SetModulationFrequency(f, uid, f.w<UpDown>("UpDown5")->position());
@@ -506,7 +507,7 @@ void Button21Click(Form& f) {
 
 void Button22Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Min/Max Mode SET")) return;
     if (modeForSet(f, uid)) SetMinMaxMode(f, uid, modeOfBoxes(f));
     f.clock.wait(kModeReadBackMs);
     ReadScope scope(f, uid, kModeReadName);
@@ -518,7 +519,7 @@ void Button22Click(Form& f) {
 // changed. The others are still sent.
 void Button23Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Level SET")) return;
     const std::uint16_t bits = settings(f).resolutionBits;
     const int minLevel = faderLevel(f.w<QScrollBar>("FaderMinLevel"));
     const int maxLevel = faderLevel(f.w<QScrollBar>("FaderMaxLevel"));

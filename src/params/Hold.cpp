@@ -367,7 +367,7 @@ void UpDown44Click(Form& f) {
 // Writes the mode shown (the chooser's, or the one last read), to whichever id the responder has.
 void Button18Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "HOLD Mode SET")) return;
     if (!holdModeForSet(f, uid, codec::kPidDmxHoldMode, codec::kPidDmxIn1HoldMode, "UpDown2",
                         "DMX hold mode"))
         return;
@@ -382,7 +382,7 @@ void Button18Click(Form& f) {
 
 void Button34Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Master HOLD Mode SET")) return;
     if (!holdModeForSet(f, uid, codec::kPidMasterHoldMode, codec::kPidDmxIn2HoldMode, "UpDown27",
                         "Master hold mode"))
         return;
@@ -396,7 +396,7 @@ void Button34Click(Form& f) {
 
 void Button45Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "HOLD Level SET")) return;
     if (IsPidSupported(f, codec::kPidHoldLevel) &&
         !ValueForSet(f, uid, codec::kPidHoldLevel, {"ScrollBar28"}, "Hold level"))
         return;

@@ -211,7 +211,7 @@ void SetConfigAccess(Form& f, Uid uid) {
 
 void Button24Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Lock Mode GET", "read")) return;
     ReadScope scope(f, uid, kLockStateReadName);
     GetLockState(f, uid);
     f.w<QLineEdit>("Edit30")->setText(DefaultLockPin(f));
@@ -220,7 +220,7 @@ void Button24Click(Form& f) {
 
 void Button25Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Lock Mode SET")) return;
     ClearNackLabels(f);
     // The state chosen must be the responder's (read) or the user's; so must the PIN.
     if (!IsPidSupported(f, kPidLockState) || (ValueForSet(f, uid, kPidLockState, {"UpDown7"}, "Lock state") &&
@@ -234,7 +234,7 @@ void Button25Click(Form& f) {
 
 void Button26Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Lock PIN SET")) return;
     ClearNackLabels(f);
     if (!IsPidSupported(f, kPidLockPin) || pinsForSet(f, uid, {"Edit32", "Edit33"}, false))
         SetLockPin(f, uid);
@@ -246,7 +246,7 @@ void Button26Click(Form& f) {
 
 void Button27Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Config Access GET", "read")) return;
     ReadScope scope(f, uid, kConfigAccessReadName);
     GetConfigAccess(f, uid);
     ClearNackLabels(f);
@@ -256,12 +256,16 @@ namespace {
 
 // `fromBar`: the value is the track bar's, which goes out only when it was read from the responder
 // or the user moved the bar; "Set Permanent" writes its fixed value.
-void writeConfigAccess(Form& f, std::uint16_t value, bool fromBar) {
+void writeConfigAccess(Form& f, std::uint16_t value, bool fromBar, const char* what) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, what)) return;
+    if (!IsPidSupported(f, kPidConfigAccess)) {
+        f.log.addLine("   " + std::string(what) + ": " + uidText(uid) +
+                      " has no config access (0xFF08), nothing sent.");
+        return;
+    }
     ClearNackLabels(f);
-    if (!fromBar || !IsPidSupported(f, kPidConfigAccess) ||
-        ValueForSet(f, uid, kPidConfigAccess, {"TrackBar1"}, "Config access")) {
+    if (!fromBar || ValueForSet(f, uid, kPidConfigAccess, {"TrackBar1"}, "Config access")) {
         f.params.Lock.ConfigAccessValue = value;
         SetConfigAccess(f, uid);
     }
@@ -274,12 +278,12 @@ void writeConfigAccess(Form& f, std::uint16_t value, bool fromBar) {
 } // namespace
 
 void Button28Click(Form& f) {
-    writeConfigAccess(f, std::uint16_t(f.w<QSlider>("TrackBar1")->value()), true);
+    writeConfigAccess(f, std::uint16_t(f.w<QSlider>("TrackBar1")->value()), true, "Set TimeLock");
 }
 
 // Writes 250, not 255: a responder that keeps 250 is shown with 250 minutes.
 void Button29Click(Form& f) {
-    writeConfigAccess(f, kAccessPermanentWritten, false);
+    writeConfigAccess(f, kAccessPermanentWritten, false, "Set Permanent");
 }
 
 void UpDown7Click(Form& f) {

@@ -11,6 +11,7 @@
 
 #include "params/DeviceNames.h"
 #include "params/DeviceView.h"
+#include "params/SetOutcome.h"
 #include "rdm/TransactWhole.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
@@ -135,6 +136,8 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
     if (whole.outcome.nack()) f.LastNackReason = whole.outcome.nackReason;
     if (reply.ack()) reply.data = whole.data;
     std::vector<std::uint8_t> request(data, data + pdl);
+    if (commandClass == kSetCommand)
+        f.log.addLine(SetOutcomeLine(f, uid, subDevice, pid, request, whole.outcome));
     if (commandClass == kGetCommand) {
         f.records.of(uid, subDevice)
             .add(RecordedExchange{commandClass, pid, std::move(request), whole.outcome, std::move(whole.data),

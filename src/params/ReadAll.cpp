@@ -274,8 +274,8 @@ void Button2Click(Form& f) {
             runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock), losses))
             finishExtendedBlock(f, uid);
 
+        // The config-access GET stays as the sequence's read of it left it: usable after an answer.
         f.w<QPushButton>("Button46")->setEnabled(true);
-        f.w<QPushButton>("Button27")->setEnabled(false);
         setProgress(f, kProgressDone);
         // The captions put on at the start named no device; the Special page names the one read,
         // as a change of selection does.

@@ -265,7 +265,7 @@ void SetExclusiveMode(Form& f, Uid uid, std::uint8_t value) {
 
 void Button30Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Relays GET", "read")) return;
     // The page's GET empties the whole window first: it replaces every read of the responder.
     ReadScope scope(f, uid, kRelaysReadName, 0, true);
     GetSupportedParameters(f, uid);
@@ -278,6 +278,9 @@ void Button30Click(Form& f) {
     GetTriggerPolarity(f, uid);
     // The window was emptied: the Special page names the responder read again, as after the read-all.
     if (const auto& special = f.tabs[Tab::Special].listClick) special(f);
+    // The emptied window hid the main GET and Identify buttons: they are back, as after the read-all.
+    for (const char* name : {"Button2", "Button10"})
+        Reveal(f.w(QString::fromLatin1(name)));
 }
 
 namespace {
@@ -303,7 +306,7 @@ bool relayAddressFor(Form& f, Uid uid) {
 
 void Button31Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Relays SET")) return;
     auto& relays = f.params.Relays;
     if (relayBox(f, "CheckBox17")->isEnabled() &&
         ValueForSet(f, uid, kPidFastMode, {"CheckBox17"}, "Fast mode"))

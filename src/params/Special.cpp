@@ -294,7 +294,7 @@ void write16BitModes(Form& f, Uid uid) {
 
 void Button32Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Special GET", "read")) return;
     ReadScope scope(f, uid, kSpecialReadName, std::uint32_t(f.w<UpDown>("UpDown26")->position()));
     GetDeviceInfo(f, uid);
     GetFullPidList(f, uid);
@@ -314,7 +314,7 @@ void Button32Click(Form& f) {
 
 void Button33Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Special SET")) return;
     // Each step runs only while its control is enabled (a read enabled it) and holds a value read
     // from this responder or set by the user since, then pauses.
     auto step = [&f, uid](const char* control, std::uint16_t pid, std::initializer_list<const char*> inputs,

@@ -109,7 +109,7 @@ void ResetCommsStatus(Form& f, Uid uid) {
 
 void Button42Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDeviceForPress(f, uid, "Communication status reset")) return;
     ResetCommsStatus(f, uid);
     f.clock.wait(kCommsReadBackMs);
     GetCommsStatus(f, uid);

@@ -112,6 +112,23 @@ std::uint8_t filePoint(Form& f, const KeyValueList& file, const std::string& fil
     return p.level;
 }
 
+// The responder the pages show (or the one selected), for the log lines of the editor.
+std::string shownDevice(Form& f) {
+    Uid uid = 0;
+    if (f.view.shown) return uidText(*f.view.shown);
+    if (SelectedDevice(f, uid)) return uidText(uid);
+    return "the device";
+}
+
+// The curve operations act only for a responder that keeps user curves (0xDCCD); for any other
+// one they say so in one line and do nothing.
+bool curvesKept(Form& f, const char* what) {
+    if (IsPidSupported(f, kPidUserCurve)) return true;
+    f.log.addLine("   " + std::string(what) + ": " + shownDevice(f) +
+                  " has no user curves (0xDCCD), nothing done.");
+    return false;
+}
+
 } // namespace
 
 std::string CurveFileName(int slot) {
@@ -119,7 +136,10 @@ std::string CurveFileName(int slot) {
 }
 
 void GetUserCurve(Form& f, Uid uid, int curve) {
-    if (ParamBegin(f, uid, kGet)) {
+    // A responder without user curves gets neither the graph nor the file panel: there is no
+    // curve of it to edit or to save.
+    if (!ParamBegin(f, uid, kGet)) return;
+    {
         const std::uint8_t number = std::uint8_t(curve);
         const ParamReply reply = curve == 0 ? ParamExchange(f, uid, kGetCommand, kPidUserCurve)
                                             : ParamExchange(f, uid, kGetCommand, kPidUserCurve, &number, 1);
@@ -136,6 +156,7 @@ void GetUserCurve(Form& f, Uid uid, int curve) {
             for (std::size_t k = 0; k < kPointCount && kFirstPoint + k < arrived; ++k)
                 s.ReferencePoints[k] = point(f, k);
             s.readInFull = arrived == s.UserCurve.size();
+            if (arrived > kFirstPoint) s.pointsKnown = true;
             if (!s.readInFull) {
                 LogTooShort(f, reply.data.size(), s.UserCurve.size());
                 f.log.addLine(
@@ -203,7 +224,11 @@ void DrawCurveEditor(Form& f) {
 
 void Button38Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDevice(f, uid)) {
+        f.log.addLine("   Edit curve: no device selected, nothing read.");
+        return;
+    }
+    if (!curvesKept(f, "Edit curve")) return;
     ReadScope scope(f, uid, kCurveReadName, std::uint32_t(f.w<UpDown>("UpDown48")->position()));
     ClearCurveView(f);
     if (pointChooser(f, 0)->isHidden()) {
@@ -220,7 +245,11 @@ void Button38Click(Form& f) {
 
 void Button41Click(Form& f) {
     Uid uid = 0;
-    if (!SelectedDevice(f, uid)) return;
+    if (!SelectedDevice(f, uid)) {
+        f.log.addLine("   WRITE CURVE: no device selected, nothing sent.");
+        return;
+    }
+    if (!curvesKept(f, "WRITE CURVE")) return;
     WriteUserCurve(f, uid);
 }
 
@@ -260,14 +289,30 @@ void UpDown47Click(Form& f) {
 }
 
 void Button51Click(Form& f) {
-    lamp(f)->setColor(Qt::white);
+    if (!curvesKept(f, "SAVE curve")) return;
     const int slot = fileSlot(f);
+    const std::string fileName = CurveFileName(slot) + ".cur";
+    if (!state(f).pointsKnown) {
+        f.log.addLine("   SAVE curve: no curve was read or loaded, " + fileName + " is left as it is.");
+        return;
+    }
+    // Another curve may be kept in the slot: it is replaced only when the user says so.
+    std::error_code error;
+    if (std::filesystem::symlink_status(curveFile(f, slot), error).type() !=
+            std::filesystem::file_type::not_found &&
+        !error &&
+        !f.dialogs.question(QString::fromStdString(fileName) +
+                            QStringLiteral(" already holds a curve. Replace it with the curve shown?"))) {
+        f.log.addLine("   SAVE curve: " + fileName + " kept, nothing saved.");
+        return;
+    }
+    lamp(f)->setColor(Qt::white);
     KeyValueList scratch;
     scratch.set("DESC", toCp1252(f.w<QLineEdit>("Edit77")->text()));
     for (std::size_t k = 0; k < kPointCount; ++k)
         scratch.set("Y" + std::to_string(k), std::to_string(point(f, k)));
     if (!scratch.save(curveFile(f, slot))) {
-        f.log.addLine(CurveFileName(slot) + ".cur could not be written; the old file is kept.");
+        f.log.addLine(fileName + " could not be written; the old file is kept.");
         lamp(f)->setColor(Qt::red);
         return;
     }
@@ -275,6 +320,7 @@ void Button51Click(Form& f) {
 }
 
 void Button52Click(Form& f) {
+    if (!curvesKept(f, "LOAD curve")) return;
     const int slot = fileSlot(f);
     const auto file = curveFile(f, slot);
     const std::string fileName = CurveFileName(slot) + ".cur";
@@ -299,6 +345,7 @@ void Button52Click(Form& f) {
     showPointChoosers(f);
     for (std::size_t k = 0; k < kPointCount; ++k)
         s.ReferencePoints[k] = point(f, k);
+    s.pointsKnown = true;
     DrawCurveEditor(f);
     lamp(f)->setColor(Qt::green);
 }

@@ -6,6 +6,15 @@
 
 namespace lumivex {
 
+QColor DeviceNameDelegate::nameColour(const QPalette& palette, bool selected) {
+    if (selected) return palette.color(QPalette::HighlightedText);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    const auto mix = [](int t, int b) { return (2 * t + b) / 3; };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                  mix(text.blue(), base.blue()));
+}
+
 void DeviceNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
@@ -20,8 +29,7 @@ void DeviceNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (nameRect.width() <= 0) return;
     painter->save();
     const bool selected = opt.state & QStyle::State_Selected;
-    painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText)
-                             : opt.palette.color(QPalette::Disabled, QPalette::Text));
+    painter->setPen(nameColour(opt.palette, selected));
     // The UIDs are in the list's fixed-pitch font; the name in the window's narrower one fits more
     // of itself beside them.
     QFont nameFont = QApplication::font();

@@ -1,8 +1,13 @@
-// The DMX receive view: the 512 slots of the last received packet as 32 x 16 grey squares.
+// The DMX receive view: the 512 slots of the last received packet as 32 x 16 grey cells, each
+// with its level written in it, the rows headed by their first slot and the columns by the step
+// from it (slot = row + column).
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include <QColor>
+#include <QRect>
 
 class QPainter;
 
@@ -14,10 +19,20 @@ class PaintBox;
 // every repaint between two packets.
 class DmxView {
   public:
-    // Squares of 15 x 15 pixels, 32 to a row: slot 1 at the top left, slot 33 starts row 2.
-    static constexpr int kSquare = 15;
+    // Cells of 19 x 17 pixels, 32 to a row: slot 1 at the top left, slot 33 starts row 2; the
+    // row headers to the left and the column headers above them.
+    static constexpr int kCellWidth = 19;
+    static constexpr int kCellHeight = 17;
     static constexpr int kColumns = 32;
     static constexpr int kRows = 16;
+    static constexpr int kRowHeaderWidth = 26;
+    static constexpr int kColumnHeaderHeight = 12;
+
+    // Where slot `slot` (1 to 512) is drawn.
+    static QRect cell(int slot);
+    // The colour a level is written in on its own grey: black on light cells, white on dark ones
+    // (at least 4.5 : 1 either way).
+    static QColor valueColour(int level);
 
     // Paints on `box` from now on.
     void attach(PaintBox* box);

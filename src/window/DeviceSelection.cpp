@@ -3,6 +3,7 @@
 
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <string>
 
 #include "window/Form.h"
 
@@ -17,6 +18,12 @@ bool SelectedDevice(Form& f, Uid& uid) {
     if (row < 0 || row >= f.devices.DeviceCount) return false;
     uid = f.devices.DeviceList[std::size_t(row)];
     return true;
+}
+
+bool SelectedDeviceForPress(Form& f, Uid& uid, std::string_view what, std::string_view sent) {
+    if (SelectedDevice(f, uid)) return true;
+    f.log.addLine("   " + std::string(what) + ": no device selected, nothing " + std::string(sent) + ".");
+    return false;
 }
 
 void SelectDeviceRow(Form& f, int row) {

@@ -26,7 +26,8 @@ namespace lumivex {
 namespace {
 
 constexpr int kClientWidth = 897;
-constexpr int kClientHeight = 682;
+// The design's height with a row of its own below the curve point choosers for the status line.
+constexpr int kClientHeight = 700;
 constexpr int kDeviceListItemHeight = 15;
 
 // Gives every line of the device list the same fixed height.

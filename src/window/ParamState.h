@@ -39,6 +39,9 @@ struct UserCurveState {
     std::array<std::uint8_t, 13> UserCurve{};
     // True once a whole curve was read; a write needs one.
     bool readInFull = false;
+    // True once the points came from the responder or a curve file: only then is there a curve
+    // to save.
+    bool pointsKnown = false;
     // The reference (yellow) line: the points as read or loaded, or a moved point's last place.
     std::array<std::uint8_t, 9> ReferencePoints{};
     // The DESC text of each curve file slot 1 .. 10 once it was looked at; entry 0 is not used.

@@ -1,6 +1,9 @@
 // The status line under the log: the link in use, after start-up, unplug and replug, and with
 // olad away and back.
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 
 #include "support/FormFixture.h"
 #include "support/ScriptedEngine.h"
@@ -68,6 +71,40 @@ TEST_F(LinkStatus, FollowsOladAwayAndBack) {
     f().rdm.OpenInterface();
     clock.advance(600);
     EXPECT_EQ(status(), "olad 127.0.0.1:9010 universe 2");
+}
+
+// The longest texts, with the demo's words before them, are shown whole, and a rest of the
+// pointer on the line shows the whole text as its hint too.
+TEST_F(LinkStatus, LongestTextsShowWholeAndAsHint) {
+    const struct {
+        sim::DeviceKind kind;
+        const char* text;
+    } cases[] = {
+        {sim::DeviceKind::ProWidget, "virtual rig (demo): Pro widget, SN 45 4E - 12 34 56 78, firmware 2.4"},
+        {sim::DeviceKind::None, "virtual rig (demo): no interface: plug in a USB-DMX interface; the program "
+                                "takes it up by itself"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        window.reset();
+        device.reset();
+        makeDevice(c.kind);
+        create();
+        f().LinkStatusPrefix = "virtual rig (demo)";
+        window->show();
+        clock.advance(300);
+        auto* label = w<QLabel>("LinkStatus");
+        EXPECT_EQ(status(), c.text);
+        EXPECT_EQ(shown(), c.text);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown()), label->contentsRect().width());
+        EXPECT_TRUE(window->rect().contains(label->geometry()));
+        const QPoint at(label->width() / 2, label->height() / 2);
+        EXPECT_EQ(window->childAt(label->geometry().topLeft() + at), label) << "nothing lies over the line";
+        QHelpEvent rest(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &rest);
+        EXPECT_EQ(QToolTip::text(), c.text);
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "dmx/DmxState.h"
 #include "sim/SimDmx.h"
 #include "support/ParamsTestFixture.h"
+#include "views/DmxView.h"
 #include "views/PaintBox.h"
 #include "window/TabTable.h"
 
@@ -19,11 +20,11 @@ namespace {
 
 class DmxReceive : public ParamsFixture {
   protected:
-    // The grey level the view paints for slot `s` (1 to 512), read from the middle of its square.
+    // The grey level the view paints for slot `s` (1 to 512), read inside its cell's outline,
+    // clear of the level written in the middle.
     int shownLevel(int s) {
         const QImage image = w<PaintBox>("PaintBox2")->grab().toImage();
-        const int k = (s - 1) % 32, j = (s - 1) / 32;
-        return qRed(image.pixel(15 * k + 7, 15 * j + 7));
+        return qRed(image.pixel(DmxView::cell(s).topLeft() + QPoint(1, 1)));
     }
     // DMX log lines: those that start with a digit.
     QStringList dmxLines(qsizetype mark = 0) {
@@ -384,6 +385,66 @@ TEST_F(DmxReceive, SavedLogReplacesAPlantedLinkAndSaysWhyItFails) {
     for (const auto& entry : std::filesystem::directory_iterator(workFile("")))
         if (entry.path().filename().string().starts_with(".lvx-")) names.push_back(entry.path().filename());
     EXPECT_TRUE(names.empty());
+}
+
+} // namespace
+} // namespace lumivex::test
+
+namespace lumivex::test {
+namespace {
+
+// Pixels of `area` in the picture that stand out from `ground` (a text written there).
+int gridMarkedPixels(const QImage& image, const QRect& area, int ground) {
+    int n = 0;
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (std::abs(qGray(image.pixel(x, y)) - ground) > 100) ++n;
+    return n;
+}
+
+// Each slot's cell has its level written in it, in a colour that stands out from the cell's grey;
+// each row is headed by its first slot and each column by its step. The same level in two cells
+// reads the same, another level reads otherwise.
+TEST_F(DmxReceive, GridShowsSlotNumbersAndLevels) {
+    start();
+    ShowTab(f(), Tab::DmxRx);
+    sim::Bytes frame{0x00};
+    for (int s = 1; s <= 512; ++s)
+        frame.push_back(std::uint8_t(s == 40 ? 255 : s == 41 ? 0 : s == 42 ? 117 : s == 43 ? 118 : 200));
+    device->injectDmx(frame);
+    clock.advance(100);
+    auto* box = w<PaintBox>("PaintBox2");
+    ASSERT_TRUE(box->rect().contains(DmxView::cell(512)));
+    const QImage image = box->grab().toImage();
+    for (int s : {40, 41, 42, 43, 512}) {
+        const int level = frame[std::size_t(s)];
+        const QRect inner = DmxView::cell(s).adjusted(2, 2, -2, -2);
+        EXPECT_GT(gridMarkedPixels(image, inner, level), 5) << "slot " << s << ": its level is written in it";
+        const QColor ink = DmxView::valueColour(level), grey(level, level, level);
+        const auto lum = [](const QColor& c) {
+            const auto ch = [](double v) {
+                v /= 255.0;
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+        };
+        const double a = lum(ink), b = lum(grey);
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5) << "slot " << s;
+    }
+    const auto cellImage = [&](int s) { return image.copy(DmxView::cell(s)); };
+    EXPECT_EQ(cellImage(44), cellImage(45)) << "200 and 200";
+    EXPECT_NE(cellImage(40), cellImage(44)) << "255 and 200";
+    // The headers: the column steps above row 1, the first slots left of each row.
+    const QRect firstCell = DmxView::cell(1);
+    EXPECT_GT(gridMarkedPixels(image, QRect(firstCell.left(), 0, firstCell.width(), firstCell.top()), 255),
+              3);
+    for (int row = 0; row < DmxView::kRows; ++row) {
+        const QRect c = DmxView::cell(1 + DmxView::kColumns * row);
+        EXPECT_GT(gridMarkedPixels(image, QRect(0, c.top(), c.left(), c.height()), 255), 3) << "row " << row;
+    }
+    // The page's buttons lie clear of the grid.
+    for (const char* name : {"Button12", "Button13"})
+        EXPECT_FALSE(w(name)->geometry().intersects(box->geometry())) << name;
 }
 
 } // namespace

@@ -580,7 +580,7 @@ TEST_F(DeviceConfig, LockedResponderLoadGoesOn) {
     };
     EXPECT_EQ(setsSince(packets), expected);
     // Each was refused (write protect) and the load went on to its reads.
-    EXPECT_EQ(logSince(mark).filter("WRITE PROTECT", Qt::CaseInsensitive).size(), 3)
+    EXPECT_EQ(logSince(mark).filter("NACK: WRITE PROTECT", Qt::CaseInsensitive).size(), 3)
         << logSince(mark).join('\n').toStdString();
     EXPECT_FALSE(requests(0x0060, kGetCommand, packets).empty()); // DEVICE_INFO after the group
     EXPECT_EQ(r.startAddress, 99);

@@ -426,7 +426,9 @@ TEST_F(ParamsLock, SetsPauseBeforeTheirReadBack) {
     }
 }
 
-TEST_F(ParamsLock, ReadAllReadsTheLockAfterTheStartupsAndDisablesTheAccessGet) {
+// The read-all reads the lock after the startups; its read of the config access leaves the
+// access GET usable, and the GET reads the access again.
+TEST_F(ParamsLock, ReadAllReadsTheLockAfterTheStartupsAndKeepsTheAccessGet) {
     constexpr Uid kLocked = makeUid(0x7FF2, 0x40000004);
     auto& fixture = add(sim::makeLockedDevice(kLocked));
     sim::addConfigAccess(fixture, clock, 30);
@@ -444,8 +446,12 @@ TEST_F(ParamsLock, ReadAllReadsTheLockAfterTheStartupsAndDisablesTheAccessGet) {
     EXPECT_EQ(text("Edit23"), "1: Locked: all set");
     EXPECT_EQ(text("Edit29"), "1: Locked: all set");
     EXPECT_TRUE(dialogs.messages.contains("DEVICE LOCKED. PLEASE CHECK LOCK TAB"));
-    // The access GET waits for the next access read, which "Set Permanent" brings.
-    EXPECT_FALSE(w("Button27")->isEnabled());
+    ShowTab(f(), Tab::Lock);
+    EXPECT_TRUE(reachable("Button27"));
+    const std::size_t packets = packetMark();
+    press("Button27");
+    EXPECT_EQ(requests(sim::kPidConfigAccess, kGetCommand, packets).size(), 1u);
+    EXPECT_TRUE(reachable("Button27"));
     click("Button29");
     EXPECT_EQ(text("Edit34"), "250 Minutes unlocked");
     EXPECT_TRUE(w("Button27")->isEnabled());

@@ -399,3 +399,24 @@ TEST_F(ParamsRelays, NothingHappensWithoutASelectedResponder) {
 
 } // namespace
 } // namespace lumivex::test
+
+namespace lumivex::test {
+namespace {
+
+// The page's GET empties the whole window first; the main GET and Identify buttons come back
+// with its read, and the main GET reads the pack again.
+TEST_F(ParamsRelays, MainGetStaysUsableAfterThePagesGet) {
+    addPack(sim::demoRelayPack());
+    startAndSelect(kRelayPack);
+    ShowTab(f(), Tab::Relays);
+    press("Button30");
+    EXPECT_TRUE(reachable("Button2"));
+    ShowTab(f(), Tab::Config);
+    EXPECT_TRUE(reachable("Button10"));
+    const std::size_t mark = packetMark();
+    press("Button2");
+    EXPECT_EQ(requests(0x0060, kGetCommand, mark).size(), 1u);
+}
+
+} // namespace
+} // namespace lumivex::test

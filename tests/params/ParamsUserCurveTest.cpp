@@ -308,3 +308,86 @@ TEST_F(ParamsUserCurve, UnreadableFilesAreRedAndFileTextIsEscaped) {
 
 } // namespace
 } // namespace lumivex::test
+
+namespace lumivex::test {
+namespace {
+
+constexpr Uid kNoCurves = makeUid(0x7FF0, 0x10000009);
+const char* const kCurveFilePanel[] = {"Label125", "Button51", "Button52", "Edit76", "Edit77", "UpDown47"};
+
+class CurveFilePanel : public ParamsFixture {
+  protected:
+    // The pack with user curves and a responder of the same maker without them; the pack is read
+    // first, so the read-all of the other one runs the maker's longer sequence too.
+    void readPackThenOther() {
+        auto& p = add(std::make_unique<sim::Fixture>(kCurvePack, sim::dimmerPackDesign()));
+        p.curve = 3;
+        sim::FixtureDesign without = sim::dimmerPackDesign();
+        without.dimmer->userCurveFirst = 0;
+        add(std::make_unique<sim::Fixture>(kNoCurves, std::move(without)));
+        startAndSelect(kCurvePack);
+        click("Button2");
+        select(kNoCurves);
+        click("Button2");
+    }
+};
+
+// The read of a responder without user curves shows no file panel, and the curve operations run
+// anyway (as a button left shown would) keep the stored curve and say why.
+TEST_F(CurveFilePanel, NotShownNorSavedForAResponderWithoutCurves) {
+    const std::string stored = "DESC=Ballad\r\nY0=0\r\nY1=20\r\nY2=45\r\nY3=75\r\nY4=110\r\nY5=150\r\n"
+                               "Y6=190\r\nY7=225\r\nY8=255\r\n";
+    writeWorkFile("Datafile_1.cur", stored);
+    readPackThenOther();
+    for (const char* name : kCurveFilePanel)
+        EXPECT_FALSE(reachable(name)) << name;
+    EXPECT_FALSE(w<CurveView>("CurveView")->isVisibleTo(window.get()));
+
+    const qsizetype mark = log().size();
+    for (void (*handler)(Form&) : {Button51Click, Button52Click, Button38Click, Button41Click})
+        handler(f());
+    EXPECT_EQ(readWorkFile("Datafile_1.cur"), stored);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(logSince(mark),
+              (QStringList{"   SAVE curve: 7FF010000009 has no user curves (0xDCCD), nothing done.",
+                           "   LOAD curve: 7FF010000009 has no user curves (0xDCCD), nothing done.",
+                           "   Edit curve: 7FF010000009 has no user curves (0xDCCD), nothing done.",
+                           "   WRITE CURVE: 7FF010000009 has no user curves (0xDCCD), nothing done."}));
+    EXPECT_TRUE(requests(kPidUserCurve, kSetCommand).empty());
+}
+
+// A SAVE over a slot's file asks first: No keeps the file with a line, Yes replaces it; a slot
+// without a file is written without a question.
+TEST_F(CurveFilePanel, SaveOverAStoredCurveAsksFirst) {
+    const std::string stored = "DESC=Keep me\r\nY0=1\r\n";
+    writeWorkFile("Datafile_1.cur", stored);
+    auto& p = add(std::make_unique<sim::Fixture>(kCurvePack, sim::dimmerPackDesign()));
+    p.curve = 3;
+    startAndSelect(kCurvePack);
+    click("Button2");
+    ASSERT_TRUE(reachable("Button51"));
+
+    dialogs.answers = {false};
+    const qsizetype mark = log().size();
+    click("Button51");
+    EXPECT_EQ(dialogs.questions,
+              QStringList{"Datafile_1.cur already holds a curve. Replace it with the curve shown?"});
+    EXPECT_EQ(readWorkFile("Datafile_1.cur"), stored);
+    EXPECT_EQ(logSince(mark), QStringList{"   SAVE curve: Datafile_1.cur kept, nothing saved."});
+
+    dialogs.answers = {true};
+    click("Button51");
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_NE(readWorkFile("Datafile_1.cur").find("Y1=20\r\n"), std::string::npos);
+    EXPECT_EQ(w<Indicator>("Animate5")->color(), QColor(Qt::green));
+
+    auto* slot = w<UpDown>("UpDown47");
+    slot->setPosition(1);
+    slot->click(UpDown::Up);
+    click("Button51");
+    EXPECT_EQ(dialogs.questions.size(), 2) << "Datafile_2.cur did not exist";
+    EXPECT_NE(readWorkFile("Datafile_2.cur").find("Y1=20\r\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace lumivex::test

@@ -177,7 +177,7 @@ TEST_F(ControlsTest, EveryControlExistsOnceOfItsKindOnItsPage) {
 
 TEST_F(ControlsTest, WindowFrameAndTabs) {
     EXPECT_EQ(window->windowTitle(), "LUMIVEX_APP");
-    EXPECT_EQ(window->size(), QSize(897, 682));
+    EXPECT_EQ(window->size(), QSize(897, 700));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
     const QStringList captions = {"Config", "Dimmer", "Relays", "Lock",    "Special",

@@ -7,6 +7,10 @@
 //   lumivex-tour --slots OUTDIR     the moving head's slots on the Patch map and the DMX-Tx
 //                                   faders, a standard parameter in the adv. function row
 //   lumivex-tour --subdevices OUTDIR the dimmer rack's sub-device chooser
+//   lumivex-tour --readable OUTDIR  the texts that are easily cut or faint: the status line and
+//                                   its hint, the device list's names, the dimmer resolution,
+//                                   the lock state, the fader names, the DMX-Rx grid, the
+//                                   hints of a cut field and of a device name
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -242,6 +246,49 @@ bool subDevices(Tour& t) {
     return ok;
 }
 
+constexpr Uid kTourLocked = makeUid(0x7FF2, 0x40000004);
+
+// The texts a user must be able to read whole: at the window's own size, on the demo rig.
+bool readable(Tour& t) {
+    t.english();
+    t.click("Button1");
+    bool ok = t.shot("readable-01-discovered");
+    QWidget* status = t.form().w<QWidget>(QStringLiteral("LinkStatus"));
+    t.rest("LinkStatus", QPoint(status->width() - 10, status->height() / 2));
+    ok &= t.shotWithHint("readable-02-status-hint");
+    ok &= t.select(kTourDimmer);
+    t.click("Button2");
+    t.page(Tab::Dimmer);
+    ok &= t.shot("readable-03-dimmer");
+    ok &= t.select(kTourLocked);
+    t.click("Button2");
+    t.page(Tab::Lock);
+    ok &= t.shot("readable-04-lock");
+    t.page(Tab::Config);
+    QWidget* lockState = t.form().w<QWidget>(QStringLiteral("Edit23"));
+    t.rest("Edit23", lockState->rect().center());
+    ok &= t.shotWithHint("readable-07-lock-state-hint");
+    ok &= t.select(kTourHead);
+    t.click("Button2");
+    t.page(Tab::DmxTx);
+    t.form().w<QScrollBar>("ScrollBar25")->setValue(199);
+    t.pass(600);
+    ok &= t.shot("readable-05-faders");
+    t.page(Tab::DmxRx);
+    t.pass(2000);
+    ok &= t.shot("readable-06-dmx-rx");
+    auto* list = DeviceListBox(t.form());
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() != QString::fromStdString(uidText(kTourHead))) continue;
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        t.pass(600);
+    }
+    ok &= t.shotWithHint("readable-08-device-name-hint");
+    return ok;
+}
+
 } // namespace
 } // namespace lumivex
 
@@ -251,9 +298,11 @@ int main(int argc, char** argv) {
     const QString mode =
         !args.isEmpty() && args.front().startsWith(QStringLiteral("--")) ? args.front() : QString();
     const QStringList rest = mode.isEmpty() ? args : args.mid(1);
-    if (rest.size() != 1 || !(mode.isEmpty() || mode == QStringLiteral("--selection") ||
-                              mode == QStringLiteral("--slots") || mode == QStringLiteral("--subdevices"))) {
-        std::fputs("usage: lumivex-tour [--selection | --slots | --subdevices] OUTDIR\n", stderr);
+    if (rest.size() != 1 ||
+        !(mode.isEmpty() || mode == QStringLiteral("--selection") || mode == QStringLiteral("--slots") ||
+          mode == QStringLiteral("--subdevices") || mode == QStringLiteral("--readable"))) {
+        std::fputs("usage: lumivex-tour [--selection | --slots | --subdevices | --readable] OUTDIR\n",
+                   stderr);
         return 2;
     }
     if (!QDir().mkpath(rest.front())) {
@@ -264,5 +313,6 @@ int main(int argc, char** argv) {
     if (mode == QStringLiteral("--selection")) return lumivex::selection(tour) ? 0 : 1;
     if (mode == QStringLiteral("--slots")) return lumivex::slotsTour(tour) ? 0 : 1;
     if (mode == QStringLiteral("--subdevices")) return lumivex::subDevices(tour) ? 0 : 1;
+    if (mode == QStringLiteral("--readable")) return lumivex::readable(tour) ? 0 : 1;
     return lumivex::guide(tour) ? 0 : 1;
 }
