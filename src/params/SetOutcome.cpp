@@ -9,6 +9,7 @@
 #include "rdm/NackReason.h"
 #include "rdm/RdmMessage.h"
 #include "rdm/codec/Codec.h"
+#include "rdm/codec/Identity.h"
 #include "window/Form.h"
 #include "window/Text.h"
 
