@@ -391,10 +391,7 @@ SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& s, const SearchHooks& hooks)
 
 void UnMuteAll(Rdm& rdm, Clock& clock) {
     rdm.DiscUnMute(kBroadcastUid);
-    if (rdm.exchangeTiming().fast())
-        clock.waitMicros(kBroadcastSpacingMicros);
-    else
-        clock.wait(kUnMuteGapMs);
+    clock.wait(rdm.exchangeTiming().fast() ? kUnMuteSpacingMs : kUnMuteGapMs);
     rdm.DiscUnMute(kBroadcastUid);
 }
 

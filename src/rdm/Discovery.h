@@ -17,9 +17,10 @@ class Rdm;
 
 // The pause between the two un-mute broadcasts in front of a full search with the fixed waits.
 inline constexpr int kUnMuteGapMs = 200;
-// With fast exchanges the least E1.20 asks of a controller after a broadcast request before its
-// next request (the exchange itself has waited out the answer window already).
-inline constexpr std::uint64_t kBroadcastSpacingMicros = 176;
+// With fast exchanges: E1.20 asks a controller for 176 us after a broadcast request before its
+// next request (the exchange itself has waited out the answer window already). The pause is one
+// whole millisecond, the least the window's clock waits with the window kept responsive.
+inline constexpr int kUnMuteSpacingMs = 1;
 
 inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;

@@ -20,14 +20,15 @@ using Populate = std::function<void(sim::SimLine&)>;
 
 struct Outcome {
     SearchEnd end = SearchEnd::Finished;
-    std::vector<Uid> found;             // sorted
-    std::vector<std::string> leftOut;   // the lines naming a UID left out, sorted
-    std::vector<std::uint64_t> probed;  // progress positions, in order
+    std::vector<Uid> found;            // sorted
+    std::vector<std::string> leftOut;  // the lines naming a UID left out, sorted
+    std::vector<std::uint64_t> probed; // progress positions, in order
     std::uint64_t branches = 0;
     std::string last;
 };
 
-Outcome search(sim::DeviceKind kind, ExchangeMode mode, const Populate& populate, std::size_t capacity = 200) {
+Outcome search(sim::DeviceKind kind, ExchangeMode mode, const Populate& populate,
+               std::size_t capacity = 200) {
     RigFixture rig(kind);
     populate(rig.device.line);
     rig.rdm.SetExchangeTiming({mode});
@@ -103,8 +104,8 @@ void PrintTo(const Population& p, std::ostream* os) {
 }
 
 const Uid kA = makeUid(0x7FF0, 0x12345678);
-const std::vector<Uid> kOthers = {makeUid(0x0001, 5), makeUid(0x7FF0, 0x00000100), makeUid(0x7FF0, 0x00000300),
-                                  makeUid(0xA000, 7)};
+const std::vector<Uid> kOthers = {makeUid(0x0001, 5), makeUid(0x7FF0, 0x00000100),
+                                  makeUid(0x7FF0, 0x00000300), makeUid(0xA000, 7)};
 
 std::vector<Population> populations() {
     std::vector<Population> out = {
@@ -116,17 +117,19 @@ std::vector<Population> populations() {
         {"phantom at the halving's middle",
          uids({makeUid(0x7FFF, 0xFFFFFFFD), makeUid(0x7FFF, 0xFFFFFFFE), makeUid(0x8000, 0x00000001)})},
         {"phantom at the top", uids({makeUid(0xFFFF, 0xFFFFFFF1), makeUid(0xFFFF, 0xFFFFFFF2)})},
-        {"powers of two", uids({makeUid(0x4C55, 0x10), makeUid(0x4C55, 0x20), makeUid(0x4C55, 0x40),
-                                makeUid(0x4C55, 0x08)})},
+        {"powers of two",
+         uids({makeUid(0x4C55, 0x10), makeUid(0x4C55, 0x20), makeUid(0x4C55, 0x40), makeUid(0x4C55, 0x08)})},
         {"collide into a broadcast UID", uids({makeUid(0x7FF0, 0x317E8E9B), makeUid(0x7FF0, 0xCE87FF67)})},
-        {"broadcast UID", [](sim::SimLine& l) {
+        {"broadcast UID",
+         [](sim::SimLine& l) {
              l.add(manufacturerBroadcast(0x7FF0));
              for (Uid uid : {makeUid(0x0001, 5), makeUid(0x7FF0, 0x100), makeUid(0x7FF1, 0x100)})
                  l.add(uid);
          }},
         {"uid zero", uids({0, kA})},
         {"full list", uids({makeUid(0x7FF0, 1000), makeUid(0x7FF0, 2000), makeUid(0x7FF0, 3000)}), 2},
-        {"ignores every other mute", withOdd({makeUid(0x7FF0, 0x5000), kA}, &sim::SimResponder::ignoresEveryOtherMute)},
+        {"ignores every other mute",
+         withOdd({makeUid(0x7FF0, 0x5000), kA}, &sim::SimResponder::ignoresEveryOtherMute)},
         {"silent", withOdd({makeUid(0x7FF0, 0x5000), kA}, &sim::SimResponder::silent)},
     };
     struct Odd {
