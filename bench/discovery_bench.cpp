@@ -4,7 +4,8 @@
 // as modelled time, the line time of the same work (the floor no interface can beat) and their
 // ratio. Then the break and mark after break the bare line gets, and the program's discovery
 // search beside a plain E1.20 binary tree search over the same lines: probes and mutes per
-// responder found, and real CPU time.
+// responder found, real CPU time, and the program's time against the plain tree search's line
+// time.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -191,13 +192,17 @@ int main() {
     }
 
     std::printf("\nDiscovery of random UIDs (mean of 3 lines each, fast exchanges, 1.0 ms per USB call), per "
-                "responder found\n");
-    std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s\n", "link", "search", "count", "probes", "mutes",
-                "line ms", "interface ms", "cpu ms");
+                "responder found: the program's search (E1.20's tree search with fast exchanges) beside a\n"
+                "plain E1.20 tree search; floor: the plain tree search's line time; goal: interface ms <= "
+                "1.5 x floor\n");
+    std::printf("%-8s %-9s %6s %9s %7s %10s %13s %9s %9s %7s\n", "link", "search", "count", "probes", "mutes",
+                "line ms", "interface ms", "cpu ms", "floor ms", "x floor");
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
-        for (bool reference : {false, true}) {
-            for (int n : {1, 10, 100, 200}) {
-                Figures sum;
+        for (int n : {1, 10, 100, 200}) {
+            Figures sums[2];
+            bool whole[2] = {false, false};
+            for (bool reference : {true, false}) {
+                Figures& sum = sums[reference ? 1 : 0];
                 const int repeats = 3;
                 for (int rep = 0; rep < repeats; ++rep) {
                     Figures f = discover(kind, ExchangeMode::Fast, kUsbCallMicros[0], n, reference,
@@ -209,12 +214,18 @@ int main() {
                     sum.interfaceMs += f.interfaceMs;
                     sum.cpuMs += f.cpuMs;
                 }
+                whole[reference ? 1 : 0] = sum.found == std::size_t(n * repeats);
+            }
+            const double floorMs = sums[1].lineMs / double(std::max<std::size_t>(sums[1].found, 1));
+            for (bool reference : {false, true}) {
+                const Figures& sum = sums[reference ? 1 : 0];
                 const double found = double(std::max<std::size_t>(sum.found, 1));
-                std::printf("%-8s %-9s %6d %9.2f %7.2f %10.2f %13.2f %9.3f%s\n", linkName(kind),
-                            reference ? "E1.20" : "halving", n, double(sum.probes) / found,
-                            double(sum.mutes) / found, sum.lineMs / found, sum.interfaceMs / found,
-                            sum.cpuMs / found,
-                            sum.found == std::size_t(n * repeats) ? "" : "  (not all found)");
+                const double perResponder = sum.interfaceMs / found;
+                std::printf("%-8s %-9s %6d %9.2f %7.2f %10.2f %13.2f %9.3f %9.2f %7.2f%s\n", linkName(kind),
+                            reference ? "E1.20" : "program", n, double(sum.probes) / found,
+                            double(sum.mutes) / found, sum.lineMs / found, perResponder, sum.cpuMs / found,
+                            floorMs, floorMs > 0 ? perResponder / floorMs : 0.0,
+                            whole[reference ? 1 : 0] ? "" : "  (not all found)");
             }
         }
     }

@@ -24,7 +24,6 @@
 namespace lumivex {
 namespace {
 
-constexpr int kUnMuteGapMs = 200;
 constexpr int kProgressMax = 255;
 
 // The Special page's part: the selected responder becomes the page's device and mute target.
@@ -112,9 +111,7 @@ void Button1Click(Form& f) {
     f.devices.DeviceCount = 0;
     // olad's full discovery unmutes every responder itself (and sends no discovery commands).
     if (f.rdm.LinkKind() != LinkNone && !EngineRunsDiscovery(f.rdm)) {
-        f.rdm.DiscUnMute(kBroadcastUid);
-        f.clock.wait(kUnMuteGapMs);
-        f.rdm.DiscUnMute(kBroadcastUid);
+        UnMuteAll(f.rdm, f.clock);
     }
     for (const char* name : {"Edit16", "Edit20", "Edit1", "Edit3", "Edit53", "Edit4", "Edit8", "Edit9",
                              "Edit10", "Edit17", "Edit18", "Edit31"})

@@ -24,9 +24,6 @@
 namespace lumivex::cli {
 namespace {
 
-// The pause between the two broadcast un-mutes before a search, as the window makes it.
-constexpr int kCliUnMuteGapMs = 200;
-
 // A line over an FTDI port (real or the rig's), or over olad, with its own clock.
 class OwnedLine : public CliLine {
   public:
@@ -232,9 +229,7 @@ DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found) {
     if (EngineRunsDiscovery(rdm)) {
         end = RunEngineDiscovery(rdm, true, hooks);
     } else {
-        rdm.DiscUnMute(kBroadcastUid);
-        line.clock().wait(kCliUnMuteGapMs);
-        rdm.DiscUnMute(kBroadcastUid);
+        UnMuteAll(rdm, line.clock());
         SearchState state;
         end = RunDiscoverySearch(rdm, state, hooks);
     }

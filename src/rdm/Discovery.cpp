@@ -42,17 +42,20 @@ class Search {
             const Segment* answering = nullptr;
             const std::vector<Segment> parts = segments(leftOut_);
             Uid answer = kNoSavedRange;
+            DiscoveryOutcome first;
             for (const Segment& part : parts) {
                 const DiscoveryOutcome r = rdm_.DiscUniqueBranch(part.first, part.last);
                 if (lost()) return SearchEnd::InterfaceLost;
                 if (r.result == DiscoveryNoResponse) continue;
                 answering = &part;
+                first = r;
                 answer = r.result == DiscoveryValid ? r.uid : kNoSavedRange;
                 break;
             }
             if (!answering) return SearchEnd::Finished;
             if (idlePasses >= kMaxIdlePasses) return stopIdle(answer);
-            const std::optional<SearchEnd> end = pass(*answering);
+            const std::optional<SearchEnd> end =
+                rdm_.exchangeTiming().fast() ? treePass(*answering, first) : pass(*answering);
             if (end) return *end;
             idlePasses = news_ ? 0 : idlePasses + 1;
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
@@ -130,6 +133,110 @@ class Search {
         }
         if (collided && s_.SearchUpper != s_.SearchLower) return singleOutNeighbours(part);
         return std::nullopt;
+    }
+
+    struct Range {
+        Uid lower;
+        Uid upper;
+    };
+
+    // One pass of the binary tree search over `part`, whose full-range probe gave `first`: a
+    // range that stays quiet is done; one that answers cleanly has its responder muted and is
+    // probed again; one that collides is split in two and both halves are searched, the upper
+    // first (so responders are found from the top down, as by the halving). The full range is
+    // never probed again within the pass: the next pass's probe does that. A UID left out during
+    // the pass splits its range around it.
+    std::optional<SearchEnd> treePass(const Segment& part, DiscoveryOutcome first) {
+        news_ = false;
+        std::vector<Range> pending{{part.first, part.last}}; // the next range to probe is last
+        std::optional<DiscoveryOutcome> known = first;
+        while (!pending.empty()) {
+            const Range range = pending.back();
+            const bool root = pending.size() == 1 && known.has_value();
+            DiscoveryOutcome r;
+            if (known) {
+                r = *known;
+                known.reset();
+            } else {
+                if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
+                r = rdm_.DiscUniqueBranch(range.lower, range.upper);
+                if (lost()) return SearchEnd::InterfaceLost;
+            }
+            // How far the search has come down from the top: all above the range is done, and
+            // the range too once it stays quiet.
+            if (hooks_.progress) hooks_.progress(treeProgress(range, r.result == DiscoveryNoResponse));
+            if (r.result == DiscoveryNoResponse) {
+                pending.pop_back();
+                continue;
+            }
+            if (r.result == DiscoveryValid && isBroadcastUid(r.uid)) {
+                if (leaveOutBroadcast(r.uid)) {
+                    splitAround(pending, r.uid);
+                    continue;
+                }
+                r.result = DiscoveryCollision;
+            }
+            if (r.result == DiscoveryValid && collidedIntoValid(r.uid, range.lower, range.upper))
+                r.result = DiscoveryCollision;
+            if (r.result == DiscoveryValid && r.uid == 0) {
+                // UID 0000:00000000 is nobody's own, and the halving of the fixed waits never
+                // reaches it: it is neither muted nor listed. The range above it is searched on;
+                // the full-range probe keeps answering, so the passes that follow bring nothing
+                // new and the search ends saying that it cannot be singled out.
+                splitAround(pending, 0);
+                continue;
+            }
+            if (r.result == DiscoveryValid) {
+                const MuteAnswer muted = mute(r.uid, range.lower == range.upper);
+                if (lost()) return SearchEnd::InterfaceLost;
+                if (muted == MuteAnswer::Phantom) {
+                    r.result = DiscoveryCollision; // nobody has that UID: split as after any collision
+                } else if (muted == MuteAnswer::None) {
+                    leaveOutDeaf(r.uid);
+                    splitAround(pending, r.uid);
+                    continue;
+                } else if (!muted_.insert(r.uid).second) {
+                    leaveOutStubborn(r.uid);
+                    splitAround(pending, r.uid);
+                    continue;
+                } else {
+                    if (!takeFound(r.uid)) return SearchEnd::ListFull;
+                    // The range again, for the next responder in it; the full range is the
+                    // next pass's first probe.
+                    if (root) pending.pop_back();
+                    continue;
+                }
+            }
+            // A collision.
+            pending.pop_back();
+            if (range.lower == range.upper) {
+                // One UID that collides with itself: it answers but never cleanly.
+                leftOut_.insert(range.lower);
+                rdm_.log.addLine("   " + uidText(range.lower) +
+                                 " answers but never cleanly: left out of the search.");
+                news_ = true;
+                continue;
+            }
+            const Uid mid = range.lower + (range.upper - range.lower) / 2;
+            pending.push_back({range.lower, mid});
+            pending.push_back({mid + 1, range.upper});
+        }
+        return std::nullopt;
+    }
+
+    // The tree search's progress, rising through the pass: how far it has come down from the
+    // top. All above `range` is done, and `range` too when it stayed quiet.
+    static Uid treeProgress(const Range& range, bool quiet) {
+        if (!quiet) return kDiscoveryTop - range.upper;
+        return range.lower == 0 ? kDiscoveryTop : kDiscoveryTop - range.lower + 1;
+    }
+
+    // Replaces the range searched now (the last of `pending`) by the parts below and above `uid`.
+    static void splitAround(std::vector<Range>& pending, Uid uid) {
+        const Range range = pending.back();
+        pending.pop_back();
+        if (uid > range.lower) pending.push_back({range.lower, uid - 1});
+        if (uid < range.upper) pending.push_back({uid + 1, range.upper});
     }
 
     // The halving ended on two neighbouring UIDs after a collision: both may answer (the halving
@@ -280,6 +387,12 @@ class Search {
 
 SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& s, const SearchHooks& hooks) {
     return Search(rdm, s, hooks).run();
+}
+
+void UnMuteAll(Rdm& rdm, Clock& clock) {
+    rdm.DiscUnMute(kBroadcastUid);
+    clock.wait(rdm.exchangeTiming().fast() ? kUnMuteSpacingMs : kUnMuteGapMs);
+    rdm.DiscUnMute(kBroadcastUid);
 }
 
 } // namespace lumivex

@@ -1,16 +1,26 @@
-// The discovery search: halves the UID range with DISC_UNIQUE_BRANCH, always probing the upper
-// half, mutes every responder that answers alone and restarts from the full range until the
-// line stays quiet.
+// The discovery search. With fast exchanges it is the binary tree search of E1.20: a range that
+// answers cleanly has its responder muted and is probed again, one that collides is split in two
+// and both halves are searched. With the fixed waits it halves the UID range with
+// DISC_UNIQUE_BRANCH, always probing the upper half. Either mutes every responder that answers
+// alone and starts again from the full range until the line stays quiet.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "base/Clock.h"
 #include "base/Uid.h"
 
 namespace lumivex {
 
 class Rdm;
+
+// The pause between the two un-mute broadcasts in front of a full search with the fixed waits.
+inline constexpr int kUnMuteGapMs = 200;
+// With fast exchanges: E1.20 asks a controller for 176 us after a broadcast request before its
+// next request (the exchange itself has waited out the answer window already). The pause is one
+// whole millisecond, the least the window's clock waits with the window kept responsive.
+inline constexpr int kUnMuteSpacingMs = 1;
 
 inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;
@@ -55,7 +65,9 @@ enum class SearchEnd {
 struct SearchHooks {
     // Takes a muted responder into the list; false when the list is full (the search ends).
     std::function<bool(Uid)> take;
-    // Called after each probe with the current midpoint.
+    // Called after each probe with the search's position in the UID range: the current midpoint
+    // of the halving (fixed waits), or how far the tree search has come down from the top (fast
+    // exchanges; it only rises within a pass).
     std::function<void(Uid)> progress;
 };
 
@@ -68,12 +80,21 @@ struct SearchHooks {
 // and the branch is split on as after any collision. When the search does not finish normally,
 // its last line says why.
 //
-// With nothing left out, the search probes exactly as described above: a full-range probe, then
-// upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a
+// With the fixed waits and nothing left out, the search probes exactly as described above: a full-range
+// probe, then upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a
 // pass that ends on two neighbouring UIDs right after a collision (never on a healthy line)
 // probes them alone, the upper first, and mutes and takes each that answers cleanly. With
 // UIDs left out, the range splits into the segments between them and each segment is searched
 // the same way, its lower bound being the left-out UID below it (never probed itself).
+//
+// With fast exchanges each pass is a depth-first tree search from the segment's full range down,
+// the upper half of a collided range first; a UID left out during the pass splits its range
+// around it. The same rules leave out the same UIDs; UID 0000:00000000 is never muted nor listed,
+// and ends the search as the halving's idle passes do.
 SearchEnd RunDiscoverySearch(Rdm& rdm, SearchState& state, const SearchHooks& hooks);
+
+// The two broadcast un-mutes in front of a full search, with the pause between them that the
+// exchange mode asks for.
+void UnMuteAll(Rdm& rdm, Clock& clock);
 
 } // namespace lumivex

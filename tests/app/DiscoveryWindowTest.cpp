@@ -48,6 +48,39 @@ TEST_F(DiscoveryWindow, EmptyLine) {
     EXPECT_TRUE(w<QPushButton>("Button2")->isEnabled());
 }
 
+// The pause between the two un-mute broadcasts: 200 ms with the fixed waits; with fast exchanges
+// only E1.20's spacing after a broadcast, so an empty line is done in a few milliseconds.
+TEST_F(DiscoveryWindow, PauseBetweenTheUnMutesFollowsTheExchangeMode) {
+    for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
+        for (auto mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + (mode == ExchangeMode::Fast ? " fast" : " fixed"));
+            window.reset();
+            makeDevice(kind);
+            start();
+            f().rdm.SetExchangeTiming({mode});
+            const std::size_t mark = device->linePackets.size();
+            const std::uint64_t before = clock.nowMicros();
+            click("Button1");
+            const std::uint64_t took = clock.nowMicros() - before;
+            // When each DISC_UN_MUTE went on the line (command class and PID at bytes 20 to 22).
+            std::vector<std::uint64_t> unMutes;
+            for (std::size_t i = mark; i < device->linePackets.size(); ++i) {
+                const sim::Bytes& p = device->linePackets[i];
+                if (p.size() > 22 && p[20] == 0x10 && p[21] == 0x00 && p[22] == 0x03)
+                    unMutes.push_back(device->linePacketMicros[i]);
+            }
+            ASSERT_EQ(unMutes.size(), 2u);
+            const std::uint64_t gap = unMutes[1] - unMutes[0];
+            if (mode == ExchangeMode::Fast) {
+                EXPECT_LT(gap, 20'000u);
+                EXPECT_LT(took, 50'000u);
+            } else {
+                EXPECT_GE(gap, 200'000u);
+            }
+        }
+    }
+}
+
 TEST_F(DiscoveryWindow, FindsAndListsOnBothLinks) {
     for (auto kind : {sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine}) {
         window.reset();

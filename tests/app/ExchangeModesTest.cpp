@@ -1,6 +1,8 @@
 // The window behaves the same whichever way its exchanges wait: discovery, a read-all of every
 // demo fixture and a SET with its read-back leave the same log and the same fields in fast mode
 // and with the fixed waits; only the time they take differs.
+#include <tuple>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -59,7 +61,29 @@ TEST_P(ExchangeModes, SameBehaviourInBothModes) {
     EXPECT_EQ(fast.listed, fixed.listed);
     EXPECT_EQ(fast.fields, fixed.fields);
     EXPECT_EQ(fixed.fields.last(), "321");
-    EXPECT_EQ(fast.log, fixed.log);
+    // The searches differ (the tree search in fast mode, the halving with the fixed waits): the
+    // same responders are found in the same order, and everything before and after the search
+    // is the same but for the transaction numbers (and so the checksums) of the traces.
+    const auto split = [](QStringList log) {
+        for (QString& line : log) {
+            if (!line.startsWith("Request: ") && !line.startsWith("Response: ")) continue;
+            QStringList tokens = line.split(' ');
+            if (tokens.size() < 8) continue;
+            tokens[6] = "TN";
+            tokens.last() = "SUM";
+            line = tokens.join(' ');
+        }
+        const qsizetype from = log.indexOf("Discovery started."), to = log.indexOf("Discovery finished.");
+        EXPECT_GT(from, 0);
+        EXPECT_GT(to, from);
+        return std::tuple{log.mid(0, from), log.mid(from, to - from).filter("Device found: "), log.mid(to)};
+    };
+    const auto [fastBefore, fastFound, fastAfter] = split(fast.log);
+    const auto [fixedBefore, fixedFound, fixedAfter] = split(fixed.log);
+    EXPECT_EQ(fastBefore, fixedBefore);
+    EXPECT_EQ(fastFound.size(), 5);
+    EXPECT_EQ(fastFound, fixedFound);
+    EXPECT_EQ(fastAfter, fixedAfter);
     EXPECT_LT(fast.micros, fixed.micros);
 }
 
