@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o.error.rfind("lumivex-cli: ", 0) != 0 || o.error.back() != '\n') std::abort();
         return 0;
     }
-    if (o.help) return 0;
+    if (o.help || o.version) return 0;
     if (o.command == CliCommand::None || o.lines.empty() || o.lines.size() > kMaxUniverses) std::abort();
     for (std::size_t i = 0; i < o.lines.size(); ++i) {
         const LineAddress& line = o.lines[i];
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (o.subDevice > 512) std::abort();
     if (o.command == CliCommand::Get || o.command == CliCommand::Set) {
-        if (o.lines.size() != 1 || o.uid == kBroadcastUid || o.uid > kUidMask) std::abort();
+        // A broadcast target only for a SET that asks for it.
+        if (o.lines.size() != 1 || o.uid > kUidMask) std::abort();
+        if (IsBroadcastUid(o.uid) && !(o.broadcast && o.command == CliCommand::Set)) std::abort();
+        if (o.broadcast && !IsBroadcastUid(o.uid)) std::abort();
         if (ParseUidText(UidColonText(o.uid)) != o.uid) std::abort();
         if (o.command == CliCommand::Set && o.values.empty()) std::abort();
     }
