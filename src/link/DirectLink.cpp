@@ -18,6 +18,9 @@ constexpr std::uint32_t kRdmPdlAt = 23;   // parameter data length
 constexpr std::uint32_t kRdmChecksum = 2;
 // The longest packet a line carries between two breaks: start code and 512 slots.
 constexpr std::uint32_t kDrainLimit = 513;
+// E1.20: after a DISC_UNIQUE_BRANCH the controller keeps the line quiet for 5.8 ms, whether an
+// answer came or not (a late answer, or a collision of many, may still be on the line).
+constexpr std::uint64_t kBranchSpacingMicros = 5800;
 
 std::uint32_t ceilMs(std::uint64_t micros) {
     return std::uint32_t(std::max<std::uint64_t>((micros + 999) / 1000, 1));
@@ -45,7 +48,8 @@ void DirectLink::SetUp() {
 void DirectLink::awaitLineFree() {
     settleWrite(); // a control request must not overtake a queued write
     const std::uint64_t now = clock_.tickMicros();
-    if (now < lineFreeMicros_) clock_.waitMicros(lineFreeMicros_ - now);
+    const std::uint64_t free = std::max(lineFreeMicros_, nextBreakMicros_);
+    if (now < free) clock_.waitMicros(free - now);
 }
 
 void DirectLink::breakLine(bool purge) {
@@ -184,6 +188,7 @@ LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length,
 LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                     std::uint32_t capacity) {
     if (!queuePacket(request, length, true)) return {};
+    nextBreakMicros_ = lineFreeMicros_ + kBranchSpacingMicros;
     LinkReply out;
     out.written = true;
     out.status = LinkReply::Status::Received;
@@ -241,6 +246,7 @@ LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (SendPacket(request, length) != FtStatus::Ok) return {};
+    nextBreakMicros_ = lineFreeMicros_ + kBranchSpacingMicros;
     LinkReply out;
     out.written = true;
     std::uint32_t got = 0;

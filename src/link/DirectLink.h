@@ -98,6 +98,8 @@ class DirectLink final : public Link {
     std::uint32_t readTimeoutMs_ = kDirectTimeoutMs;
     // The packet sent last has left the line by then (microseconds of the clock).
     std::uint64_t lineFreeMicros_ = 0;
+    // No break before then: the quiet time E1.20 asks after a DISC_UNIQUE_BRANCH.
+    std::uint64_t nextBreakMicros_ = 0;
     // How long break off took: a bound for the time a queued write needs to reach the chip.
     std::uint64_t tripMicros_ = 0;
     bool writePending_ = false;

@@ -243,6 +243,39 @@ TEST_P(Search, RandomPopulationsAreFoundWhole) {
     EXPECT_EQ(sorted(found), sorted(uids));
 }
 
+// On the bare line the program makes the breaks itself: after every DISC_UNIQUE_BRANCH, answered
+// or not, the line stays quiet for E1.20's 5.8 ms before the next break, in either exchange mode.
+TEST(BareLineSpacing, NoBreakWithinTheQuietTimeOfABranch) {
+    for (ExchangeMode mode : {ExchangeMode::Fast, ExchangeMode::FixedWaits}) {
+        SCOPED_TRACE(mode == ExchangeMode::Fast ? "fast" : "fixed waits");
+        RigFixture rig(sim::DeviceKind::BareLine);
+        rig.rdm.SetExchangeTiming({mode});
+        for (Uid uid : {makeUid(0x7FF0, 0x10), makeUid(0x7FF0, 0x11), makeUid(0x0102, 0x03040506)})
+            rig.device.line.add(uid);
+        rig.open();
+        SearchState state;
+        SearchHooks hooks;
+        hooks.take = [](Uid) { return true; };
+        ASSERT_EQ(RunDiscoverySearch(rig.rdm, state, hooks), SearchEnd::Finished);
+
+        using Event = sim::SimDevice::LineEvent;
+        std::size_t packet = 0, branches = 0;
+        const auto& events = rig.device.lineEvents;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].kind != Event::Kind::Packet) continue;
+            const sim::Bytes& bytes = rig.device.linePackets.at(packet++);
+            // PID at bytes 21 and 22 of the request.
+            if (bytes.size() < 23 || bytes[21] != 0x00 || bytes[22] != 0x01) continue;
+            ++branches;
+            const auto next = std::find_if(events.begin() + std::ptrdiff_t(i), events.end(),
+                                           [](const Event& e) { return e.kind == Event::Kind::Break; });
+            if (next == events.end()) continue;
+            EXPECT_GE(next->startMicros, events[i].endMicros + 5800.0) << "branch " << branches;
+        }
+        EXPECT_GT(branches, 3u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, Search,
                          ::testing::Values(sim::DeviceKind::ProWidget, sim::DeviceKind::BareLine),
                          [](const auto& i) {
