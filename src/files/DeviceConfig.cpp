@@ -752,6 +752,7 @@ class RedrawWhenDone {
   public:
     explicit RedrawWhenDone(Form& f) : f_(f) {}
     ~RedrawWhenDone() {
+        if (f_.devices.DeviceCount == 0) return; // nothing was read: the pages are as they were
         auto* device = f_.w<QLabel>("Label80");
         auto* uidField = f_.w<QLineEdit>("Edit67");
         auto* bar = f_.w<QProgressBar>("ProgressBar2");
