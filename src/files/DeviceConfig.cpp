@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -32,6 +33,7 @@
 #include "rdm/codec/Hold.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Relays.h"
+#include "rdm/codec/Setup.h"
 #include "rdm/codec/Special.h"
 #include "views/Indicator.h"
 #include "views/UpDown.h"
@@ -167,6 +169,15 @@ std::optional<std::string> readPersonality(Form& f, Uid, const AddressSource& so
     }
     if (!source.info || source.info->personality == 0) return std::nullopt;
     return number(source.info->personality);
+}
+
+// One of the two 16-bit modes as the responder answered it: the one check box on the Special tab
+// shows whichever mode was read last. 255 when the mode is on, else 0.
+std::optional<std::string> sixteenBitValue(Form& f, Uid uid, std::uint16_t pid) {
+    const DeviceRecord* record = ShownRecord(f, uid);
+    const auto mode = record ? record->value<codec::ByteValue>(pid) : std::nullopt;
+    if (!mode) return checkBoxValue(f, "CheckBox23", kOn); // not read: left out by ownValue
+    return number(mode->value == kOn ? kOn : 0);
 }
 
 DimmerSettings& dimmer(Form& f) {
@@ -331,8 +342,9 @@ const ConfigRow kRows[] = {
      kKeep},
     {"IDENTIFY",
      {kPidIdentifyDevice},
-     [](Form& f, Uid, const AddressSource&) -> std::optional<std::string> {
-         return number(f.params.IdentifyActive != 0 ? 1 : 0);
+     // The saved responder's own state; left out (see ownValue) where the program does not know it.
+     [](Form& f, Uid uid, const AddressSource&) -> std::optional<std::string> {
+         return number(KnownIdentifyState(f, uid).value_or(0));
      },
      Group::None,
      nullptr,
@@ -479,7 +491,7 @@ const ConfigRow kRows[] = {
      kKeep},
     {"16BIT_MODE",
      {codec::kPid16BitMode},
-     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
+     [](Form& f, Uid uid, const AddressSource&) { return sixteenBitValue(f, uid, codec::kPid16BitMode); },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { Set16BitMode(f, uid, std::uint16_t(v)); },
      0,
@@ -488,7 +500,9 @@ const ConfigRow kRows[] = {
      kKeep},
     {"16BIT_RECEIVEMODE",
      {codec::kPid16BitReceiveMode},
-     [](Form& f, Uid, const AddressSource&) { return checkBoxValue(f, "CheckBox23", kOn); },
+     [](Form& f, Uid uid, const AddressSource&) {
+         return sixteenBitValue(f, uid, codec::kPid16BitReceiveMode);
+     },
      Group::Mode,
      [](Form& f, Uid uid, long long v) { Set16BitReceiveMode(f, uid, std::uint16_t(v)); },
      0,
@@ -729,6 +743,45 @@ class KeepShownDevice {
     std::array<std::uint16_t, kSupportedPidListSize> pids_;
 };
 
+// Ends a save or load that went through the pages for other responders than the selected one
+// (every listed one, or with nothing selected the one read last): the pages show the selected
+// responder again, drawn from its record, so that a SET pressed next sends only its values. What
+// the operation shows of itself (the device it ended with, the indicators, the progress, the load
+// button) stays as the operation left it.
+class RedrawWhenDone {
+  public:
+    explicit RedrawWhenDone(Form& f) : f_(f) {}
+    ~RedrawWhenDone() {
+        if (f_.devices.DeviceCount == 0) return; // nothing was read: the pages are as they were
+        auto* device = f_.w<QLabel>("Label80");
+        auto* uidField = f_.w<QLineEdit>("Edit67");
+        auto* bar = f_.w<QProgressBar>("ProgressBar2");
+        auto* load = f_.w<QPushButton>("Button47");
+        Indicator* indicators[] = {indicator(f_, "Animate2"), indicator(f_, "Animate3")};
+        const QString deviceText = device->text(), uidText = uidField->text();
+        const int maximum = bar->maximum(), value = bar->value();
+        const bool loadShown = !load->isHidden(), loadOn = load->isEnabled();
+        QColor colours[2];
+        bool shown[2];
+        for (int i = 0; i < 2; ++i)
+            colours[i] = indicators[i]->color(), shown[i] = !indicators[i]->isHidden();
+        DrawSelectedRecord(f_);
+        device->setText(deviceText);
+        uidField->setText(uidText);
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+        load->setVisible(loadShown);
+        load->setEnabled(loadOn);
+        for (int i = 0; i < 2; ++i)
+            indicators[i]->setColor(colours[i]), indicators[i]->setVisible(shown[i]);
+    }
+    RedrawWhenDone(const RedrawWhenDone&) = delete;
+    RedrawWhenDone& operator=(const RedrawWhenDone&) = delete;
+
+  private:
+    Form& f_;
+};
+
 int upDownPosition(Form& f) {
     return f.w<UpDown>("UpDown46")->position();
 }
@@ -752,18 +805,44 @@ std::uint16_t readPidOf(const ConfigRow& row) {
     return 0;
 }
 
-// True when the record of `uid` holds an acknowledged answer of `pid` that came in this save.
+// Whether the latest answer of `pid` in `record` decodes with the codec its GET reads it with: an
+// answer too short leaves the window's value as another responder's read put it there.
+bool answerDecodes(const DeviceRecord& record, std::uint16_t pid) {
+    switch (pid) {
+    case kPidDimmerInfo:
+        return record.value<codec::DimmerInfo>(pid).has_value();
+    case kPidMinimumLevel:
+        return record.value<codec::MinimumLevel>(pid).has_value();
+    case kPidMaximumLevel:
+        return record.value<codec::Word>(pid).has_value();
+    case kPidCurve:
+    case kPidOutputResponseTime:
+    case kPidModulationFrequency:
+        return record.value<codec::CurrentOfCount>(pid).has_value();
+    case codec::kPidTriggerPolarity:
+    case codec::kPidInternalPatching:
+    case codec::kPidMonostableTime:
+        return record.value<codec::RelayTable>(pid).has_value();
+    case kPidDeviceLabel:
+        return record.value<codec::Text>(pid).has_value();
+    default: // the one-byte settings: modes, switches, hold level, display options
+        return record.value<codec::ByteValue>(pid).has_value();
+    }
+}
+
+// True when the record of `uid` holds an acknowledged answer of `pid` that came in this save and
+// decodes.
 bool readInSave(const Form& f, Uid uid, std::uint16_t pid, std::uint64_t since) {
     const DeviceRecord* record = ShownRecord(f, uid);
     const RecordedExchange* x = record ? record->latest(pid) : nullptr;
-    return x && x->tickMs >= since;
+    return x && x->tickMs >= since && answerDecodes(*record, pid);
 }
 
 // Whether the key's value is the saved responder's own: the save read it from that responder.
-// Keys of no parameter (the UID, the model, the address source) and IDENTIFY (the program's own
-// flag, not read) are always its own.
+// Keys of no parameter (the UID, the model, the address source) are always its own; IDENTIFY
+// (not read by the save) is when the program knows that responder's state.
 bool ownValue(const Form& f, Uid uid, const ConfigRow& row, std::uint64_t since) {
-    if (sameKey(row.key, "IDENTIFY")) return true;
+    if (sameKey(row.key, "IDENTIFY")) return KnownIdentifyState(f, uid).has_value();
     if (const std::uint16_t pid = readPidOf(row)) return readInSave(f, uid, pid, since);
     if (std::all_of(row.pids.begin(), row.pids.end(), [](std::uint16_t pid) { return pid == 0; }))
         return true;
@@ -936,6 +1015,16 @@ std::string subDeviceRuns(const std::vector<std::uint16_t>& numbers) {
     return out;
 }
 
+// The question before a file whose DEVICE_UID names another responder is loaded into `uid`.
+QString otherDeviceQuestion(const Form& f, const std::string& name, const std::string& savedFrom, Uid uid) {
+    const QString file = QString::fromStdString(name), from = fromCp1252(savedFrom), into = uidQText(uid);
+    if (f.settings.ProgramLanguage == 0)
+        return QStringLiteral("Die Datei %1 wurde vom Gerät %2 gespeichert. Trotzdem in %3 laden?")
+            .arg(file, from, into);
+    return QStringLiteral("The file %1 was saved from device %2. Load it into %3 anyway?")
+        .arg(file, from, into);
+}
+
 std::uint64_t refusalCount(const Form& f) {
     return f.rdm.counters.refusedSets;
 }
@@ -966,6 +1055,14 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     }
     f.log.addLine("--- Importing data from file  " + name);
     LogIgnoredConfigLines(f.log, list, uid, name, isKnownRootKey);
+    if (const auto savedFrom = list.value("DEVICE_UID"); savedFrom && *savedFrom != uidText(uid)) {
+        if (!f.dialogs.question(otherDeviceQuestion(f, name, excerpt(*savedFrom), uid))) {
+            f.log.addLine(">>> File " + name + " was saved from device " + excerpt(*savedFrom) +
+                          ": not loaded");
+            done->setColor(kColorRed);
+            return;
+        }
+    }
 
     const std::uint64_t refusedBefore = refusalCount(f);
     // Only refused SETs count: the reads around them may be refused for what a responder lacks
@@ -1010,7 +1107,8 @@ void Button46Click(Form& f) {
     const int position = upDownPosition(f);
     if (position == 0) {
         Uid uid = f.params.LastReadDevice;
-        if (SelectedDevice(f, uid)) {
+        const bool selected = SelectedDevice(f, uid);
+        if (selected) {
             f.w<QLineEdit>("Edit67")->setText(uidQText(uid));
             showDevice(f, uid);
         } else if (uid == 0) {
@@ -1020,8 +1118,12 @@ void Button46Click(Form& f) {
         // pages show it; another responder (or that one with the pages showing another) gives its
         // own.
         const bool shown = f.view.shown && *f.view.shown == uid && f.view.subDevice == kRootDevice;
+        // With nothing selected the pages stay empty.
+        std::optional<RedrawWhenDone> redraw;
+        if (!selected) redraw.emplace(f);
         saveDevice(f, uid, uid != f.params.LastReadDevice || !shown);
     } else if (position == 1) {
+        RedrawWhenDone redraw(f);
         KeepShownDevice keep(f);
         for (int i = 0; i < f.devices.DeviceCount; ++i) {
             const Uid uid = f.devices.DeviceList[std::size_t(i)];
@@ -1039,6 +1141,7 @@ void Button47Click(Form& f) {
         f.w<QLineEdit>("Edit67")->setText(uidQText(uid));
         LoadDeviceConfig(f, uid);
     } else if (position == 1) {
+        RedrawWhenDone redraw(f);
         KeepShownDevice keep(f);
         for (int i = 0; i < f.devices.DeviceCount; ++i)
             LoadDeviceConfig(f, f.devices.DeviceList[std::size_t(i)]);

@@ -9,7 +9,11 @@
 // logged and not sent, so that parameter stays as the responder has it. Keys of sub-devices
 // beyond the count the responder's DEVICE_INFO gives are named in one line and not sent. A load
 // whose SETs the responder refused in part ends with an error line that counts them and the red
-// indicator, never as "completed".
+// indicator, never as "completed". A file whose DEVICE_UID names another responder is loaded only
+// after the user agrees. Every value saved is the saved responder's own: a key whose answer did not
+// come, or did not decode, in this save is left out and named in one log line. After a save or
+// load of every listed responder (or a save with nothing selected) the pages show the selected
+// responder again, drawn from its record.
 //
 // MINLEVEL and MAXLEVEL are levels at the responder's resolution, RESOLUTION_BITS of the same
 // file (a file without RESOLUTION_BITS holds 16-bit levels); the load scales them to the 16-bit

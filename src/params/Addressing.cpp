@@ -141,15 +141,9 @@ void resetAndReadBack(Form& f, void (*reset)(Form&, Uid), const char* what) {
 
 constexpr const char* kIdentifyButton = "Button10";
 
-// Whether the selected responder identifies, as far as the program knows: its IDENTIFY_DEVICE
-// answer (kept in line by the SETs that followed it), else the toggle's own state once the user
-// pressed it for this responder, else off. Another responder's state is never taken.
+// Whether the selected responder identifies, as far as the program knows, else off.
 std::uint8_t identifyStateOf(Form& f, Uid uid) {
-    if (const DeviceRecord* record = ShownRecord(f, uid))
-        if (const auto answer = record->value<codec::ByteValue>(kPidIdentifyDevice))
-            return answer->value != 0 ? 1 : 0;
-    if (Entered(f, kIdentifyButton)) return f.params.IdentifyActive;
-    return 0;
+    return KnownIdentifyState(f, uid).value_or(0);
 }
 
 void showIdentify(Form& f) {
@@ -159,6 +153,15 @@ void showIdentify(Form& f) {
 }
 
 } // namespace
+
+std::optional<std::uint8_t> KnownIdentifyState(const Form& f, Uid uid) {
+    if (const DeviceRecord* record = ShownRecord(f, uid))
+        if (const auto answer = record->value<codec::ByteValue>(kPidIdentifyDevice))
+            return answer->value != 0 ? 1 : 0;
+    const bool shown = f.view.shown && *f.view.shown == uid && SubDeviceFor(f, uid) == f.view.subDevice;
+    if (shown && Entered(f, kIdentifyButton)) return f.params.IdentifyActive;
+    return std::nullopt;
+}
 
 void SetDmxStartAddress(Form& f, Uid uid) {
     setAddressFromField(f, uid, "Edit3", "Please enter a DMX Address between 1 and 512", true);

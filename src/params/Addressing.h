@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/Uid.h"
 
@@ -19,6 +20,11 @@ void SetDmxStartAddressValue(Form& f, Uid uid, int address);
 void SetDmxPersonality(Form& f, Uid uid, int personality);
 void GetPersonalityDescription(Form& f, Uid uid);
 void GetIdentifyStatus(Form& f, Uid uid);
+// Whether `uid` (the sub-device its exchanges go to) identifies, as far as the program knows: its
+// IDENTIFY_DEVICE answer (kept in line by the SETs that followed it), else the toggle's state once
+// the user pressed it for the responder the pages show; nothing when neither is known. Another
+// responder's state is never taken.
+std::optional<std::uint8_t> KnownIdentifyState(const Form& f, Uid uid);
 void GetIdentifyMode(Form& f, Uid uid);
 void SetIdentifyMode(Form& f, Uid uid, std::uint8_t mode);
 void SetFactoryDefaults(Form& f, Uid uid);

@@ -279,6 +279,8 @@ void SetDeviceLabel(Form& f, Uid uid) {
         f.clock.wait(kLabelReadBackMs);
         GetDeviceLabel(f, uid);
     }
+    // devnames.lst names whole responders: a sub-device's label is that sub-device's alone.
+    if (SubDeviceFor(f, uid) != kRootDevice) return;
     // One entry per line of the file: line breaks in a label would split it.
     KeepDeviceName(f.params.DeviceNameList, uid, toCp1252(edit(f, "Edit20")->text()));
     if (f.params.DeviceNameFileUnreadable) {
