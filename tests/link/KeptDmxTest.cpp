@@ -29,7 +29,8 @@ Bytes wholeBranch() {
 }
 
 struct KeptRig {
-    KeptRig(ExchangeMode mode, DmxShare share) : device(clock, sim::DeviceKind::BareLine), link(device, clock) {
+    KeptRig(ExchangeMode mode, DmxShare share)
+        : device(clock, sim::DeviceKind::BareLine), link(device, clock) {
         device.line.add(kAnswering).addValue(kPidDmxStartAddress, {0x00, 0x07});
         device.Open(0);
         link.SetUp();

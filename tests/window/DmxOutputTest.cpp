@@ -80,7 +80,7 @@ TEST_F(DmxOutput, LongWorkKeepsTheOutputGoingBetweenExchanges) {
     struct Case {
         const char* name;
         bool fixedWaits;
-        bool ackTimer; // the head answers its reads with ACK_TIMER first
+        bool ackTimer;  // the head answers its reads with ACK_TIMER first
         int responders; // more responders on the line, for a discovery
         Tab page;       // the page in front while the work runs
         const char* button;
@@ -143,7 +143,8 @@ TEST_F(DmxOutput, LostFrameStopsTheOutputOnEveryPage) {
 }
 
 TEST_F(DmxOutput, SettingsFileChoosesTheShare) {
-    for (auto [text, share] : {std::pair{"", DmxShare::Low}, {"DMXSHARE=OFF\r\n", DmxShare::Off},
+    for (auto [text, share] : {std::pair{"", DmxShare::Low},
+                               {"DMXSHARE=OFF\r\n", DmxShare::Off},
                                {"DMXSHARE=high\r\n", DmxShare::High}}) {
         writeWorkFile("config.lvx", text);
         makeDevice(sim::DeviceKind::BareLine);
