@@ -345,9 +345,15 @@ void DirectLink::keepDmxBefore(std::uint64_t exchangeMicros) {
 bool DirectLink::waitBetweenExchanges(std::uint64_t us) {
     if (busy_ || !dmxKeptAlive()) return false;
     const std::uint64_t end = clock_.tickMicros() + us;
+    // However the clock counts, the wait carries no more frames than its length holds.
+    std::uint64_t frames = us / (std::uint64_t(kDmxRepeatMs) * 1000) + 1;
     for (;;) {
         const std::uint64_t now = clock_.tickMicros();
         if (now >= end) break;
+        if (frames-- == 0) {
+            clock_.waitMicros(end - now);
+            break;
+        }
         const std::uint64_t at = std::max(now, lastFrameMicros_ + std::uint64_t(kDmxRepeatMs) * 1000);
         // A frame that would still be on the line when the wait ends would hold up the exchange
         // after it: the rest of the wait stays quiet.
