@@ -91,6 +91,8 @@ TEST_F(DmxOutput, LongWorkKeepsTheOutputGoingBetweenExchanges) {
         {"read-all, fixed waits", true, false, 0, Tab::Config, "Button2"},
         {"read-all, ACK_TIMER answers", false, true, 0, Tab::Info, "Button2"},
         {"discovery of 30 responders", false, false, 29, Tab::DmxTx, "Button1"},
+        // A SET, then the waits before its read-back (700 ms).
+        {"factory defaults", false, false, 0, Tab::Config, "Button15"},
     };
     for (const Case& c : kCases) {
         for (DmxShare share : {DmxShare::Low, DmxShare::Off}) {
@@ -117,7 +119,7 @@ TEST_F(DmxOutput, LongWorkKeepsTheOutputGoingBetweenExchanges) {
             clock.advance(10);
             const std::size_t packets = device->linePackets.size();
             const std::uint64_t gap = longestGapDuring([&] { click(c.button); });
-            EXPECT_GT(device->linePackets.size() - packets, 20u); // the work ran
+            EXPECT_GT(device->linePackets.size() - packets, 2u); // the work ran
             if (share == DmxShare::Off) {
                 EXPECT_GT(gap, kLongestOutputGapMicros);
             } else {
