@@ -76,6 +76,8 @@ void KeepOutputGoing(Form& f) {
         return;
     }
     if (CurrentTab(f) == Tab::DmxTx && f.DmxTimer->enabled()) return;
+    // While a page's round of RDM steps runs, the link gives the frames their share of the line.
+    if (f.round.running()) return;
     SendDmxFrameDirect(f);
 }
 
