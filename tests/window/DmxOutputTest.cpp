@@ -5,6 +5,7 @@
 #include <random>
 
 #include "rdm/RdmMessage.h"
+#include "sim/SensorRig.h"
 #include "support/DmxLineCheck.h"
 #include "support/ParamsTestFixture.h"
 #include "window/TabTable.h"
@@ -131,6 +132,26 @@ TEST_F(DmxOutput, LongWorkKeepsTheOutputGoingBetweenExchanges) {
             device.reset();
         }
     }
+}
+
+// The Sensors page's refresh starts the output; its rounds of reads (49 sensors) then share the
+// line with the frames.
+TEST_F(DmxOutput, SensorRefreshSharesTheLineWithTheOutput) {
+    const Uid box = makeUid(0x7FF0, 0x50000005);
+    makeDevice(sim::DeviceKind::BareLine);
+    add(sim::makeSensorBox(box));
+    start(sim::DeviceKind::BareLine);
+    click("Button1");
+    ShowTab(f(), Tab::Sensors);
+    select(box);
+    clock.advance(1500); // the first round ends with the universe
+    ASSERT_GT(frames(), 0u);
+    const std::size_t mark = device->linePackets.size();
+    const std::uint64_t t0 = clock.nowMicros();
+    clock.advance(3000);
+    EXPECT_GE(requests(kPidSensorValue, kGetCommand, mark).size(), 2u * 49u);
+    EXPECT_LE(longestDmxGapMicros(device->dmxCapture, t0, clock.nowMicros()), kLongestOutputGapMicros);
+    EXPECT_EQ(frameInsideExchange(*device), "");
 }
 
 TEST_F(DmxOutput, LostFrameStopsTheOutputOnEveryPage) {
