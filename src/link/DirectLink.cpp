@@ -20,7 +20,7 @@ constexpr std::uint32_t kRdmChecksum = 2;
 constexpr std::uint32_t kDrainLimit = 513;
 // The longest RDM reply: header, 231 bytes of data, checksum.
 constexpr std::uint32_t kLongestReply = kRdmHeader + 231 + kRdmChecksum;
-// A discovery answer with room for stray bytes, as the engine reads it.
+// A discovery answer with room for stray bytes, as the RDM engine reads it.
 constexpr std::uint32_t kLongestDiscoveryAnswer = 40;
 // After a DISC_UNIQUE_BRANCH the line belongs to the answers for this long from the request's end
 // (E1.20): no frame goes out before, even where nothing answered.

@@ -55,8 +55,9 @@ class DirectLink final : public Link {
     // while RDM work runs (unless the share is off): before an exchange when the frame would
     // otherwise be older than the share's longest gap by the exchange's end, and in the waits
     // between exchanges at the DMX-Tx page's rate, only where the frame has left the line before
-    // the wait ends. A frame never goes out between a request and its answer. A failed frame
-    // stops the repeats until the next one succeeds.
+    // the wait ends. A frame never goes out between a request and its answer, nor within 5.8 ms of
+    // a DISC_UNIQUE_BRANCH (its answers' window). A failed frame stops the repeats until the next
+    // one succeeds.
     bool sendDmx(const std::uint8_t* frame, std::uint32_t length) override;
     bool dmxKeptAlive() const override { return dmxRunning_ && timing_.dmxShare != DmxShare::Off; }
     bool waitBetweenExchanges(std::uint64_t us) override;
