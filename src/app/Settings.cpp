@@ -79,7 +79,8 @@ void ReadSettings(Form& f) {
         return;
     }
     reportSettingsProblems(f);
-    // How the RDM exchanges wait for their replies (FIXEDWAITS, NOREPLYMS; see rdm/Rdm.h).
+    // How the RDM exchanges wait for their replies and how much of a bare line the DMX output
+    // gets meanwhile (FIXEDWAITS, NOREPLYMS, DMXSHARE; see rdm/Rdm.h).
     f.rdm.SetExchangeTiming(ExchangeTimingFromSettings(f.settings.list));
     SetProgramLanguage(f, std::uint16_t(SettingInt(f.settings, kKeyLanguage)));
     // Setting a box runs its click handler, which writes the same value back.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/Clock.h"
 #include "views/DmxView.h"
 
 namespace lumivex {
@@ -25,6 +26,9 @@ class DmxState : public QObject {
     // True while ShowFaderBank moves the faders: their handlers write the level they already show
     // back and send nothing.
     bool movingBank = false;
+    // Keeps the direct link's output going on every page once it has started, at the DMX-Tx
+    // page's rate, where the page shown does not send the frames itself.
+    std::unique_ptr<Timer> keepTimer;
 
     DmxView rxView;
     // An odd packet (refused as too long, or empty) has been logged since the DMX-Rx page was

@@ -15,8 +15,9 @@
 namespace lumivex {
 namespace {
 
-// The direct link repeats the frame this often while the DMX-Tx page is shown.
-constexpr int kDmxTxIntervalMs = 30;
+// The direct link repeats the frame this often while the DMX-Tx page is shown, and on every other
+// page once the output has started.
+constexpr int kDmxTxIntervalMs = int(kDmxRepeatMs);
 // The sensor values are read again this often while the Sensors page is shown.
 constexpr int kSensorsIntervalMs = 1000;
 constexpr int kFaders = 24;
@@ -66,6 +67,20 @@ void SendUniverse(Form& f) {
     }
 }
 
+// The keep timer's tick: the frame once more, unless the DMX-Tx page sends it itself. Stops when
+// the link no longer keeps the output (another interface, a failed frame, the share off).
+void KeepOutputGoing(Form& f) {
+    Timer* keep = DmxStateOf(f).keepTimer.get();
+    if (f.rdm.LinkKind() != LinkTapline || !f.rdm.link().dmxKeptAlive()) {
+        if (keep) keep->setEnabled(false);
+        return;
+    }
+    if (CurrentTab(f) == Tab::DmxTx && f.DmxTimer->enabled()) return;
+    // While a page's round of RDM steps runs, the link gives the frames their share of the line.
+    if (f.round.running()) return;
+    SendDmxFrameDirect(f);
+}
+
 } // namespace
 
 DmxState& DmxStateOf(Form& f) {
@@ -76,9 +91,15 @@ DmxState& DmxStateOf(Form& f) {
 }
 
 bool SendDmxFrameDirect(Form& f) {
-    if (f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()))) return true;
+    Timer* keep = DmxStateOf(f).keepTimer.get();
+    if (f.rdm.link().sendDmx(f.DmxUniverse.data(), std::uint32_t(f.DmxUniverse.size()))) {
+        // The output has started: from now on it goes out on every page.
+        if (keep && f.rdm.link().dmxKeptAlive()) keep->setEnabled(true);
+        return true;
+    }
     f.log.addLine("Tapline connection lost");
     f.DmxTimer->setEnabled(false);
+    if (keep) keep->setEnabled(false);
     f.rdm.NoteLoss();
     return false;
 }
@@ -121,7 +142,12 @@ void ShowFaderBank(Form& f) {
 }
 
 void ConnectDmxTransmit(Form& f) {
-    DmxStateOf(f);
+    DmxState& state = DmxStateOf(f);
+    state.keepTimer = f.clock.makeTimer();
+    state.keepTimer->setInterval(kDmxTxIntervalMs);
+    state.keepTimer->onTimeout = [&f] { KeepOutputGoing(f); };
+    // The waits between RDM exchanges carry frames where the link keeps the output going.
+    f.clock.fill = [&f](std::uint64_t us) { return f.rdm.link().waitBetweenExchanges(us); };
     TabRow& row = f.tabs[Tab::DmxTx];
     row.dmxTick = DmxTxStep;
     row.dmxIntervalMs = kDmxTxIntervalMs;

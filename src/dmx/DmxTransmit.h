@@ -8,6 +8,9 @@ struct Form;
 
 // Sends DmxUniverse (start code and 512 slots) as one frame after a break. A failed write logs
 // "Tapline connection lost", stops DmxTimer until the DMX-Tx tab is chosen again and returns false.
+// The first frame that goes out starts the output: unless its share of the line is off
+// (DMXSHARE), the frame goes out every 30 ms on every page from then on, and the link repeats it
+// between the exchanges of any RDM work.
 bool SendDmxFrameDirect(Form& f);
 // The DMX-Tx step of each DmxTimer tick on that page: over the direct link one frame, then the
 // timer at 30 ms. A Pro widget repeats the universe by itself.

@@ -18,9 +18,32 @@ constexpr std::uint32_t kRdmPdlAt = 23;   // parameter data length
 constexpr std::uint32_t kRdmChecksum = 2;
 // The longest packet a line carries between two breaks: start code and 512 slots.
 constexpr std::uint32_t kDrainLimit = 513;
-// E1.20: after a DISC_UNIQUE_BRANCH the controller keeps the line quiet for 5.8 ms, whether an
-// answer came or not (a late answer, or a collision of many, may still be on the line).
-constexpr std::uint64_t kBranchSpacingMicros = 5800;
+// The longest RDM reply: header, 231 bytes of data, checksum.
+constexpr std::uint32_t kLongestReply = kRdmHeader + 231 + kRdmChecksum;
+// A discovery answer with room for stray bytes, as the RDM engine reads it.
+constexpr std::uint32_t kLongestDiscoveryAnswer = 40;
+// After a DISC_UNIQUE_BRANCH the line belongs to the answers for this long from the request's end
+// (E1.20): no break, for a frame or the next request, before then, whether an answer came or not
+// (a late answer, or a collision of many, may still be on the line).
+constexpr std::uint64_t kBranchQuietMicros = 5800;
+// Until a break has been timed, a USB round trip is taken as this long (a slow bus).
+constexpr std::uint64_t kAssumedTripMicros = 2000;
+// What the frame's own time stamp may be off by: it is taken on the host, the frame starts at the
+// chip about half a round trip later (or earlier, after a synchronous write).
+constexpr std::uint64_t kFrameStampMarginMicros = 2000;
+
+// Marks the link busy for the lifetime of the object.
+class BusyScope {
+  public:
+    explicit BusyScope(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyScope() { busy_ = was_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    bool& busy_;
+    bool was_;
+};
 
 std::uint32_t ceilMs(std::uint64_t micros) {
     return std::uint32_t(std::max<std::uint64_t>((micros + 999) / 1000, 1));
@@ -48,7 +71,7 @@ void DirectLink::SetUp() {
 void DirectLink::awaitLineFree() {
     settleWrite(); // a control request must not overtake a queued write
     const std::uint64_t now = clock_.tickMicros();
-    const std::uint64_t free = std::max(lineFreeMicros_, nextBreakMicros_);
+    const std::uint64_t free = std::max(lineFreeMicros_, branchQuietUntil_);
     if (now < free) clock_.waitMicros(free - now);
 }
 
@@ -188,7 +211,7 @@ LinkReply DirectLink::fastRdm(const std::uint8_t* request, std::uint32_t length,
 LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                     std::uint32_t capacity) {
     if (!queuePacket(request, length, true)) return {};
-    nextBreakMicros_ = lineFreeMicros_ + kBranchSpacingMicros;
+    branchQuietUntil_ = lineFreeMicros_ + kBranchQuietMicros;
     LinkReply out;
     out.written = true;
     out.status = LinkReply::Status::Received;
@@ -222,6 +245,8 @@ LinkReply DirectLink::fastDiscovery(const std::uint8_t* request, std::uint32_t l
 
 LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                                   std::uint32_t capacity, const ReplyFilter& accept) {
+    keepDmxBefore(exchangeBoundMicros(length, false));
+    BusyScope busy(busy_);
     if (timing_.fast()) return fastRdm(request, length, reply, capacity, accept);
     awaitLineFree();
     port_.Purge(FtPurge::Rx);
@@ -241,12 +266,19 @@ LinkReply DirectLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
 
 LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32_t length,
                                         std::uint8_t* reply, std::uint32_t capacity) {
+    keepDmxBefore(exchangeBoundMicros(length, true));
+    BusyScope busy(busy_);
+    return branchExchange(request, length, reply, capacity);
+}
+
+LinkReply DirectLink::branchExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                                     std::uint32_t capacity) {
     if (timing_.fast()) return fastDiscovery(request, length, reply, capacity);
     awaitLineFree();
     port_.Purge(FtPurge::Rx);
     port_.Purge(FtPurge::Tx);
     if (SendPacket(request, length) != FtStatus::Ok) return {};
-    nextBreakMicros_ = lineFreeMicros_ + kBranchSpacingMicros;
+    branchQuietUntil_ = lineFreeMicros_ + kBranchQuietMicros;
     LinkReply out;
     out.written = true;
     std::uint32_t got = 0;
@@ -257,10 +289,84 @@ LinkReply DirectLink::discoveryExchange(const std::uint8_t* request, std::uint32
     return out;
 }
 
+bool DirectLink::putFrame(const std::uint8_t* frame, std::uint32_t length) {
+    BusyScope busy(busy_);
+    const std::uint64_t now = clock_.tickMicros();
+    if (now < branchQuietUntil_) clock_.waitMicros(branchQuietUntil_ - now);
+    // The frame's age counts from here: a little before it reaches the line, so that the gaps
+    // come out shorter than the share allows rather than longer.
+    lastFrameMicros_ = clock_.tickMicros();
+    bool ok = false;
+    if (!timing_.fast()) {
+        ok = SendPacket(frame, length) == FtStatus::Ok;
+    } else {
+        const bool before = settleWrite() == FtStatus::Ok;
+        ok = queuePacket(frame, length, false) && before;
+    }
+    return ok;
+}
+
 bool DirectLink::sendDmx(const std::uint8_t* frame, std::uint32_t length) {
-    if (!timing_.fast()) return SendPacket(frame, length) == FtStatus::Ok;
-    const bool before = settleWrite() == FtStatus::Ok;
-    return queuePacket(frame, length, false) && before;
+    frameLength_ = std::min<std::uint32_t>(length, std::uint32_t(frame_.size()));
+    std::copy(frame, frame + frameLength_, frame_.begin());
+    dmxRunning_ = putFrame(frame, length);
+    return dmxRunning_;
+}
+
+void DirectLink::repeatFrame() {
+    ++keptFrames_;
+    if (!putFrame(frame_.data(), frameLength_)) dmxRunning_ = false;
+}
+
+std::uint64_t DirectLink::exchangeBoundMicros(std::uint32_t length, bool discovery) const {
+    const std::uint64_t trip = std::max(tripMicros_, kAssumedTripMicros);
+    // Break on, break off and the request's way to the chip, then the request on the line.
+    const std::uint64_t out = 3 * trip + linePacketMicros(length);
+    if (!timing_.fast()) {
+        // The lead byte's read, then the one that ends at the read time-out (discovery: one read).
+        return out + (discovery ? 1 : 2) * std::uint64_t(kDirectTimeoutMs) * 1000 + trip;
+    }
+    const std::uint32_t answer = discovery ? kLongestDiscoveryAnswer : kLongestReply;
+    return out + std::uint64_t(timing_.directNoReplyMs) * 1000 + kLineSlotMicros * answer + 2 * trip;
+}
+
+std::uint64_t DirectLink::frameSpanMicros() const {
+    const std::uint64_t trip = std::max(tripMicros_, kAssumedTripMicros);
+    return 3 * trip + linePacketMicros(frameLength_) + kFrameStampMarginMicros;
+}
+
+void DirectLink::keepDmxBefore(std::uint64_t exchangeMicros) {
+    if (busy_ || !dmxKeptAlive()) return;
+    const std::uint64_t goal =
+        std::uint64_t(timing_.dmxShare == DmxShare::High ? kDmxGapHighMs : kDmxGapLowMs) * 1000;
+    const std::uint64_t age = clock_.tickMicros() - lastFrameMicros_;
+    if (age + exchangeMicros + kFrameStampMarginMicros < goal) return;
+    repeatFrame();
+}
+
+bool DirectLink::waitBetweenExchanges(std::uint64_t us) {
+    if (busy_ || !dmxKeptAlive()) return false;
+    const std::uint64_t end = clock_.tickMicros() + us;
+    // However the clock counts, the wait carries no more frames than its length holds.
+    std::uint64_t frames = us / (std::uint64_t(kDmxRepeatMs) * 1000) + 1;
+    for (;;) {
+        const std::uint64_t now = clock_.tickMicros();
+        if (now >= end) break;
+        if (frames-- == 0) {
+            clock_.waitMicros(end - now);
+            break;
+        }
+        const std::uint64_t at = std::max(now, lastFrameMicros_ + std::uint64_t(kDmxRepeatMs) * 1000);
+        // A frame that would still be on the line when the wait ends would hold up the exchange
+        // after it: the rest of the wait stays quiet.
+        if (!dmxRunning_ || at + frameSpanMicros() > end) {
+            clock_.waitMicros(end - now);
+            break;
+        }
+        if (at > now) clock_.waitMicros(at - now);
+        repeatFrame();
+    }
+    return true;
 }
 
 std::unique_ptr<Link> makeLink(LinkKindValue kind, FtdiPort& port, Clock& clock,

@@ -1,6 +1,7 @@
 // A bare FTDI chip on a DMX512 line driver: the program makes the line format and the break itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/Clock.h"
@@ -49,7 +50,19 @@ class DirectLink final : public Link {
     // Break, then the frame in one write. The program repeats it; the chip does not. Fast: the
     // write is queued and rides with the next call; a write that failed after it was queued is
     // reported by the next frame.
+    //
+    // From the first frame that went out on, the link keeps a copy of the last one and repeats it
+    // while RDM work runs (unless the share is off): before an exchange when the frame would
+    // otherwise be older than the share's longest gap by the exchange's end, and in the waits
+    // between exchanges at the DMX-Tx page's rate, only where the frame has left the line before
+    // the wait ends. A frame never goes out between a request and its answer, nor within 5.8 ms of
+    // a DISC_UNIQUE_BRANCH (its answers' window). A failed frame stops the repeats until the next
+    // one succeeds.
     bool sendDmx(const std::uint8_t* frame, std::uint32_t length) override;
+    bool dmxKeptAlive() const override { return dmxRunning_ && timing_.dmxShare != DmxShare::Off; }
+    bool waitBetweenExchanges(std::uint64_t us) override;
+    // Frames the link put on the line by itself (before exchanges and in waits).
+    std::uint64_t keptFrames() const { return keptFrames_; }
     // A bare chip does not receive DMX for the program.
     bool startDmxReceive() override { return false; }
     LinkReply receiveDmx(std::uint8_t*, std::uint32_t) override { return {}; }
@@ -92,18 +105,42 @@ class DirectLink final : public Link {
                       std::uint32_t capacity, const ReplyFilter& accept);
     LinkReply fastDiscovery(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
                             std::uint32_t capacity);
+    // A discovery exchange in the chosen mode.
+    LinkReply branchExchange(const std::uint8_t* request, std::uint32_t length, std::uint8_t* reply,
+                             std::uint32_t capacity);
+    // One frame after a break, not before the response window of a DISC_UNIQUE_BRANCH has passed: the
+    // synchronous write with fixed waits, the queued one when fast.
+    bool putFrame(const std::uint8_t* frame, std::uint32_t length);
+    // The kept frame once more; a failure stops the repeats.
+    void repeatFrame();
+    // Repeats the kept frame now if it would otherwise be older than the share allows by the end
+    // of an exchange that takes up to `exchangeMicros`.
+    void keepDmxBefore(std::uint64_t exchangeMicros);
+    // The most an exchange of a `length`-byte request takes, from its start to its end.
+    std::uint64_t exchangeBoundMicros(std::uint32_t length, bool discovery) const;
+    // How long a repeated frame keeps the line, from the call to the end of its last slot.
+    std::uint64_t frameSpanMicros() const;
 
     FtdiPort& port_;
     Clock& clock_;
     std::uint32_t readTimeoutMs_ = kDirectTimeoutMs;
     // The packet sent last has left the line by then (microseconds of the clock).
     std::uint64_t lineFreeMicros_ = 0;
-    // No break before then: the quiet time E1.20 asks after a DISC_UNIQUE_BRANCH.
-    std::uint64_t nextBreakMicros_ = 0;
     // How long break off took: a bound for the time a queued write needs to reach the chip.
     std::uint64_t tripMicros_ = 0;
     bool writePending_ = false;
     std::uint32_t pendingCount_ = 0;
+    // The DMX output the link keeps going: the last frame, whether it went out, and when the link
+    // began to send it.
+    std::array<std::uint8_t, 513> frame_{};
+    std::uint32_t frameLength_ = 0;
+    bool dmxRunning_ = false;
+    std::uint64_t lastFrameMicros_ = 0;
+    std::uint64_t keptFrames_ = 0;
+    // The response window of the DISC_UNIQUE_BRANCH sent last ends then: no break before.
+    std::uint64_t branchQuietUntil_ = 0;
+    // Set while an exchange or a frame runs: its own waits are not filled with frames.
+    bool busy_ = false;
 };
 
 } // namespace lumivex

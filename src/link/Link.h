@@ -57,11 +57,23 @@ inline constexpr std::uint32_t kDirectNoReplyMs = 5;
 // The most the direct no-reply time-out may be set to: the read time-out of the fixed waits.
 inline constexpr std::uint32_t kDirectNoReplyMaxMs = 50;
 
+// How much of a bare line the DMX output gets while RDM work runs, once the user has started the
+// output: none (no frame from the start of the work to its end), a frame at least every
+// kDmxGapLowMs, or at least every kDmxGapHighMs. Waits between exchanges get frames at the DMX-Tx
+// page's rate whenever the output runs and the share is not off: the line is idle then.
+enum class DmxShare : std::uint8_t { Off, Low, High };
+inline constexpr std::uint32_t kDmxGapLowMs = 200;
+inline constexpr std::uint32_t kDmxGapHighMs = 100;
+// The rate of the frames on the DMX-Tx page, and in the waits between exchanges.
+inline constexpr std::uint32_t kDmxRepeatMs = 30;
+
 struct ExchangeTiming {
     ExchangeMode mode = ExchangeMode::Fast;
     // Direct link, fast mode: how long to wait for the first byte of an answer after the request
     // has left the line (1 to kDirectNoReplyMaxMs).
     std::uint32_t directNoReplyMs = kDirectNoReplyMs;
+    // Direct link: the DMX output's part of the line while RDM works.
+    DmxShare dmxShare = DmxShare::Low;
 
     bool fast() const { return mode == ExchangeMode::Fast; }
 };
@@ -94,6 +106,13 @@ class Link {
                                         std::uint8_t* reply, std::uint32_t capacity) = 0;
     // Sends one DMX frame (start code and slots). True when it was written completely.
     virtual bool sendDmx(const std::uint8_t* frame, std::uint32_t length) = 0;
+    // True while the link itself keeps the DMX output going between RDM exchanges: a frame was
+    // sent (the last one succeeded) and the share is not off. A Pro widget repeats the universe
+    // by itself and never says so here.
+    virtual bool dmxKeptAlive() const { return false; }
+    // Waits `us` through the clock between two exchanges, putting the DMX output on the line
+    // meanwhile where the link keeps it going. False when it did nothing (the caller waits).
+    virtual bool waitBetweenExchanges(std::uint64_t /*us*/) { return false; }
     // Asks the interface to pass on every DMX packet it receives. False when it cannot receive.
     virtual bool startDmxReceive() = 0;
     // The next received DMX packet (start code and slots) into `destination`.

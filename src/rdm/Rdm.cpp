@@ -2,6 +2,7 @@
 #include "rdm/Rdm.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -73,6 +74,11 @@ ExchangeTiming ExchangeTimingFromSettings(const KeyValueList& settings) {
     if (settings.intValue(kKeyFixedWaits) == 1) timing.mode = ExchangeMode::FixedWaits;
     const long long noReply = settings.intValue(kKeyDirectNoReply, kDirectNoReplyMs);
     timing.directNoReplyMs = std::uint32_t(std::clamp<long long>(noReply, 1, kDirectNoReplyMaxMs));
+    std::string share;
+    for (char c : settings.valueOr(kKeyDmxShare, ""))
+        if (c != ' ' && c != '\t') share += char(std::toupper(static_cast<unsigned char>(c)));
+    if (share == "OFF" || share == "0") timing.dmxShare = DmxShare::Off;
+    if (share == "HIGH" || share == "2") timing.dmxShare = DmxShare::High;
     return timing;
 }
 

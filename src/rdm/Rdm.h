@@ -107,8 +107,12 @@ DiscoveryOutcome DecodeDiscoveryResponse(const std::uint8_t* bytes, bool rawLine
 //               needs them; anything else: fast exchanges
 //   NOREPLYMS   a bare chip's no-reply time-out in fast mode, in milliseconds after the request
 //               has left the line (1 to 50; default 5)
+//   DMXSHARE    how much of a bare line the DMX output gets while RDM work runs, once the user
+//               has started it: OFF (or 0) none, as long as the work runs; LOW (or 1, the
+//               default) a frame at least every 200 ms; HIGH (or 2) at least every 100 ms
 inline constexpr std::string_view kKeyFixedWaits = "FIXEDWAITS";
 inline constexpr std::string_view kKeyDirectNoReply = "NOREPLYMS";
+inline constexpr std::string_view kKeyDmxShare = "DMXSHARE";
 
 // The exchange timing the settings ask for; missing or unusable values take the defaults.
 ExchangeTiming ExchangeTimingFromSettings(const KeyValueList& settings);

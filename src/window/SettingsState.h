@@ -12,6 +12,7 @@
 //   UPDATETIMEOUT  time-out of each network step of the update check, in milliseconds
 //   FIXEDWAITS     1: RDM exchanges wait the fixed times instead of returning on the answer
 //   NOREPLYMS      a bare chip's no-reply time-out in fast exchanges, in ms (rdm/Rdm.h)
+//   DMXSHARE       the bare line's DMX output while RDM works: OFF, LOW (default), HIGH (rdm/Rdm.h)
 //   LOCKPIN        the PIN the Lock tab's GET puts into its PIN field, four decimal digits
 // Because of LOCKPIN the file is the user's alone (0600).
 // Only the first four are ever written by the program; the others are read with their defaults

@@ -6,7 +6,7 @@ namespace lumivex {
 void WindowClock::wait(int ms) {
     if (instant) return;
     ++depth_;
-    clock_.wait(ms);
+    if (depth_ > 1 || ms <= 0 || !fill || !fill(std::uint64_t(ms) * 1000)) clock_.wait(ms);
     --depth_;
     if (depth_ == 0 && afterWait) afterWait();
 }
@@ -14,7 +14,7 @@ void WindowClock::wait(int ms) {
 void WindowClock::waitMicros(std::uint64_t us) {
     if (instant) return;
     ++depth_;
-    clock_.waitMicros(us);
+    if (depth_ > 1 || us == 0 || !fill || !fill(us)) clock_.waitMicros(us);
     --depth_;
     if (depth_ == 0 && afterWait) afterWait();
 }

@@ -24,6 +24,10 @@ class WindowClock : public Clock {
     bool waiting() const { return depth_ > 0; }
     // Runs after each wait that is not inside another one.
     std::function<void()> afterWait;
+    // Takes over each wait that is not inside another one (the waits between RDM exchanges and
+    // inside them alike): true when it has waited the time itself. The bare line's link puts DMX
+    // frames into the waits between exchanges this way.
+    std::function<bool(std::uint64_t us)> fill;
     // While instant, waits return at once (a record drawn again makes none of its pauses).
     bool instant = false;
 

@@ -147,6 +147,8 @@ TEST_F(DmxFaders, FaderSetsItsSlotAndLabelAndTheBankRestoresPositions) {
 
 TEST_F(DmxFaders, DirectLinkSendsAFrameEveryTickWhileThePageIsShown) {
     start(sim::DeviceKind::BareLine);
+    // With the output's share off the frames go out only while the page is shown.
+    setDmxShare(DmxShare::Off);
     setLevel(3, 200);
     ShowTab(f(), Tab::DmxTx);
     EXPECT_TRUE(f().DmxTimer->enabled());

@@ -317,6 +317,8 @@ TEST_F(ParamsSensors, DirectLinkBringsOneReadAndOneFramePerSecond) {
     add(sim::makeMovingHead());
     const Uid head = makeUid(0x7FF1, 0x30000003);
     start(sim::DeviceKind::BareLine);
+    // With the output's share off the page's refresh is all the output there is.
+    setDmxShare(DmxShare::Off);
     click("Button1");
     select(head);
     ShowTab(f(), Tab::Sensors);

@@ -278,6 +278,26 @@ TEST(ExchangeModes, SettingsChooseTheTiming) {
     }
 }
 
+TEST(ExchangeModes, SettingsChooseTheDmxShare) {
+    const std::pair<const char*, DmxShare> kCases[] = {
+        {"", DmxShare::Low},
+        {"DMXSHARE=OFF\r\n", DmxShare::Off},
+        {"dmxshare=off\r\n", DmxShare::Off},
+        {"DMXSHARE=0\r\n", DmxShare::Off},
+        {"DMXSHARE=low\r\n", DmxShare::Low},
+        {"DMXSHARE=1\r\n", DmxShare::Low},
+        {"DMXSHARE= High \r\n", DmxShare::High},
+        {"DMXSHARE=2\r\n", DmxShare::High},
+        {"DMXSHARE=most\r\n", DmxShare::Low},
+        {"DMXSHARE=\r\n", DmxShare::Low},
+    };
+    for (const auto& [text, share] : kCases) {
+        KeyValueList settings;
+        settings.parse(text);
+        EXPECT_EQ(ExchangeTimingFromSettings(settings).dmxShare, share) << text;
+    }
+}
+
 TEST(ExchangeModes, DirectNoReplyTimeOutIsKeptWithinItsRange) {
     RigFixture rig(kLine);
     for (auto [asked, kept] : {std::pair{0u, 1u}, {7u, 7u}, {50u, 50u}, {500u, 50u}}) {

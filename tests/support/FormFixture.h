@@ -87,6 +87,12 @@ class FormFixture : public ::testing::Test {
             out << list->item(i)->text();
         return out;
     }
+    // How much of a bare line the DMX output gets while RDM works, as DMXSHARE sets it.
+    void setDmxShare(DmxShare share) {
+        ExchangeTiming timing = f().rdm.exchangeTiming();
+        timing.dmxShare = share;
+        f().rdm.SetExchangeTiming(timing);
+    }
     QStringList log() { return f().log.lines(); }
     // Log lines added since `mark` (a count from log().size()).
     QStringList logSince(qsizetype mark) { return log().mid(mark); }

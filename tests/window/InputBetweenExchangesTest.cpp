@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(BothLinks, InputDuringSensorRefresh,
 // a slow line still reads starts no second round beside it.
 TEST_F(InputBetweenExchanges, RefreshReadsEveryValueThenTheUniverseAndNeverTwoRoundsAtOnce) {
     startOnSensorBox(sim::DeviceKind::BareLine);
+    // With the output's share off the round's universe is the only frame.
+    setDmxShare(DmxShare::Off);
     const std::size_t frames = device->dmxCapture.frames().size();
     std::size_t mark = packetMark();
     clock.advance(1000);

@@ -40,6 +40,8 @@ TEST_F(TabTableTest, DmxTimerHasItsDesignIntervalAndWaitsForAPage) {
 
 TEST_F(TabTableTest, DmxTxPageRefreshesTheDirectLinkEvery30Ms) {
     start(sim::DeviceKind::BareLine);
+    // With the output's share off the frames go out only while the page is shown.
+    setDmxShare(DmxShare::Off);
     f().DmxUniverse[1] = 200;
     ShowTab(f(), Tab::DmxTx);
     EXPECT_TRUE(f().DmxTimer->enabled());
