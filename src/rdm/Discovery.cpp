@@ -43,6 +43,7 @@ class Search {
             const std::vector<Segment> parts = segments(leftOut_);
             Uid answer = kNoSavedRange;
             for (const Segment& part : parts) {
+                if (stopped()) return SearchEnd::Stopped;
                 const DiscoveryOutcome r = rdm_.DiscUniqueBranch(part.first, part.last);
                 if (lost()) return SearchEnd::InterfaceLost;
                 if (r.result == DiscoveryNoResponse) continue;
@@ -71,6 +72,7 @@ class Search {
         // an answer that never comes through clean.
         bool collided = false;
         while (s_.SearchUpper - s_.SearchLower >= 2) {
+            if (stopped()) return SearchEnd::Stopped;
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
             if (lost()) return SearchEnd::InterfaceLost;
@@ -89,8 +91,10 @@ class Search {
             if (hooks_.progress) hooks_.progress(s_.SearchMid);
 
             if (r.result != DiscoveryValid) continue;
+            if (stopped()) return SearchEnd::Stopped;
             const bool muted = mute(r.uid);
             if (lost()) return SearchEnd::InterfaceLost;
+            if (!muted && stopped()) return SearchEnd::Stopped;
             if (!muted) {
                 // It answers branches but not its mute: leave it out, and search the ranges
                 // below and above it from the next pass on.
@@ -138,6 +142,7 @@ class Search {
     std::optional<SearchEnd> leaveOutGarbled(const Segment& part) {
         for (const Uid uid : {s_.SearchUpper, s_.SearchLower}) {
             if (uid < part.first || leftOut_.count(uid)) continue;
+            if (stopped()) return std::nullopt; // the next pass ends the search
             const DiscoveryResult r = rdm_.DiscUniqueBranch(uid, uid).result;
             if (lost()) return SearchEnd::InterfaceLost;
             if (r != DiscoveryCollision) continue;
@@ -161,6 +166,7 @@ class Search {
         }
         if (!muted_.count(uid) || leftOut_.count(uid)) return false;
         if (quietAlone_.count(uid)) return true;
+        if (stopped()) return false; // taken as valid: the stop ends the search before its mute
         if (rdm_.DiscUniqueBranch(uid, uid).result != DiscoveryNoResponse) return false;
         quietAlone_.insert(uid);
         rdm_.log.addLine("   " + uidText(uid) + " is muted: answers of others collided into its UID");
@@ -168,10 +174,13 @@ class Search {
     }
 
     bool mute(Uid uid) {
-        for (int attempt = 0; attempt < kMuteAttempts && !lost(); ++attempt)
+        for (int attempt = 0; attempt < kMuteAttempts && !lost() && (attempt == 0 || !stopped()); ++attempt)
             if (rdm_.DiscMute(uid) == TransactAck) return true;
         return false;
     }
+
+    // The user asked the search to stop.
+    bool stopped() { return rdm_.StopRequested(); }
 
     // The interface went away during the search: nothing more can be found.
     bool lost() const { return rdm_.counters.losses != lossesBefore_; }

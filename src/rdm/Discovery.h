@@ -43,6 +43,7 @@ enum class SearchEnd {
     ProbeBudget,   // the probe budget ran out
     EngineFailed,  // the engine link's discovery failed (its line is in the log)
     InterfaceLost, // the interface was unplugged (its line is in the log)
+    Stopped,       // the user asked it to stop (Rdm::stop); nothing is logged for it here
 };
 
 struct SearchHooks {
@@ -56,7 +57,9 @@ struct SearchHooks {
 // that does not answer its mute, answers branches again after it acknowledged one, or answers
 // but never cleanly (the halving closes in on it through collisions and, probed alone, it still
 // collides): such a UID is left out (the search goes on below and above it, so it hides nobody).
-// When the search does not finish normally, its last line says why.
+// When the search does not finish normally, its last line says why. A stop the user asked for
+// (Rdm::stop) is looked at before every probe and mute: the search then ends after the exchange
+// under way, with what it has taken so far, and leaves the line saying so to its caller.
 //
 // With nothing left out, the search probes exactly as described above: a full-range probe, then
 // upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a
