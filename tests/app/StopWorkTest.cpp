@@ -6,8 +6,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include "patch/Patch.h"
 #include "sim/Fixtures.h"
@@ -192,7 +192,11 @@ const StopCase kStopCases[] = {
      },
      "Button37", "stopped by the user: additional discovery ended, ",
      [](StopWork& t) { EXPECT_EQ(t.list().size(), 12); }},
-    {"read-all, Pro widget", sim::DeviceKind::ProWidget, [](StopWork& t) { discovered(t); t.select(kStopHead); },
+    {"read-all, Pro widget", sim::DeviceKind::ProWidget,
+     [](StopWork& t) {
+         discovered(t);
+         t.select(kStopHead);
+     },
      "Button2", "stopped by the user: read of 7FF130000003 ended after ",
      [](StopWork& t) {
          // What was read before the stop is in the record and on the page; the rest is not.
@@ -201,12 +205,16 @@ const StopCase kStopCases[] = {
          ASSERT_FALSE(record->reads().empty());
          EXPECT_NE(record->latest(kPidDeviceInfo), nullptr);
          EXPECT_EQ(record->latest(kPidPanTiltSwap), nullptr); // the last read
-         EXPECT_FALSE(t.text("Edit10").trimmed().isEmpty()); // the footprint, from DEVICE_INFO
+         EXPECT_FALSE(t.text("Edit10").trimmed().isEmpty());  // the footprint, from DEVICE_INFO
          t.selectNone();
          t.select(kStopHead);
          EXPECT_FALSE(t.text("Edit10").trimmed().isEmpty());
      }},
-    {"read-all, bare line", sim::DeviceKind::BareLine, [](StopWork& t) { discovered(t); t.select(kStopPack); },
+    {"read-all, bare line", sim::DeviceKind::BareLine,
+     [](StopWork& t) {
+         discovered(t);
+         t.select(kStopPack);
+     },
      "Button2", "stopped by the user: read of 7FF010000001 ended after ",
      [](StopWork& t) {
          const DeviceRecord* record = t.form().records.find(kStopPack);
@@ -297,7 +305,8 @@ TEST_F(StopKeys, AnotherClickDuringTheWorkIsHandledAfterIt) {
         QWidget* discover = w("Button1");
         const QPointF at = QPointF(discover->rect().center());
         const QPointF global = QPointF(discover->mapToGlobal(discover->rect().center()));
-        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
         QCoreApplication::sendEvent(discover, &press);
