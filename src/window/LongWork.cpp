@@ -2,11 +2,14 @@
 #include "window/LongWork.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,9 +31,26 @@ class StopGate : public QObject {
     void open() { open_ = true; }
     void close() {
         open_ = false;
-        for (auto& [receiver, event] : held_)
-            if (receiver) QCoreApplication::postEvent(receiver, event.release());
+        if (held_.empty()) return;
+        // Handed on once the handler that ran the work has returned to the event loop, in order.
+        // Later than any click that came through (a click at the time of the Stop click would
+        // make a double click of it), their own spacing kept.
+        const quint64 firstStamp = held_.front().second->timestamp();
+        const quint64 after =
+            passedStamp_ + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+        if (passedStamp_ > 0 && firstStamp < after)
+            for (auto& [receiver, event] : held_) {
+                event->setTimestamp(event->timestamp() + (after - firstStamp));
+            }
+        auto events = std::make_shared<Held>(std::move(held_));
         held_.clear();
+        QMetaObject::invokeMethod(
+            this,
+            [events] {
+                for (auto& [receiver, event] : *events)
+                    if (receiver) QCoreApplication::sendEvent(receiver, event.get());
+            },
+            Qt::QueuedConnection);
     }
 
   protected:
@@ -43,8 +63,11 @@ class StopGate : public QObject {
                 return true;
             }
         }
-        if (reachesButton(receiver, event)) return false;
-        if (kept(event->type())) held_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+        if (reachesButton(receiver, event)) {
+            passedStamp_ = std::max(passedStamp_, static_cast<QInputEvent*>(event)->timestamp());
+            return false;
+        }
+        if (kept(event->type())) held_.emplace_back(receiver, copyOf(event));
         return true;
     }
 
@@ -82,6 +105,22 @@ class StopGate : public QObject {
                type == QEvent::MouseButtonDblClick || type == QEvent::Wheel || type == QEvent::KeyPress ||
                type == QEvent::KeyRelease;
     }
+    // A new event like `event`, to hand on later.
+    static std::unique_ptr<QInputEvent> copyOf(QEvent* event) {
+        if (auto* m = dynamic_cast<QMouseEvent*>(event)) {
+            auto copy = std::make_unique<QMouseEvent>(m->type(), m->position(), m->globalPosition(),
+                                                      m->button(), m->buttons(), m->modifiers());
+            copy->setTimestamp(m->timestamp());
+            return copy;
+        }
+        if (auto* k = dynamic_cast<QKeyEvent*>(event)) {
+            auto copy = std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
+                                                    k->isAutoRepeat(), ushort(k->count()));
+            copy->setTimestamp(k->timestamp());
+            return copy;
+        }
+        return std::unique_ptr<QInputEvent>(static_cast<QInputEvent*>(event->clone()));
+    }
     // The main window's own surface or one of its controls.
     bool ours(QObject* receiver) const {
         if (receiver->isWindowType()) return receiver == f_.window->windowHandle();
@@ -110,7 +149,10 @@ class StopGate : public QObject {
     Form& f_;
     QPushButton* button_;
     bool open_ = false;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
+    // The latest time stamp of a click that came through.
+    quint64 passedStamp_ = 0;
+    using Held = std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QInputEvent>>>;
+    Held held_;
 };
 
 namespace {

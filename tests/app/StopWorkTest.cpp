@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include "patch/Patch.h"
 #include "sim/Fixtures.h"
@@ -321,6 +322,38 @@ TEST_F(StopKeys, AnotherClickDuringTheWorkIsHandledAfterIt) {
     // Back in the event loop, the click is handled.
     QCoreApplication::processEvents();
     EXPECT_TRUE(logSince(mark).contains("Discovery started."));
+}
+
+// A press and release at the window's own surface, where the platform delivers them, each click a
+// second after the one before (as the platform stamps them: two clicks at one moment would make a
+// double click).
+void clickWindowAt(QWidget* window, QWidget* control) {
+    static quint64 stamp = 0;
+    QWindow* surface = window->windowHandle();
+    ASSERT_NE(surface, nullptr);
+    const QPointF at = QPointF(control->mapTo(window, control->rect().center()));
+    const QPointF global = QPointF(window->mapToGlobal(at.toPoint()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    stamp += 1000;
+    press.setTimestamp(stamp);
+    release.setTimestamp(stamp + 100);
+    QCoreApplication::sendEvent(surface, &press);
+    QCoreApplication::sendEvent(surface, &release);
+}
+
+TEST_F(StopKeys, OnTheWindowOnlyTheStopButtonTakesAClickDuringTheWork) {
+    window->show();
+    const std::uint64_t at = halfwayMicros();
+    const qsizetype mark = log().size();
+    clock.atMicros(at, [&] {
+        clickWindowAt(window.get(), w("Button1")); // held back
+        clickWindowAt(window.get(), w("StopButton"));
+    });
+    click("Button2");
+    const QStringList during = logSince(mark);
+    EXPECT_EQ(during.filter(kStoppedPrefix).size(), 1) << during.join('\n').toStdString();
+    EXPECT_FALSE(during.contains("Discovery started."));
 }
 
 } // namespace

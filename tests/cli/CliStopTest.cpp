@@ -116,7 +116,8 @@ TEST_F(CliStop, CtrlCDuringTheReadsGivesTheReportOfWhatWasReadAndExit130) {
                         std::to_string(responders) + " responders read"),
               std::string::npos)
         << json;
-    EXPECT_NE(err.str().find("lumivex-cli: universe 1 (virtual rig): stopped by the user: "), std::string::npos)
+    EXPECT_NE(err.str().find("lumivex-cli: universe 1 (virtual rig): stopped by the user: "),
+              std::string::npos)
         << err.str();
 }
 
