@@ -37,7 +37,7 @@ class StopGate : public QObject {
         // make a double click of it), their own spacing kept.
         const quint64 firstStamp = held_.front().second->timestamp();
         const quint64 after =
-            passedStamp_ + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+            passedStamp_ + 2 * quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         if (passedStamp_ > 0 && firstStamp < after)
             for (auto& [receiver, event] : held_) {
                 event->setTimestamp(event->timestamp() + (after - firstStamp));
