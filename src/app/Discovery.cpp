@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/LongWork.h"
 #include "window/MuteMenu.h"
 #include "window/TabTable.h"
 
@@ -94,9 +96,15 @@ void clearLogIfAsked(Form& f) {
     if (f.w<QCheckBox>("CheckBox21")->isChecked()) f.log.clear();
 }
 
+// "1 responder", "3 responders".
+std::string respondersText(int count) {
+    return std::to_string(count) + (count == 1 ? " responder" : " responders");
+}
+
 } // namespace
 
 void Button1Click(Form& f) {
+    LongWork work(f);
     clearLogIfAsked(f);
     {
         QSignalBlocker block(DeviceListBox(f));
@@ -119,8 +127,11 @@ void Button1Click(Form& f) {
     if (saidNoInterface(f)) return;
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Discovery started."));
-    const SearchEnd end = runSearch(f, false);
+    const SearchEnd end = work.stopped() ? SearchEnd::Stopped : runSearch(f, false);
     if (end == SearchEnd::ListFull) return; // the handler ends here
+    // What was found stays listed; the responders found are muted, so Disc+ goes on from here.
+    if (end == SearchEnd::Stopped)
+        work.sayStopped("discovery ended, " + respondersText(f.devices.DeviceCount) + " found");
     // A search that stopped early has said why; that line closes the discovery.
     if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));
@@ -132,15 +143,20 @@ void Button1Click(Form& f) {
 }
 
 void Button37Click(Form& f) {
+    LongWork work(f);
     clearLogIfAsked(f);
     SelectDeviceRow(f, -1);
     if (f.rdm.UsesEngine() && f.rdm.LinkKind() == LinkNone) f.rdm.OpenInterface();
     if (saidNoInterface(f)) return;
     f.w<QProgressBar>("ProgressBar2")->setMaximum(kProgressMax);
     f.log.addLine(QStringLiteral("Additional Discovery started."));
+    const int before = f.devices.DeviceCount;
     const SearchEnd end = runSearch(f, true);
     if (f.selectionChanged) f.selectionChanged(f);
     if (end == SearchEnd::ListFull) return;
+    if (end == SearchEnd::Stopped)
+        work.sayStopped("additional discovery ended, " + respondersText(f.devices.DeviceCount - before) +
+                        " new");
     if (end == SearchEnd::Finished) f.log.addLine(QStringLiteral("Additional Discovery finished."));
     f.log.addLine(QStringLiteral("-------------------"));
 }

@@ -42,12 +42,26 @@ std::uint64_t QtClock::tickMs() {
     return std::uint64_t(elapsed_.elapsed());
 }
 
+QEventLoop::ProcessEventsFlags QtClock::eventFlags() const {
+    return stopThrough_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
+void QtClock::poll() {
+    const qint64 now = elapsed_.elapsed();
+    if (now - lastEventsMs_ < kPollMs) return;
+    lastEventsMs_ = now;
+    ++holdDepth_;
+    QCoreApplication::processEvents(eventFlags());
+    --holdDepth_;
+}
+
 void QtClock::wait(int ms) {
     if (ms <= 0) return;
     ++holdDepth_;
     const qint64 end = elapsed_.elapsed() + ms;
     while (elapsed_.elapsed() < end) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QCoreApplication::processEvents(eventFlags(), 5);
+        lastEventsMs_ = elapsed_.elapsed();
         const qint64 left = end - elapsed_.elapsed();
         if (left > 0) QThread::msleep(std::min<qint64>(left, 2));
     }

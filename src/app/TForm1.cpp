@@ -83,6 +83,7 @@ TForm1::TForm1(FtdiPort& port, Clock& clock, Dialogs& dialogs, HttpClient& http,
     form_->LinkStatusTimer->onTimeout = [this] { showLinkStatus(); };
     form_->rdm.onLost = [this] { interfaceLost(); };
     form_->clock.afterWait = [this] { closeIfAsked(); };
+    ConnectLongWork(*form_);
     ConnectTabs(*form_);
     ConnectDiscovery(*form_);
     ConnectSettings(*form_);

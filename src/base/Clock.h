@@ -40,6 +40,13 @@ class Clock {
     // While held, timer ticks are dropped: for blocking work on the window's thread that runs an
     // event loop of its own (an HTTP request), like the wait above.
     virtual void holdTimers(bool hold) { (void)hold; }
+    // While on (long work the user may stop), waits and poll() also let in the user input that the
+    // window's stop gate passes (the Stop click, Escape); every other input still waits until the
+    // work is over. The real clock only.
+    virtual void letStopThrough(bool on) { (void)on; }
+    // Takes in what came since the last wait, without waiting (the real clock: painting and, with
+    // letStopThrough, the Stop click); timers do not fire. Called between two exchanges.
+    virtual void poll() {}
 };
 
 // Holds the clock's timers for the lifetime of the object.

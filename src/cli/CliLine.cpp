@@ -251,6 +251,10 @@ DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found) {
         return {"the interface was lost during discovery", true};
     case SearchEnd::ListFull:
         return {"discovery stopped: too many responders", false};
+    case SearchEnd::Stopped:
+        return {std::string(kStoppedByUser) + " during discovery: " + std::to_string(found.size()) +
+                    (found.size() == 1 ? " responder found" : " responders found"),
+                false, true};
     case SearchEnd::NotSingledOut:
     case SearchEnd::ProbeBudget:
         break;
@@ -258,10 +262,19 @@ DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found) {
     return {"discovery stopped: something on the line answers that cannot be singled out", false};
 }
 
-bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record) {
+bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped) {
     record.beginRead("report", 0, line.clock().tickMs(), true);
     bool lineGone = false;
+    // A stop ends the read as a line that is gone would: before the next exchange. Its GETs make
+    // no request and leave no answer in the record.
+    bool cut = false;
+    if (stopped) *stopped = false;
     auto get = [&](std::uint16_t pid, std::vector<std::uint8_t> data = {}) {
+        if (cut || line.rdm().StopRequested()) {
+            cut = lineGone = true;
+            if (stopped) *stopped = true;
+            return TransactOutcome{RdmOutcome::Incomplete};
+        }
         RecordedExchange x = Exchange(line, uid, kGetCommand, pid, data);
         const TransactOutcome outcome = x.outcome;
         record.add(std::move(x), false);
@@ -270,7 +283,7 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record) {
     };
 
     get(kPidSupportedParameters);
-    if (lineGone) return false;
+    if (lineGone) return cut;
     std::vector<std::uint16_t> listed;
     if (auto list = record.value<codec::PidList>(kPidSupportedParameters)) listed = list->pids;
     const auto supports = [&listed](std::uint16_t pid) {
@@ -278,24 +291,24 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record) {
     };
 
     const TransactOutcome info = get(kPidDeviceInfo);
-    if (lineGone) return false;
+    if (lineGone) return cut;
     // A responder that answers neither of the two is not asked any further.
     if (info.code == RdmOutcome::Timeout && !record.latest(kPidSupportedParameters)) return true;
 
     for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel}) {
         if (supports(pid)) get(pid);
-        if (lineGone) return false;
+        if (lineGone) return cut;
     }
     get(kPidSoftwareVersionLabel);
-    if (lineGone) return false;
+    if (lineGone) return cut;
     if (const auto device = record.value<codec::DeviceInfo>(kPidDeviceInfo);
         device && device->personality > 0 && supports(kPidDmxPersonalityDescription)) {
         get(kPidDmxPersonalityDescription, {device->personality});
-        if (lineGone) return false;
+        if (lineGone) return cut;
     }
     // Asking for advisories brings back advisories, warnings and errors.
     if (supports(kPidStatusMessages)) get(kPidStatusMessages, {kStatusAdvisory});
-    return !lineGone;
+    return !lineGone || cut;
 }
 
 } // namespace lumivex::cli

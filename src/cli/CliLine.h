@@ -84,6 +84,9 @@ std::string OutcomeText(const TransactOutcome& outcome);
 // the universe), not one responder.
 bool LineFailed(const TransactOutcome& outcome);
 
+// What a report's errors say of work the user stopped (Ctrl+C).
+inline constexpr const char* kStoppedByUser = "stopped by the user";
+
 // Discovers the responders of the line into `found` (ascending UIDs). Empty when the discovery
 // finished, else why it did not.
 // `fatal` says the line itself failed (nothing more can be done on it); otherwise the responders
@@ -91,6 +94,8 @@ bool LineFailed(const TransactOutcome& outcome);
 struct DiscoveryEnd {
     std::string error;
     bool fatal = false;
+    // The user stopped it (Rdm::stop): the responders found so far are in `found`.
+    bool stopped = false;
 };
 DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found);
 
@@ -98,7 +103,8 @@ DiscoveryEnd DiscoverLine(CliLine& line, std::vector<Uid>& found);
 // SUPPORTED_PARAMETERS, DEVICE_INFO, the labels and the software version, the current
 // personality's description and the status messages; optional parameters only when the
 // responder lists them. Returns false when the line failed on the way (the reason is the last
-// exchange's outcome).
-bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record);
+// exchange's outcome). A stop the user asked for (Rdm::stop) ends the read before its next
+// exchange; `stopped` (when given) then says that the read was cut.
+bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped = nullptr);
 
 } // namespace lumivex::cli

@@ -18,6 +18,8 @@ inline constexpr int kCliExitOk = 0;
 // A responder answered with a NACK or not at all, or a line could not be worked on.
 inline constexpr int kCliExitFailed = 1;
 inline constexpr int kCliExitUsage = 2;
+// Stopped by Ctrl+C (SIGINT) before the work was done: 128 + the signal's number, as shells report it.
+inline constexpr int kCliExitStopped = 130;
 
 // The most universes one command line may name (a list such as 1-100000 is a typing error).
 inline constexpr std::size_t kMaxUniverses = 256;

@@ -17,7 +17,7 @@ struct LineResult {
 };
 
 LineResult workOnLine(const LineAddress& where, bool readResponders, const LineOpener& opener,
-                      const RunProgress& progress) {
+                      const RunProgress& progress, StopRequest* stop) {
     LineResult result;
     UniverseReport& u = result.universe;
     u.universe = where.universe;
@@ -36,6 +36,7 @@ LineResult workOnLine(const LineAddress& where, bool readResponders, const LineO
         u.error = "cannot be opened";
         return result;
     }
+    line->rdm().stop = stop;
     const std::uint64_t start = line->clock().tickMicros();
     const auto finish = [&] {
         u.timeMs = double(line->clock().tickMicros() - start) / 1000.0;
@@ -59,17 +60,30 @@ LineResult workOnLine(const LineAddress& where, bool readResponders, const LineO
     // The records of this line alone: a responder of another universe with the same UID is
     // another fixture.
     DeviceRecords records;
+    std::size_t read = 0;
     for (const Uid uid : found) {
         if (!readResponders) {
             result.devices.push_back(entry(uid));
             continue;
         }
+        if (end.stopped || line->rdm().StopRequested()) {
+            // Found, not read: the entry says so.
+            DeviceReport d = entry(uid);
+            d.errors.push_back(std::string("not read: ") + kStoppedByUser);
+            result.devices.push_back(std::move(d));
+            continue;
+        }
         DeviceRecord& record = records.of(uid);
-        const bool lineOk = ReadResponder(*line, uid, record);
+        bool cut = false;
+        const bool lineOk = ReadResponder(*line, uid, record, &cut);
         DeviceReport d = ReportOf(uid, where.universe, record);
         const DeviceReport place = entry(uid);
         d.node = place.node;
         d.where = place.where;
+        if (cut)
+            d.errors.push_back(std::string("read in part: ") + kStoppedByUser);
+        else
+            ++read;
         result.devices.push_back(std::move(d));
         if (progress.responderRead) progress.responderRead();
         if (!lineOk) {
@@ -79,6 +93,9 @@ LineResult workOnLine(const LineAddress& where, bool readResponders, const LineO
             break;
         }
     }
+    if (readResponders && !end.stopped && u.error.empty() && stop && stop->asked() && read < found.size())
+        u.error = std::string(kStoppedByUser) + ": " + std::to_string(read) + " of " +
+                  std::to_string(found.size()) + " responders read";
     finish();
     return result;
 }
@@ -194,19 +211,19 @@ int getOrSet(const CliOptions& o, CliEnvironment& env) {
 } // namespace
 
 RigReport RunLines(const std::vector<LineAddress>& lines, bool readResponders, const LineOpener& opener,
-                   bool parallel, const RunProgress& progress) {
+                   bool parallel, const RunProgress& progress, StopRequest* stop) {
     std::vector<LineResult> results(lines.size());
     if (parallel) {
         std::vector<std::thread> threads;
         threads.reserve(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i)
             threads.emplace_back(
-                [&, i] { results[i] = workOnLine(lines[i], readResponders, opener, progress); });
+                [&, i] { results[i] = workOnLine(lines[i], readResponders, opener, progress, stop); });
         for (std::thread& t : threads)
             t.join();
     } else {
         for (std::size_t i = 0; i < lines.size(); ++i)
-            results[i] = workOnLine(lines[i], readResponders, opener, progress);
+            results[i] = workOnLine(lines[i], readResponders, opener, progress, stop);
     }
     RigReport report;
     for (LineResult& r : results) {
@@ -240,7 +257,8 @@ int runCommand(std::span<const std::string> args, CliEnvironment& env) {
     const bool reading = o.command == CliCommand::Report;
     std::unique_ptr<ProgressBar> bar;
     if (env.progress) bar = std::make_unique<ProgressBar>(env.err, o.lines.size(), reading);
-    RigReport report = RunLines(o.lines, reading, env.opener, true, bar ? bar->hooks() : RunProgress{});
+    RigReport report =
+        RunLines(o.lines, reading, env.opener, true, bar ? bar->hooks() : RunProgress{}, env.stop);
     if (bar) bar->clear();
     const auto made = env.now ? env.now() : std::chrono::system_clock::now();
     report.generated =
@@ -274,6 +292,7 @@ int runCommand(std::span<const std::string> args, CliEnvironment& env) {
         for (const std::string& e : d.errors)
             env.err << "lumivex-cli: " << d.where << ", " << UidColonText(d.uid) << ": " << e << "\n";
     if (report.failed()) status = kCliExitFailed;
+    if (env.stop && env.stop->asked()) status = kCliExitStopped;
     return status;
 }
 

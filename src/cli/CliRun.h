@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/StopRequest.h"
 #include "cli/CliLine.h"
 #include "cli/CliOptions.h"
 #include "cli/ParameterBook.h"
@@ -30,6 +31,9 @@ struct CliEnvironment {
     std::function<std::chrono::system_clock::time_point()> now = {};
     // The folder --demo keeps its rig in between runs; empty: a fresh rig every run.
     std::filesystem::path demoDir = {};
+    // Ctrl+C: the request to stop after the exchange under way (null: the run is never stopped).
+    // A stopped run writes what it read, names the stop in its errors and exits kCliExitStopped.
+    StopRequest* stop = nullptr;
 };
 
 // Runs the command line `args` (without the program's name); returns the exit status. Output that
@@ -48,8 +52,10 @@ struct RunProgress {
 // Works on every line: opens it, discovers, and with `readResponders` reads each responder into
 // its record and its report entry. `parallel`: each line on its own thread, all at once;
 // otherwise one after another (for comparison). Entries come in the order of `lines`, each
-// universe's responders by UID.
+// universe's responders by UID. `stop` (when set) ends every line's work after the exchange under
+// way: what was read is in the report, the universes stopped say so in their errors, and each
+// responder found but not read to the end too.
 RigReport RunLines(const std::vector<LineAddress>& lines, bool readResponders, const LineOpener& opener,
-                   bool parallel, const RunProgress& progress = {});
+                   bool parallel, const RunProgress& progress = {}, StopRequest* stop = nullptr);
 
 } // namespace lumivex::cli

@@ -7,6 +7,7 @@
 
 #include "cli/CliRun.h"
 #include "cli/DemoState.h"
+#include "cli/Interrupt.h"
 #include "cli/OutputStream.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     std::ostream out(&buffer);
     lumivex::cli::CliEnvironment env{out, std::cerr, isatty(STDERR_FILENO) == 1};
     env.demoDir = lumivex::cli::DemoFolder();
+    lumivex::cli::CatchInterrupt();
+    env.stop = &lumivex::cli::InterruptRequest();
     return lumivex::cli::RunCli(args, env);
 }

@@ -40,6 +40,7 @@
 #include "window/DescriptionStep.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/LongWork.h"
 #include "window/Text.h"
 
 namespace lumivex {
@@ -624,7 +625,17 @@ bool isListed(const Form& f, Uid uid) {
 // and for a value that is not a whole number in range (logged).
 class FileValues {
   public:
-    FileValues(Form& f, const KeyValueList& list) : f_(f), list_(list) {}
+    // `sent` collects the keys whose value went out (with `suffix`, a sub-device's ".3").
+    FileValues(Form& f, const KeyValueList& list, std::vector<std::string>& sent, std::string suffix = {})
+        : f_(f), list_(list), sent_(sent), suffix_(std::move(suffix)) {}
+
+    // Runs `apply` (the SET of `key`'s value) and notes the key when a request went out.
+    template <class Apply>
+    void send(const std::string& key, Apply apply) {
+        const std::uint64_t before = f_.rdm.counters.transactions;
+        apply();
+        if (f_.rdm.counters.transactions != before) sent_.push_back(key + suffix_);
+    }
 
     std::optional<long long> get(const std::string& key, long long lowest, long long highest) {
         const auto text = list_.value(key);
@@ -645,6 +656,8 @@ class FileValues {
   private:
     Form& f_;
     const KeyValueList& list_;
+    std::vector<std::string>& sent_;
+    std::string suffix_;
     std::vector<std::string> missing_;
 };
 
@@ -659,6 +672,7 @@ void applyLevels(Form& f, Uid uid, const KeyValueList& list, FileValues& values)
         void (*set)(Form&, Uid, std::uint16_t);
     };
     for (const Level& level : {Level{"MINLEVEL", SetMinimumLevel}, Level{"MAXLEVEL", SetMaximumLevel}}) {
+        if (StopAsked(f)) return;
         const ConfigRow& row = rowOf(level.key);
         if (!conditionHolds(f, row)) continue;
         if (bits == 0) {
@@ -673,7 +687,8 @@ void applyLevels(Form& f, Uid uid, const KeyValueList& list, FileValues& values)
         // MINIMUM_LEVEL carries the on-below-minimum byte, which the file does not hold: it is
         // sent back as this responder has it, not as another one was last read.
         if (level.set == SetMinimumLevel) GetMinimumLevel(f, uid);
-        level.set(f, uid, LevelToWire(std::uint16_t(*value), std::uint16_t(bits)));
+        values.send(level.key,
+                    [&] { level.set(f, uid, LevelToWire(std::uint16_t(*value), std::uint16_t(bits))); });
     }
 }
 
@@ -681,6 +696,7 @@ void applyLevels(Form& f, Uid uid, const KeyValueList& list, FileValues& values)
 void applyGroup(Form& f, Uid uid, Group group, const KeyValueList& list, FileValues& values) {
     for (const ConfigRow& row : kRows) {
         if (row.group != group) continue;
+        if (StopAsked(f)) return;
         if (sameKey(row.key, "MINLEVEL")) {
             applyLevels(f, uid, list, values);
             continue;
@@ -688,7 +704,8 @@ void applyGroup(Form& f, Uid uid, Group group, const KeyValueList& list, FileVal
         if (!row.apply || sameKey(row.key, "MAXLEVEL") || !conditionHolds(f, row)) continue;
         // RESOLUTION_BITS is only held: its absence changes nothing on the responder.
         if (row.fallback && !list.value(row.key)) continue;
-        if (const auto value = values.get(row.key, row.lowest, row.highest)) row.apply(f, uid, *value);
+        if (const auto value = values.get(row.key, row.lowest, row.highest))
+            values.send(row.key, [&] { row.apply(f, uid, *value); });
     }
 }
 
@@ -705,8 +722,9 @@ void applyRelays(Form& f, Uid uid, FileValues& values) {
     for (int relay = 1; relay <= std::min<long long>(*count, kMaxRelays); ++relay) {
         for (const RelayRow& row : kRelayRows) {
             if (!IsPidSupported(f, row.pid)) continue;
+            if (StopAsked(f)) return;
             if (const auto value = values.get(relayKey(row, relay), 0, kByteMax))
-                row.apply(f, uid, relay, std::uint8_t(*value));
+                values.send(relayKey(row, relay), [&] { row.apply(f, uid, relay, std::uint8_t(*value)); });
         }
     }
 }
@@ -875,6 +893,7 @@ std::optional<codec::DeviceInfo> collectKeys(Form& f, Uid uid, bool ownAddress, 
     }
     int step = 0;
     for (auto read : kSaveReads) {
+        if (StopAsked(f)) break; // the file is not written
         read(f, uid);
         setProgress(f, ++step);
     }
@@ -921,8 +940,9 @@ std::uint16_t subDeviceCountOf(const Form& f, Uid uid) {
 
 // The save; `ownAddress`: the start address and personality come from the responder's own
 // DEVICE_INFO instead of the Config tab. A responder with sub-devices adds each sub-device's keys
-// with its number behind a dot ("STARTADR.3"), read from that sub-device.
-void saveDevice(Form& f, Uid uid, bool ownAddress) {
+// with its number behind a dot ("STARTADR.3"), read from that sub-device. False when the user
+// stopped it: the file is not written (an old one stays as it was) and nothing is logged of it.
+bool saveDevice(Form& f, Uid uid, bool ownAddress) {
     const std::string name = DeviceConfigFileName(uid);
     indicator(f, "Animate2")->setColor(kColorWhite);
     startProgress(f);
@@ -930,7 +950,7 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
         f.log.addLine(">>> ERROR: device " + uidText(uid) + " is not in the device list, " + name +
                       " not written");
         indicator(f, "Animate2")->setColor(kColorRed);
-        return;
+        return true;
     }
     f.log.addLine("--- Collecting data for file  " + name);
 
@@ -941,13 +961,17 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
         collectKeys(f, uid, ownAddress, "", list, notRead);
     }
     const std::uint16_t subDevices = subDeviceCountOf(f, uid);
-    for (std::uint16_t sub = 1; sub <= subDevices; ++sub) {
+    for (std::uint16_t sub = 1; sub <= subDevices && !StopAsked(f); ++sub) {
         SubDeviceScope scope(f, sub);
         f.log.addLine("--- sub-device " + std::to_string(sub));
         collectKeys(f, uid, true, "." + std::to_string(sub), list, notRead);
     }
     // The reads went through the pages: they show again what belongs to the device they show.
     if (subDevices > 0 || (f.view.shown == uid && f.view.subDevice != kRootDevice)) DrawSelectedRecord(f);
+    if (StopAsked(f)) {
+        indicator(f, "Animate2")->setColor(kColorYellow);
+        return false;
+    }
     if (!notRead.empty()) {
         std::string keys;
         for (const std::string& key : notRead)
@@ -958,7 +982,7 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
     if (!list.save(f.file(name))) {
         f.log.addLine(">>> ERROR: File " + name + " could not be written, the old file is unchanged");
         indicator(f, "Animate2")->setColor(kColorRed);
-        return;
+        return true;
     }
     f.log.addLine("--- Writing data to file " + name + " completed");
     indicator(f, "Animate2")->setColor(kColorLime);
@@ -967,27 +991,41 @@ void saveDevice(Form& f, Uid uid, bool ownAddress) {
     Indicator* load = indicator(f, "Animate3");
     load->setVisible(true);
     load->setColor(kColorWhite);
+    return true;
+}
+
+// "2 of 5 files", "1 of 1 file".
+std::string filesText(int done, int count) {
+    return std::to_string(done) + " of " + std::to_string(count) + (count == 1 ? " file" : " files");
 }
 
 } // namespace
 
 void SaveDeviceConfig(Form& f, Uid uid) {
-    saveDevice(f, uid, false);
+    LongWork work(f);
+    if (!saveDevice(f, uid, false))
+        work.sayStopped(DeviceConfigFileName(uid) + " not written, the old file is unchanged");
 }
 
 namespace {
 
 // Sends the keys of `list` to `uid` (the sub-device a SubDeviceScope names) group by group, each
-// followed by its re-reads; `whose` ends the line naming the keys the file lacks.
-void applyFile(Form& f, Uid uid, const KeyValueList& list, const std::string& whose) {
+// followed by its re-reads; `whose` ends the line naming the keys the file lacks. The keys sent go
+// to `sent`, with `suffix`. A stop of the user's ends it before the next exchange.
+void applyFile(Form& f, Uid uid, const KeyValueList& list, const std::string& whose,
+               std::vector<std::string>& sent, const std::string& suffix = {}) {
+    if (StopAsked(f)) return;
     GetSupportedParameters(f, uid);
-    FileValues values(f, list);
+    FileValues values(f, list, sent, suffix);
     for (const GroupReads& group : kLoadGroups) {
         applyGroup(f, uid, group.group, list, values);
-        for (auto read : group.reads)
+        for (auto read : group.reads) {
+            if (StopAsked(f)) return;
             read(f, uid);
+        }
     }
     applyRelays(f, uid, values);
+    if (StopAsked(f)) return;
     GetTriggerPolarity(f, uid);
     GetInternalPatching(f, uid);
     GetMonostableTime(f, uid);
@@ -1029,9 +1067,8 @@ std::uint64_t refusalCount(const Form& f) {
     return f.rdm.counters.refusedSets;
 }
 
-} // namespace
-
-void LoadDeviceConfig(Form& f, Uid uid) {
+// The load of `uid`'s file; false when the user stopped it, the keys that went out in `sent`.
+bool loadDevice(Form& f, Uid uid, std::vector<std::string>& sent) {
     const std::string name = DeviceConfigFileName(uid);
     indicator(f, "Animate2")->setColor(kColorWhite);
     startProgress(f);
@@ -1042,7 +1079,7 @@ void LoadDeviceConfig(Form& f, Uid uid) {
         f.log.addLine(">>> ERROR: File " + name +
                       (problem.empty() ? "  not found" : " could not be read: " + problem));
         done->setColor(kColorRed);
-        return;
+        return true;
     }
     Reveal(f.w<QPushButton>("Button47"));
     done->setVisible(true);
@@ -1051,7 +1088,7 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     if (const FileRead read = list.load(file, kConfigFileLimit); !read) {
         f.log.addLine(">>> ERROR: File " + name + " " + readFailureText(read, kConfigFileLimit));
         done->setColor(kColorRed);
-        return;
+        return true;
     }
     f.log.addLine("--- Importing data from file  " + name);
     LogIgnoredConfigLines(f.log, list, uid, name, isKnownRootKey);
@@ -1060,7 +1097,7 @@ void LoadDeviceConfig(Form& f, Uid uid) {
             f.log.addLine(">>> File " + name + " was saved from device " + excerpt(*savedFrom) +
                           ": not loaded");
             done->setColor(kColorRed);
-            return;
+            return true;
         }
     }
 
@@ -1069,7 +1106,7 @@ void LoadDeviceConfig(Form& f, Uid uid) {
     // (descriptions of parameters it does not describe) without anything lost.
     {
         SubDeviceScope root(f, kRootDevice);
-        applyFile(f, uid, list, "");
+        applyFile(f, uid, list, "", sent);
     }
     // The sub-devices' keys, sub-device by sub-device, each sent to its own sub-device; only to
     // those the responder has (its DEVICE_INFO, read again by the root's keys above): any other
@@ -1085,25 +1122,48 @@ void LoadDeviceConfig(Form& f, Uid uid) {
             (present == 0 ? std::string("no sub-devices") : std::to_string(present) + " sub-devices"));
     }
     for (const auto& [sub, keys] : subDevices) {
+        if (StopAsked(f)) break;
         SubDeviceScope scope(f, sub);
         f.log.addLine("--- sub-device " + std::to_string(sub));
-        applyFile(f, uid, keys, " of sub-device " + std::to_string(sub));
+        applyFile(f, uid, keys, " of sub-device " + std::to_string(sub), sent, "." + std::to_string(sub));
     }
     if (!subDevices.empty() || (f.view.shown == uid && f.view.subDevice != kRootDevice))
         DrawSelectedRecord(f);
+    if (StopAsked(f)) {
+        done->setColor(kColorYellow);
+        return false;
+    }
     // A load the responder refused in part has not restored the configuration: it does not end
     // as one that did.
     if (const std::uint64_t refused = refusalCount(f) - refusedBefore; refused > 0) {
         done->setColor(kColorRed);
         f.log.addLine(">>> ERROR: Importing data file  " + name + ": " + std::to_string(refused) +
                       (refused == 1 ? " SET request refused" : " SET requests refused"));
-        return;
+        return true;
     }
     done->setColor(kColorLime);
     f.log.addLine("--- Importing data file  " + name + " completed");
+    return true;
+}
+
+// The one line of a stopped load: the keys of `name` that went out.
+std::string keysSentText(const std::string& name, const std::vector<std::string>& sent) {
+    std::string keys;
+    for (const std::string& key : sent)
+        keys += (keys.empty() ? "" : ", ") + key;
+    return "loading " + name + " ended, " + (sent.empty() ? "no key sent" : "keys sent: " + keys);
+}
+
+} // namespace
+
+void LoadDeviceConfig(Form& f, Uid uid) {
+    LongWork work(f);
+    std::vector<std::string> sent;
+    if (!loadDevice(f, uid, sent)) work.sayStopped(keysSentText(DeviceConfigFileName(uid), sent));
 }
 
 void Button46Click(Form& f) {
+    LongWork work(f);
     const int position = upDownPosition(f);
     if (position == 0) {
         Uid uid = f.params.LastReadDevice;
@@ -1121,14 +1181,24 @@ void Button46Click(Form& f) {
         // With nothing selected the pages stay empty.
         std::optional<RedrawWhenDone> redraw;
         if (!selected) redraw.emplace(f);
-        saveDevice(f, uid, uid != f.params.LastReadDevice || !shown);
+        if (!saveDevice(f, uid, uid != f.params.LastReadDevice || !shown))
+            work.sayStopped(DeviceConfigFileName(uid) + " not written, the old file is unchanged");
     } else if (position == 1) {
         RedrawWhenDone redraw(f);
         KeepShownDevice keep(f);
-        for (int i = 0; i < f.devices.DeviceCount; ++i) {
+        const int count = f.devices.DeviceCount;
+        for (int i = 0; i < count; ++i) {
+            if (work.stopped()) {
+                work.sayStopped("saving ended after " + filesText(i, count));
+                break;
+            }
             const Uid uid = f.devices.DeviceList[std::size_t(i)];
             showDevice(f, uid);
-            saveDevice(f, uid, true);
+            if (!saveDevice(f, uid, true)) {
+                work.sayStopped(DeviceConfigFileName(uid) + " not written, the old file is unchanged; " +
+                                filesText(i, count) + " saved");
+                break;
+            }
         }
     }
 }
@@ -1141,10 +1211,23 @@ void Button47Click(Form& f) {
         f.w<QLineEdit>("Edit67")->setText(uidQText(uid));
         LoadDeviceConfig(f, uid);
     } else if (position == 1) {
+        LongWork work(f);
         RedrawWhenDone redraw(f);
         KeepShownDevice keep(f);
-        for (int i = 0; i < f.devices.DeviceCount; ++i)
-            LoadDeviceConfig(f, f.devices.DeviceList[std::size_t(i)]);
+        const int count = f.devices.DeviceCount;
+        for (int i = 0; i < count; ++i) {
+            if (work.stopped()) {
+                work.sayStopped("loading ended after " + filesText(i, count));
+                break;
+            }
+            const Uid uid = f.devices.DeviceList[std::size_t(i)];
+            std::vector<std::string> sent;
+            if (!loadDevice(f, uid, sent)) {
+                work.sayStopped(keysSentText(DeviceConfigFileName(uid), sent) + "; " + filesText(i, count) +
+                                " loaded before");
+                break;
+            }
+        }
     }
 }
 

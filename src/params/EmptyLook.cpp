@@ -31,10 +31,11 @@ namespace {
 const QStringList kResponderPages = {"TabSheet1", "TabSheet2", "TabSheet3",
                                      "TabSheet4", "TabSheet5", "TabSheet9"};
 // Frame controls that are not a responder's: the device list and discovery, the selection field,
-// the GET button (a discovery enables it), the log, the status line and the progress bar.
+// the GET button (a discovery enables it), the log, the status line, the progress bar and the
+// Stop button beside it (the work under way enables it).
 const QStringList kFrameControls = {"Label13",      "Edit67",     "Label119", "ListBox1",
                                     "ProgressBar2", "Button1",    "Button37", "Button2",
-                                    "PageControl1", "LinkStatus", "LogMemo"};
+                                    "PageControl1", "LinkStatus", "LogMemo",  "StopButton"};
 
 // Choosers of the user's on the pages, not a responder's: what the mute buttons and the
 // configuration-file buttons act on. They keep their position; only their enabled and hidden

@@ -19,6 +19,7 @@
 #include "views/UpDown.h"
 
 #include "window/Form.h"
+#include "window/LongWork.h"
 #include "window/Text.h"
 
 namespace lumivex {
@@ -123,6 +124,8 @@ bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<cons
 ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint16_t pid,
                          const std::uint8_t* data, std::size_t pdl) {
     if (f.view.replay) return playedBack(f, commandClass, pid, data, pdl);
+    // The user stopped the work under way: nothing more goes on the line.
+    if (StopAsked(f)) return {};
     const std::uint16_t subDevice = SubDeviceFor(f, uid);
     if (commandClass == kGetCommand && GetToAllSubDevices(f, uid)) return {};
     ParamReply reply;
@@ -163,6 +166,7 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
 
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,
                        const std::vector<std::uint8_t>& data) {
+    if (StopAsked(f)) return {};
     if (commandClass == kGetCommand && !f.view.replay && GetToAllSubDevices(f, uid)) return {};
     if (!ParamBegin(f, uid, op)) return {};
     return ParamExchange(f, uid, commandClass, op.pid, data.data(), data.size());

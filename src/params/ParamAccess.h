@@ -57,7 +57,9 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
 // While a record is drawn (Form::view.replay), the answer comes from the read played back and
 // nothing is sent. Otherwise every GET's answer goes into the record of `uid`, into the named read
 // running (ReadScope) or with the loose answers; an acknowledged SET tells the record what the
-// responder now holds.
+// responder now holds. Once the user has stopped the long work under way (StopAsked), nothing is
+// sent any more: the reply is empty and not sent, as for an unsupported parameter, and ParamAccess
+// writes no log line either.
 
 // The whole pattern.
 ParamReply ParamAccess(Form& f, Uid uid, std::uint8_t commandClass, const ParamOp& op,

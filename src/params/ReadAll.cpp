@@ -29,6 +29,7 @@
 #include "views/UpDown.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/LongWork.h"
 #include "window/MuteMenu.h"
 #include "window/NackLabels.h"
 #include "window/WindowReset.h"
@@ -157,10 +158,16 @@ void setProgress(Form& f, int position) {
 }
 
 // Runs the steps in order; false when the interface was lost (the count of losses grew past
-// `losses`), which ends the sequence after the step in which it happened.
-bool runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last, std::uint64_t losses) {
+// `losses`), which ends the sequence after the step in which it happened, or when the user asked
+// it to stop (`stopped` is set; the step under way makes no exchange after it).
+bool runBlock(Form& f, Uid uid, const ReadStep* first, const ReadStep* last, std::uint64_t losses,
+              bool& stopped) {
     for (const ReadStep* step = first; step != last; ++step) {
         if (f.rdm.counters.losses != losses) return false;
+        if (StopAsked(f)) {
+            stopped = true;
+            return false;
+        }
         step->run(f, uid);
         if (step->progressAfter != kKeep) setProgress(f, step->progressAfter);
     }
@@ -248,6 +255,9 @@ void Button2Click(Form& f) {
     } else if (GetToAllSubDevices(f, uid)) {
         // Nothing can be read of all sub-devices at once.
     } else {
+        // Drawn again, the read runs whole and cannot be stopped.
+        std::optional<LongWork> work;
+        if (!DrawingRecord(f)) work.emplace(f);
         const std::uint64_t losses = f.rdm.counters.losses;
         if (!DrawingRecord(f)) f.params.LastReadDevice = uid;
         f.w<QLineEdit>("Edit67")->setText(QString::fromStdString(uidText(uid)));
@@ -269,10 +279,18 @@ void Button2Click(Form& f) {
         ApplyLanguage(f);
         bar->setMaximum(kProgressReadMax);
 
-        if (runBlock(f, uid, std::begin(kStandardBlock), std::end(kStandardBlock), losses) &&
+        bool stopped = false;
+        if (runBlock(f, uid, std::begin(kStandardBlock), std::end(kStandardBlock), losses, stopped) &&
             f.params.ExtendedReadFlag != 0 &&
-            runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock), losses))
+            runBlock(f, uid, std::begin(kExtendedBlock), std::end(kExtendedBlock), losses, stopped))
             finishExtendedBlock(f, uid);
+        if (work && stopped) {
+            const DeviceRecord* record = ShownRecord(f, uid);
+            const std::size_t read =
+                record && !record->reads().empty() ? record->reads().back().exchanges.size() : 0;
+            work->sayStopped("read of " + uidText(uid) + " ended after " + std::to_string(read) +
+                             (read == 1 ? " answer" : " answers") + "; what was read is kept");
+        }
 
         // The config-access GET stays as the sequence's read of it left it: usable after an answer.
         f.w<QPushButton>("Button46")->setEnabled(true);

@@ -19,6 +19,7 @@
 #include "views/PatchMap.h"
 #include "window/DeviceSelection.h"
 #include "window/Form.h"
+#include "window/LongWork.h"
 #include "window/TabTable.h"
 #include "window/Text.h"
 
@@ -175,8 +176,20 @@ void Button7Click(Form& f) {
     // Only what the user moved on the map goes out: an entry as the Read found it may be old by
     // now (its address changed on another page), and writing it would put the old address back.
     bool anyMoved = false;
+    LongWork work(f);
     SubDeviceScope root(f, kRootDevice);
+    const auto moved = [&f](Uid uid) {
+        const PatchEntry* entry = f.patch.find(uid);
+        return entry && entry->hasStart() && entry->fits() && entry->moved();
+    };
+    const auto toWrite = std::count_if(listed.begin(), listed.end(), moved);
+    int written = 0;
     for (const Uid uid : listed) {
+        if (moved(uid) && work.stopped()) {
+            work.sayStopped("Patch write ended after " + std::to_string(written) + " of " +
+                            std::to_string(toWrite) + " moved start addresses; the others are not sent");
+            return;
+        }
         PatchEntry* entry = f.patch.find(uid);
         if (!entry || !entry->hasStart()) {
             logAbout(f, uid, "no start address read, not written");
@@ -190,6 +203,7 @@ void Button7Click(Form& f) {
         }
         if (!entry->moved()) continue;
         anyMoved = true;
+        ++written;
         const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(entry->start + 1)});
         // Failures show in the log; an acknowledged address is the responder's now.
         if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack())

@@ -44,6 +44,7 @@ class Search {
             Uid answer = kNoSavedRange;
             DiscoveryOutcome first;
             for (const Segment& part : parts) {
+                if (stopped()) return SearchEnd::Stopped;
                 const DiscoveryOutcome r = rdm_.DiscUniqueBranch(part.first, part.last);
                 if (lost()) return SearchEnd::InterfaceLost;
                 if (r.result == DiscoveryNoResponse) continue;
@@ -74,6 +75,7 @@ class Search {
         // an answer that never comes through clean.
         bool collided = false;
         while (s_.SearchUpper - s_.SearchLower >= 2) {
+            if (stopped()) return SearchEnd::Stopped;
             if (overBudget()) return stop(SearchEnd::ProbeBudget, "too many probes without an end.");
             DiscoveryOutcome r = rdm_.DiscUniqueBranch(s_.SearchMid, s_.SearchUpper);
             if (lost()) return SearchEnd::InterfaceLost;
@@ -98,8 +100,10 @@ class Search {
             if (hooks_.progress) hooks_.progress(s_.SearchMid);
 
             if (r.result != DiscoveryValid) continue;
+            if (stopped()) return SearchEnd::Stopped;
             const MuteAnswer muted = mute(r.uid);
             if (lost()) return SearchEnd::InterfaceLost;
+            if (muted != MuteAnswer::Acknowledged && stopped()) return SearchEnd::Stopped;
             if (muted == MuteAnswer::Phantom) {
                 // Nobody has that UID: the answer was a collision, and the halving goes on
                 // (back to this range once the upper half is done) as after any collision.
@@ -151,6 +155,7 @@ class Search {
         std::vector<Range> pending{{part.first, part.last}}; // the next range to probe is last
         std::optional<DiscoveryOutcome> known = first;
         while (!pending.empty()) {
+            if (stopped()) return SearchEnd::Stopped;
             const Range range = pending.back();
             const bool root = pending.size() == 1 && known.has_value();
             DiscoveryOutcome r;
@@ -189,6 +194,7 @@ class Search {
             if (r.result == DiscoveryValid) {
                 const MuteAnswer muted = mute(r.uid, range.lower == range.upper);
                 if (lost()) return SearchEnd::InterfaceLost;
+                if (muted != MuteAnswer::Acknowledged && stopped()) return SearchEnd::Stopped;
                 if (muted == MuteAnswer::Phantom) {
                     r.result = DiscoveryCollision; // nobody has that UID: split as after any collision
                 } else if (muted == MuteAnswer::None) {
@@ -247,6 +253,7 @@ class Search {
     std::optional<SearchEnd> singleOutNeighbours(const Segment& part) {
         for (const Uid uid : {s_.SearchUpper, s_.SearchLower}) {
             if (uid < part.first || leftOut_.count(uid)) continue;
+            if (stopped()) return std::nullopt; // the next pass ends the search
             const DiscoveryOutcome r = rdm_.DiscUniqueBranch(uid, uid);
             if (lost()) return SearchEnd::InterfaceLost;
             if (r.result == DiscoveryCollision) {
@@ -328,6 +335,7 @@ class Search {
         }
         if (quietAlone_.count(uid)) return true;
         if (!muted_.count(uid) || leftOut_.count(uid)) return false;
+        if (stopped()) return false; // taken as valid: the stop ends the search before its mute
         if (rdm_.DiscUniqueBranch(uid, uid).result != DiscoveryNoResponse) return false;
         quietAlone_.insert(uid);
         rdm_.log.addLine("   " + uidText(uid) + " is muted: answers of others collided into its UID");
@@ -340,9 +348,9 @@ class Search {
     // UID alone: when that stays quiet, nobody has the UID and the answer that named it was a
     // collision of others (Phantom). `alone` says the UID was just probed alone and answered.
     MuteAnswer mute(Uid uid, bool alone = false) {
-        for (int attempt = 0; attempt < kMuteAttempts && !lost(); ++attempt) {
+        for (int attempt = 0; attempt < kMuteAttempts && !lost() && (attempt == 0 || !stopped()); ++attempt) {
             if (rdm_.DiscMute(uid) == TransactAck) return MuteAnswer::Acknowledged;
-            if (attempt > 0 || alone || lost()) continue;
+            if (attempt > 0 || alone || lost() || stopped()) continue;
             const DiscoveryResult r = rdm_.DiscUniqueBranch(uid, uid).result;
             if (r != DiscoveryNoResponse || lost()) continue;
             quietAlone_.insert(uid);
@@ -352,6 +360,9 @@ class Search {
         }
         return MuteAnswer::None;
     }
+
+    // The user asked the search to stop.
+    bool stopped() { return rdm_.StopRequested(); }
 
     // The interface went away during the search: nothing more can be found.
     bool lost() const { return rdm_.counters.losses != lossesBefore_; }

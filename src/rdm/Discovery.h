@@ -60,6 +60,7 @@ enum class SearchEnd {
     ProbeBudget,   // the probe budget ran out
     EngineFailed,  // the engine link's discovery failed (its line is in the log)
     InterfaceLost, // the interface was unplugged (its line is in the log)
+    Stopped,       // the user asked it to stop (Rdm::stop); nothing is logged for it here
 };
 
 struct SearchHooks {
@@ -78,7 +79,9 @@ struct SearchHooks {
 // it, so it hides nobody). A valid answer whose mute goes unanswered is probed alone first: when
 // that stays quiet, the answer was the collision of others that OR into a valid UID nobody has,
 // and the branch is split on as after any collision. When the search does not finish normally,
-// its last line says why.
+// its last line says why. A stop the user asked for (Rdm::stop) is looked at before every probe
+// and mute: the search then ends after the exchange under way, with what it has taken so far, and
+// leaves the line saying so to its caller.
 //
 // With the fixed waits and nothing left out, the search probes exactly as described above: a full-range
 // probe, then upper halves from [SearchMid, SearchUpper], back to a collided range after each mute; only a

@@ -12,6 +12,7 @@
 #include "base/Clock.h"
 #include "base/KeyValueList.h"
 #include "base/LogSink.h"
+#include "base/StopRequest.h"
 #include "base/Uid.h"
 #include "link/DirectLink.h"
 #include "link/EngineLink.h"
@@ -222,6 +223,10 @@ class Rdm {
     FtdiPort& port;
     Clock& clock;
     LogSink& log;
+    // The user's request to stop the long work under way (not owned; none: work is never
+    // stopped). The operations that make many exchanges look at it between two of them.
+    StopRequest* stop = nullptr;
+    bool StopRequested() { return stop && stop->requested(); }
 
     // Counters for benchmarks and tests (and refusedSets for the operations).
     struct Counters {

@@ -22,6 +22,23 @@ std::uint32_t timerWaitMs(const Rdm& rdm) {
     return std::min<std::uint32_t>(units * 100, kAckTimerMaxWaitMs);
 }
 
+// The ACK_TIMER's wait, in slices, so that a stop the user asks for meanwhile ends it early: the
+// wait lies between two exchanges. True when it was stopped.
+constexpr int kTimerWaitSliceMs = 50;
+bool waitUnlessStopped(Rdm& rdm, std::uint32_t waitMs) {
+    if (!rdm.stop) {
+        rdm.clock.wait(int(waitMs));
+        return false;
+    }
+    for (std::uint32_t waited = 0; waited < waitMs;) {
+        if (rdm.StopRequested()) return true;
+        const std::uint32_t slice = std::min<std::uint32_t>(kTimerWaitSliceMs, waitMs - waited);
+        rdm.clock.wait(int(slice));
+        waited += slice;
+    }
+    return rdm.StopRequested();
+}
+
 WholeReply carryWhole(Rdm& rdm, Uid destination) {
     const std::uint8_t commandClass = rdm.TxMessage[kRdmCommandClass];
     const std::uint8_t pidHigh = rdm.TxMessage[kRdmPid], pidLow = rdm.TxMessage[kRdmPid + 1];
@@ -52,7 +69,12 @@ WholeReply carryWhole(Rdm& rdm, Uid destination) {
             }
             const std::uint32_t waitMs = timerWaitMs(rdm);
             rdm.log.addLine("   ACK_TIMER: waiting " + std::to_string(waitMs) + " ms for the queued reply");
-            rdm.clock.wait(int(waitMs));
+            if (waitUnlessStopped(rdm, waitMs)) {
+                // The queued reply is not fetched: the request stays unanswered.
+                whole.data.clear();
+                whole.outcome = {RdmOutcome::Incomplete};
+                return whole;
+            }
             const std::uint8_t statusType = kQueuedMessageStatusType;
             // Queued messages are asked of the root device; the reply names the sub-device.
             rdm.SetSubDevice(0);
@@ -73,6 +95,11 @@ WholeReply carryWhole(Rdm& rdm, Uid destination) {
         if (++pieces >= kOverflowMaxPieces || whole.data.size() > kOverflowMaxBytes) {
             rdm.log.addLine("   ACK_OVERFLOW: reply longer than " + std::to_string(kOverflowMaxBytes) +
                             " bytes or " + std::to_string(kOverflowMaxPieces) + " pieces");
+            whole.data.clear();
+            whole.outcome = {RdmOutcome::Incomplete};
+            return whole;
+        }
+        if (rdm.StopRequested()) {
             whole.data.clear();
             whole.outcome = {RdmOutcome::Incomplete};
             return whole;

@@ -44,6 +44,8 @@ struct WholeReply {
 // Each exchange traces and logs as Transact does ("   ACK: overflow" per piece). A failed
 // exchange on the way (no answer, NACK, bad checksum) ends the request with its outcome. Only
 // the response data that arrived are taken: the PDL bounded by the message length.
+// A stop the user asks for (Rdm::stop) during an ACK_TIMER's wait or between two pieces ends the
+// request with RdmOutcome::Incomplete before the next exchange.
 // The final outcome is never ACK_OVERFLOW or ACK_TIMER; with RdmOutcome::Ack, RxMessage holds
 // the last piece.
 WholeReply TransactWhole(Rdm& rdm, Uid destination);

@@ -18,11 +18,13 @@
 #include "base/LineSpill.h"
 #include "base/LogSink.h"
 #include "base/StepRound.h"
+#include "base/StopRequest.h"
 #include "rdm/DeviceList.h"
 #include "rdm/DeviceRecord.h"
 #include "rdm/Rdm.h"
 #include "views/PatchState.h"
 #include "window/Dialogs.h"
+#include "window/LongWork.h"
 #include "window/ParamState.h"
 #include "window/SettingsState.h"
 #include "window/TabTable.h"
@@ -189,6 +191,10 @@ struct Form {
     // A page's periodic work that makes many exchanges (the sensor values) runs through it, one
     // exchange a step, so that the window answers the user between two of them.
     StepRound round;
+    // The user's request to stop the long work under way (the Stop button, Escape) and that work
+    // (LongWork); the RDM engine looks at the request too.
+    StopRequest stop;
+    LongWorkState work;
     // Put before the link's own words in the status line ("virtual rig (demo)" on the rig).
     QString LinkStatusPrefix;
     TabTable tabs;

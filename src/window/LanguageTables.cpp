@@ -55,6 +55,7 @@ constexpr ControlText kCaptions[] = {
     {"CheckBox22", {"adv functions neu einlesen", "re-read adv functions"}},
     {"CheckBox34", {"Leere Masken anzeigen", "Empty masks visible"}},
     {"SubDeviceLabel", {"Gerät:", "Device:"}},
+    {"StopButton", {"Stop", "Stop"}},
 };
 
 // The first and last entries of the sub-device chooser.
@@ -208,6 +209,11 @@ constexpr ControlText kHints[] = {
     {"Edit46",
      {"selects internal DMX slot to operate this relay\r\nslot numbers are 1...n (n= number of relays)",
       "selects internal DMX slot to operate this relay\r\nslot numbers are 1...n (n= number of relays)"}},
+    {"StopButton",
+     {"Beendet die laufende Arbeit (Discovery, GET, Speichern, Laden, Patch-Schreiben) nach dem gerade "
+      "laufenden Austausch; das Gelesene bleibt erhalten. Auch mit Esc.",
+      "Stops the work under way (discovery, GET, save, load, Patch write) after the exchange in progress; "
+      "what was read is kept. Esc does the same."}},
 };
 
 constexpr HintCopy kHintCopies[] = {

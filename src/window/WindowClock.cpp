@@ -19,4 +19,11 @@ void WindowClock::waitMicros(std::uint64_t us) {
     if (depth_ == 0 && afterWait) afterWait();
 }
 
+void WindowClock::poll() {
+    if (instant) return;
+    ++depth_;
+    clock_.poll();
+    --depth_;
+}
+
 } // namespace lumivex

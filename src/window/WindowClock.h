@@ -19,6 +19,9 @@ class WindowClock : public Clock {
     void waitMicros(std::uint64_t us) override;
     std::unique_ptr<Timer> makeTimer() override { return clock_.makeTimer(); }
     void holdTimers(bool hold) override { clock_.holdTimers(hold); }
+    void letStopThrough(bool on) override { clock_.letStopThrough(on); }
+    // Counts as a wait (a close asked for meanwhile waits for the handler's end).
+    void poll() override;
 
     // True from the start to the end of a wait.
     bool waiting() const { return depth_ > 0; }

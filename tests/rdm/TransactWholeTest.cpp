@@ -47,6 +47,24 @@ class TransactWholeOnLinks : public ::testing::TestWithParam<std::tuple<sim::Dev
     sim::SimResponder* responder;
 };
 
+TEST_P(TransactWholeOnLinks, AStopDuringTheAckTimerWaitEndsItBeforeTheQueuedMessage) {
+    responder->ackTimerPids[kPidDeviceLabel] = 30; // 3 s
+    StopRequest stop;
+    const std::uint64_t before = rig.clock.now();
+    // The user stops 200 ms into the wait (the window takes the click in at each look).
+    stop.poll = [&] {
+        if (rig.clock.now() >= before + 200) stop.request();
+    };
+    rig.rdm.stop = &stop;
+    const WholeReply whole = request(kGetCommand, kPidDeviceLabel);
+    EXPECT_EQ(whole.outcome.code, RdmOutcome::Incomplete);
+    EXPECT_TRUE(whole.data.empty());
+    EXPECT_LT(rig.clock.now() - before, 400u);
+    const std::vector<std::pair<std::uint8_t, std::uint16_t>> asked = {{kGetCommand, kPidDeviceLabel}};
+    EXPECT_EQ(responder->requests, asked);
+    rig.rdm.stop = nullptr;
+}
+
 TEST_P(TransactWholeOnLinks, AckTimerThenTheQueuedReplyCompletesGetAndSet) {
     struct Case {
         const char* name;

@@ -42,13 +42,32 @@ class NoNetwork : public HttpClient {
 
 // Virtual time with a hook into the program's waits: `duringWait` runs once, inside the next wait,
 // as a request that the real clock's wait lets through would.
+// `atMicros` runs once at the end of the first wait (the program's or the rig's, inside an
+// exchange) that carries the modelled time to the given microsecond or past it: a click that the
+// real clock's wait lets through at that moment.
 class HookedClock : public sim::VirtualClock {
   public:
     void wait(int ms) override {
         if (auto hook = std::exchange(duringWait, nullptr)) hook();
         VirtualClock::wait(ms);
+        fireDue();
+    }
+    void waitMicros(std::uint64_t us) override {
+        VirtualClock::waitMicros(us);
+        fireDue();
+    }
+    void atMicros(std::uint64_t micros, std::function<void()> action) {
+        dueMicros_ = micros;
+        atTime_ = std::move(action);
     }
     std::function<void()> duringWait;
+
+  private:
+    void fireDue() {
+        if (atTime_ && nowMicros() >= dueMicros_) std::exchange(atTime_, nullptr)();
+    }
+    std::uint64_t dueMicros_ = 0;
+    std::function<void()> atTime_;
 };
 
 class FormFixture : public ::testing::Test {
