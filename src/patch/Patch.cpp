@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "params/DeviceView.h"
 #include "params/ParamAccess.h"
 #include "rdm/RecordedSlots.h"
 #include "rdm/codec/Identity.h"
@@ -175,7 +177,9 @@ void Button7Click(Form& f) {
     // Only what the user moved on the map goes out: an entry as the Read found it may be old by
     // now (its address changed on another page), and writing it would put the old address back.
     bool anyMoved = false;
-    SubDeviceScope root(f, kRootDevice);
+    bool shownWritten = false;
+    // The scope ends before the pages are drawn again below.
+    std::optional<SubDeviceScope> root(std::in_place, f, kRootDevice);
     for (const Uid uid : listed) {
         PatchEntry* entry = f.patch.find(uid);
         if (!entry || !entry->hasStart()) {
@@ -192,10 +196,20 @@ void Button7Click(Form& f) {
         anyMoved = true;
         const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(entry->start + 1)});
         // Failures show in the log; an acknowledged address is the responder's now.
-        if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack())
+        if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack()) {
             entry->readStart = entry->start;
+            shownWritten = shownWritten || f.view.shown == uid;
+        }
     }
+    root.reset();
     if (!anyMoved) f.log.addLine("No start address moved since the Read: nothing written.");
+    // The record of the responder the pages show now holds its new address: the pages are drawn
+    // from it again, so that no page offers the old address to a SET. The Patch page keeps its
+    // selection and drag.
+    if (shownWritten) {
+        DrawSelectedRecord(f);
+        PatchListClick(f);
+    }
 }
 
 void PatchListClick(Form& f) {
