@@ -310,6 +310,52 @@ TEST_F(SubDeviceRelays, RelaysSetUnderAllSendsOnlyTheRelayChanged) {
     EXPECT_EQ(tables[0]->polarity[2], sim::demoRelayPack().polarity[2]);
 }
 
+// The min/max mode's byte holds two choices (below the minimum, limiting or scaling): under
+// "all" one box pair changed sends nothing, the chooser (which sets both) or both pairs do.
+class SubDeviceModes : public SubDevices {
+  protected:
+    void SetUp() override {
+        sim::FixtureDesign root;
+        root.personalities = {{2, "one slot per channel"}};
+        root.deviceLabel = "Rack";
+        std::vector<sim::FixtureDesign> channels;
+        for (std::uint16_t n = 1; n <= 2; ++n) {
+            channels.push_back(sim::rackChannelDesign(n));
+            channels.back().dimmer->minMaxMode = true;
+        }
+        rack = &add(std::make_unique<sim::SubDeviceRack>(kSubRack, std::move(root), std::move(channels)));
+        startAndSelect(kSubRack);
+    }
+};
+
+TEST_F(SubDeviceModes, MinMaxModeUnderAllNeedsBothChoices) {
+    constexpr std::uint16_t kModePid = 0x8341;
+    rack->subDevice(2).minMaxMode = 128; // scaling; sub-device 1 limits
+    press("Button2");
+    choose(1);
+    press("Button2");
+    choose(kSubAll);
+    ShowTab(f(), Tab::Dimmer);
+    click("CheckBox2"); // off at zero level
+    std::size_t mark = packetMark();
+    const qsizetype logMark = log().size();
+    press("Button22");
+    EXPECT_TRUE(requests(kModePid, kSetCommand, mark).empty());
+    EXPECT_TRUE(
+        logSince(logMark).contains("   Min/max mode of 7FF000005D01: 1 of its 2 values entered; a SET "
+                                   "to all sub-devices needs every one: nothing sent."));
+    EXPECT_EQ(rack->subDevice(2).minMaxMode, 128);
+
+    click("CheckBox4"); // level scaling
+    mark = packetMark();
+    press("Button22");
+    const auto sets = requests(kModePid, kSetCommand, mark);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(dataOf(sets[0]), sim::Bytes{129});
+    for (std::size_t sub : {1u, 2u})
+        EXPECT_EQ(rack->subDevice(sub).minMaxMode, 129) << sub;
+}
+
 // The Patch page maps root devices: its Read asks every root, whichever sub-device the pages show.
 TEST_F(SubDevices, PatchReadAsksTheRootDevices) {
     press("Button2");
