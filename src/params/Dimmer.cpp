@@ -300,8 +300,13 @@ bool dimmerValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_lis
 // The mode the check boxes select goes out only when the mode was read or the user changed a box
 // or the mode chooser.
 bool modeForSet(Form& f, Uid uid) {
-    return dimmerValueForSet(f, uid, kPidMinMaxMode,
-                             {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "UpDown6"}, "Min/max mode");
+    if (!dimmerValueForSet(f, uid, kPidMinMaxMode,
+                           {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "UpDown6"}, "Min/max mode"))
+        return false;
+    // The mode's byte holds two choices, each a pair of boxes; the chooser sets both at once.
+    return !IsPidSupported(f, kPidMinMaxMode) || Entered(f, "UpDown6") ||
+           EveryValueEntered(f, uid, {{"CheckBox1", "CheckBox2"}, {"CheckBox3", "CheckBox4"}},
+                             "Min/max mode");
 }
 
 // The reads after the level and frequency SETs: limits, levels, then `last`.
@@ -524,8 +529,11 @@ void Button23Click(Form& f) {
     const int minLevel = faderLevel(f.w<QScrollBar>("FaderMinLevel"));
     const int maxLevel = faderLevel(f.w<QScrollBar>("FaderMaxLevel"));
     ClearNackLabels(f);
+    // The minimum level carries two values, the level and the output below it.
     if (dimmerValueForSet(f, uid, kPidMinimumLevel, {"FaderMinLevel", "CheckBox1", "CheckBox2"},
-                          "Minimum level"))
+                          "Minimum level") &&
+        (!IsPidSupported(f, kPidMinimumLevel) ||
+         EveryValueEntered(f, uid, {{"FaderMinLevel"}, {"CheckBox1", "CheckBox2"}}, "Minimum level")))
         SetMinimumLevel(f, uid, LevelToWire(std::uint16_t(minLevel), bits));
     ShowDimmerNack(f);
     if (dimmerValueForSet(f, uid, kPidMaximumLevel, {"FaderMaxLevel"}, "Maximum level"))

@@ -175,6 +175,17 @@ bool holdModeForSet(Form& f, Uid uid, std::uint16_t firstPid, std::uint16_t seco
     return ValueForSet(f, uid, pid, {chooser}, what);
 }
 
+// The mode one of the two hold ids gets: the user's choice once the chooser was moved (it stands
+// for both), else what that id answered itself; nothing when the id was neither read nor chosen
+// (the other id's mode is not this one's).
+std::optional<std::uint16_t> holdModeOf(Form& f, Uid uid, std::uint16_t pid, const char* chooser,
+                                        std::uint16_t choice) {
+    if (Entered(f, chooser)) return choice;
+    if (const DeviceRecord* record = ShownRecord(f, uid))
+        if (const auto read = record->value<codec::ByteValue>(pid)) return read->value;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString HoldModeName(int mode) {
@@ -371,10 +382,12 @@ void Button18Click(Form& f) {
     if (!holdModeForSet(f, uid, codec::kPidDmxHoldMode, codec::kPidDmxIn1HoldMode, "UpDown2",
                         "DMX hold mode"))
         return;
-    const std::uint16_t mode = f.params.Hold.HoldModeChoice;
-    SetDmxHoldMode(f, uid, mode);
+    const std::uint16_t choice = f.params.Hold.HoldModeChoice;
+    if (const auto mode = holdModeOf(f, uid, codec::kPidDmxHoldMode, "UpDown2", choice))
+        SetDmxHoldMode(f, uid, *mode);
     f.clock.wait(kDmxHoldWaitMs);
-    SetDmxIn1HoldMode(f, uid, mode);
+    if (const auto mode = holdModeOf(f, uid, codec::kPidDmxIn1HoldMode, "UpDown2", choice))
+        SetDmxIn1HoldMode(f, uid, *mode);
     f.clock.wait(kDmxHoldWaitMs);
     ReadScope scope(f, uid, kDmxHoldReadName);
     GetDmxHoldMode(f, uid);
@@ -386,9 +399,11 @@ void Button34Click(Form& f) {
     if (!holdModeForSet(f, uid, codec::kPidMasterHoldMode, codec::kPidDmxIn2HoldMode, "UpDown27",
                         "Master hold mode"))
         return;
-    const std::uint16_t mode = f.params.Hold.MasterHoldModeChoice;
-    SetMasterHoldMode(f, uid, mode);
-    SetDmxIn2HoldMode(f, uid, mode);
+    const std::uint16_t choice = f.params.Hold.MasterHoldModeChoice;
+    if (const auto mode = holdModeOf(f, uid, codec::kPidMasterHoldMode, "UpDown27", choice))
+        SetMasterHoldMode(f, uid, *mode);
+    if (const auto mode = holdModeOf(f, uid, codec::kPidDmxIn2HoldMode, "UpDown27", choice))
+        SetDmxIn2HoldMode(f, uid, *mode);
     f.clock.wait(kMasterHoldWaitMs);
     ReadScope scope(f, uid, kMasterHoldReadName);
     GetMasterHoldMode(f, uid);

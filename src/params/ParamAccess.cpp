@@ -12,6 +12,7 @@
 #include "params/DeviceNames.h"
 #include "params/DeviceView.h"
 #include "params/SetOutcome.h"
+#include "rdm/Discovery.h"
 #include "rdm/TransactWhole.h"
 #include "rdm/codec/Identity.h"
 #include "rdm/codec/Setup.h"
@@ -111,6 +112,31 @@ bool Entered(const Form& f, const char* control) {
     return f.view.entered.contains(QString::fromLatin1(control));
 }
 
+bool SetToAllSubDevices(const Form& f, Uid uid) {
+    return SubDeviceFor(f, uid) == kAllSubDevices;
+}
+
+bool EveryValueEntered(Form& f, Uid uid, std::size_t entered, std::size_t needed, std::string_view what) {
+    if (!SetToAllSubDevices(f, uid) || entered >= needed) return true;
+    if (entered == 0)
+        f.log.addLine("   " + std::string(what) + " of " + uidText(uid) +
+                      " was not read nor entered: nothing sent.");
+    else
+        f.log.addLine("   " + std::string(what) + " of " + uidText(uid) + ": " + std::to_string(entered) +
+                      " of its " + std::to_string(needed) +
+                      " values entered; a SET to all sub-devices needs every one: nothing sent.");
+    return false;
+}
+
+bool EveryValueEntered(Form& f, Uid uid, std::initializer_list<std::initializer_list<const char*>> values,
+                       std::string_view what) {
+    std::size_t entered = 0;
+    for (const auto& controls : values)
+        if (std::any_of(controls.begin(), controls.end(), [&f](const char* c) { return Entered(f, c); }))
+            ++entered;
+    return EveryValueEntered(f, uid, entered, values.size(), what);
+}
+
 bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<const char*> inputs,
                  std::string_view what) {
     if (const DeviceRecord* record = ShownRecord(f, uid); record && record->latest(pid)) return true;
@@ -150,12 +176,27 @@ ParamReply ParamExchange(Form& f, Uid uid, std::uint8_t commandClass, std::uint1
             if (NamesShowParameter(pid)) ShowDeviceName(f, uid);
             if (pid == kPidDeviceInfo && f.view.shown == uid) ShowSubDeviceChoice(f);
         }
+    } else if (commandClass == kSetCommand && isBroadcastUid(uid)) {
+        // Every responder the broadcast addressed may have taken it, none said so: what it
+        // changed is not known in any of their records.
+        const auto reached = [uid](Uid other) {
+            return uid == kBroadcastUid || uidManufacturer(other) == uidManufacturer(uid);
+        };
+        f.records.forget(pid, reached);
+        if (pid == kPidDmxStartAddress || NamesShowParameter(pid))
+            for (int i = 0; i < f.devices.DeviceCount; ++i)
+                if (reached(f.devices.DeviceList[std::size_t(i)]))
+                    ShowDeviceName(f, f.devices.DeviceList[std::size_t(i)]);
     } else if (commandClass == kSetCommand && subDevice == kAllSubDevices) {
-        // Every sub-device carried the SET out (no answer is expected; one that came is taken):
-        // the records of the sub-devices read say what they now hold.
-        if (reply.ack() || whole.outcome.code == RdmOutcome::Timeout)
-            for (std::uint16_t sub : f.records.subDevicesOf(uid))
+        // An answer says every sub-device carried the SET out: the records of the sub-devices
+        // read say what they now hold. Without one (none is to be expected) each may or may not
+        // have taken it: their records no longer know the value.
+        for (std::uint16_t sub : f.records.subDevicesOf(uid)) {
+            if (reply.ack())
                 f.records.of(uid, sub).written(pid, request);
+            else
+                f.records.of(uid, sub).forget(pid);
+        }
     } else if (commandClass == kSetCommand && reply.ack()) {
         f.records.of(uid, subDevice).written(pid, request);
         if (subDevice == kRootDevice && (pid == kPidDmxStartAddress || NamesShowParameter(pid)))

@@ -123,6 +123,19 @@ bool ValueForSet(Form& f, Uid uid, std::uint16_t pid, std::initializer_list<cons
 // True when the user changed `control` since the pages showed the record.
 bool Entered(const Form& f, const char* control);
 
+// True when a SET to `uid` goes to all its sub-devices at once (the pages then show one
+// sub-device's values as a pattern, and only what the user set is the user's).
+bool SetToAllSubDevices(const Form& f, Uid uid);
+// Whether a SET that carries `needed` values may go out to `uid` when `entered` of them are the
+// user's: always to one device; to all sub-devices only with every value set by the user, since
+// the others would be the pattern's and overwrite each sub-device's own. Otherwise one log line
+// ("not read nor entered" when none was set) and false.
+bool EveryValueEntered(Form& f, Uid uid, std::size_t entered, std::size_t needed, std::string_view what);
+// The same for values set on controls: each entry of `values` lists the controls that set one of
+// the SET's values (any of them will do).
+bool EveryValueEntered(Form& f, Uid uid, std::initializer_list<std::initializer_list<const char*>> values,
+                       std::string_view what);
+
 // The detail line of an answer too short to decode: "   response too short: N of M bytes".
 void LogTooShort(Form& f, std::size_t got, std::size_t needed);
 

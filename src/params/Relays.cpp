@@ -314,11 +314,19 @@ void Button31Click(Form& f) {
     if (relayBox(f, "CheckBox18")->isEnabled() &&
         ValueForSet(f, uid, kPidExclusiveMode, {"CheckBox18"}, "Exclusive mode"))
         SetExclusiveMode(f, uid, modeByte(f, "CheckBox18"));
+    // To all sub-devices a relay's value goes out only where the user changed it for that relay:
+    // the others shown are the pattern's.
+    const bool toAll = SetToAllSubDevices(f, uid);
+    const auto relayEntered = [&f, toAll](std::initializer_list<const char*> controls) {
+        return !toAll || std::any_of(controls.begin(), controls.end(),
+                                     [&f](const char* c) { return c && Entered(f, c); });
+    };
     const bool slotsOwn = relayValuesFor(f, uid, kPidInternalPatching, &RelayControls::slotUpDown, nullptr,
                                          nullptr, "Internal patching");
     for (int i = 0; slotsOwn && i < kMaxRelays; ++i) {
         const RelayControls& c = kRelay[i];
         if (!relayEdit(f, c.slotField)->isEnabled()) continue;
+        if (!relayEntered({c.slotUpDown})) continue;
         if (!relays.SlotKnown[std::size_t(i)]) {
             f.log.addLine("   relay " + std::to_string(i + 1) +
                           ": trigger slot left as the responder has it");
@@ -329,14 +337,16 @@ void Button31Click(Form& f) {
     const bool polarityOwn = relayValuesFor(f, uid, kPidTriggerPolarity, &RelayControls::polarityUpDown,
                                             nullptr, nullptr, "Trigger polarity");
     for (int i = 0; polarityOwn && i < kMaxRelays; ++i) {
-        if (relayEdit(f, kRelay[i].polarityField)->isEnabled())
+        if (relayEdit(f, kRelay[i].polarityField)->isEnabled() && relayEntered({kRelay[i].polarityUpDown}))
             SetTriggerPolarity(f, uid, i + 1, relays.RelayPolarityBytes[std::size_t(i)]);
     }
     const bool monostableOwn =
         relayValuesFor(f, uid, kPidMonostableTime, &RelayControls::monostableUpDown, &RelayControls::slowBox,
                        &RelayControls::cutoffBox, "Monostable time");
     for (int i = 0; monostableOwn && i < kMaxRelays; ++i) {
-        if (!relayEdit(f, kRelay[i].monostableField)->isEnabled()) continue;
+        if (!relayEdit(f, kRelay[i].monostableField)->isEnabled() ||
+            !relayEntered({kRelay[i].monostableUpDown, kRelay[i].slowBox, kRelay[i].cutoffBox}))
+            continue;
         const std::uint8_t code = monostableCode(f, i);
         relays.RelayMonostableCodes[std::size_t(i)] = code;
         SetMonostableTime(f, uid, i + 1, code);

@@ -7,9 +7,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "params/DeviceView.h"
 #include "params/ParamAccess.h"
 #include "rdm/RecordedSlots.h"
 #include "rdm/codec/Identity.h"
@@ -177,18 +179,22 @@ void Button7Click(Form& f) {
     // now (its address changed on another page), and writing it would put the old address back.
     bool anyMoved = false;
     LongWork work(f);
-    SubDeviceScope root(f, kRootDevice);
+    bool shownWritten = false;
+    // The scope ends before the pages are drawn again below.
+    std::optional<SubDeviceScope> root(std::in_place, f, kRootDevice);
     const auto moved = [&f](Uid uid) {
         const PatchEntry* entry = f.patch.find(uid);
         return entry && entry->hasStart() && entry->fits() && entry->moved();
     };
     const auto toWrite = std::count_if(listed.begin(), listed.end(), moved);
     int written = 0;
+    bool stopped = false;
     for (const Uid uid : listed) {
         if (moved(uid) && work.stopped()) {
             work.sayStopped("Patch write ended after " + std::to_string(written) + " of " +
                             std::to_string(toWrite) + " moved start addresses; the others are not sent");
-            return;
+            stopped = true;
+            break;
         }
         PatchEntry* entry = f.patch.find(uid);
         if (!entry || !entry->hasStart()) {
@@ -206,10 +212,20 @@ void Button7Click(Form& f) {
         ++written;
         const codec::Bytes data = codec::encode(codec::DmxStartAddress{std::uint16_t(entry->start + 1)});
         // Failures show in the log; an acknowledged address is the responder's now.
-        if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack())
+        if (ParamExchange(f, uid, kSetCommand, kPidDmxStartAddress, data.data(), data.size()).ack()) {
             entry->readStart = entry->start;
+            shownWritten = shownWritten || f.view.shown == uid;
+        }
     }
-    if (!anyMoved) f.log.addLine("No start address moved since the Read: nothing written.");
+    root.reset();
+    if (!anyMoved && !stopped) f.log.addLine("No start address moved since the Read: nothing written.");
+    // The record of the responder the pages show now holds its new address: the pages are drawn
+    // from it again, so that no page offers the old address to a SET. The Patch page keeps its
+    // selection and drag.
+    if (shownWritten) {
+        DrawSelectedRecord(f);
+        PatchListClick(f);
+    }
 }
 
 void PatchListClick(Form& f) {

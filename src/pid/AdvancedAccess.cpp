@@ -148,7 +148,18 @@ void resetFields(Form& f) {
     Advanced(f).AdvancedFilledUid = 0;
     Advanced(f).AdvancedFilledPid = 0;
     Advanced(f).AdvancedFieldsTyped = false;
+    Advanced(f).AdvancedTypedFields = 0;
     Advanced(f).AdvancedFieldsAnswered = false;
+}
+
+// To all sub-devices the row's first `count` fields go out only when the user typed every one
+// (the values shown are one sub-device's, the pattern); one log line otherwise.
+bool typedForAll(Form& f, const Selection& s, std::size_t count) {
+    const std::uint8_t typed = Advanced(f).AdvancedTypedFields;
+    std::size_t entered = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (typed & (1u << k)) ++entered;
+    return EveryValueEntered(f, s.uid, entered, count, "parameter " + PidDigits(s.pid));
 }
 
 // The row's read as the record keeps it; its context is the parameter read.
@@ -375,6 +386,7 @@ void writeDefined(Form& f, const Selection& s, const PidDef& def) {
                       " was not read nor entered: nothing sent.");
         return;
     }
+    if (!typedForAll(f, s, std::min<std::size_t>(a.AdvancedFieldCount, setFields.size()))) return;
     std::vector<std::string> values;
     for (std::size_t k = 0; k < std::min<std::size_t>(a.AdvancedFieldCount, setFields.size()); ++k)
         values.push_back(toCp1252(field(f, k)->text().trimmed()));
@@ -460,6 +472,8 @@ void Button11Click(Form& f) {
                       " was not read nor entered: nothing sent.");
         return;
     }
+    if (!typedForAll(f, s, m.text() ? std::min<std::size_t>(count, 1) : std::min(count, m.fieldRoom())))
+        return;
     codec::DescribedValues values{m.layout, {}, {}};
     if (m.text()) {
         const std::string text = toCp1252(field(f, 0)->text());
@@ -496,8 +510,10 @@ void ConnectPid(Form& f) {
     }
     // The user's typing makes the row's values the user's own.
     for (std::size_t k = 0; k < kValueFieldCount; ++k)
-        QObject::connect(field(f, k), &QLineEdit::textEdited, f.window, [&f] {
-            if (Advanced(f).AdvancedFieldsFilled) Advanced(f).AdvancedFieldsTyped = true;
+        QObject::connect(field(f, k), &QLineEdit::textEdited, f.window, [&f, k] {
+            if (!Advanced(f).AdvancedFieldsFilled) return;
+            Advanced(f).AdvancedFieldsTyped = true;
+            Advanced(f).AdvancedTypedFields |= std::uint8_t(1u << k);
         });
     // Return in a value field reads a defined parameter again with the item typed there (a
     // slot, a sensor, a personality).

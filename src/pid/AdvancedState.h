@@ -43,6 +43,9 @@ struct AdvancedState {
     Uid AdvancedFilledUid = 0;
     std::uint16_t AdvancedFilledPid = 0;
     bool AdvancedFieldsTyped = false;
+    // The fields the user typed into since they were filled, one bit each (bit k: the k-th field);
+    // a SET to all sub-devices sends only fields typed, as the others show a pattern.
+    std::uint8_t AdvancedTypedFields = 0;
     // A defined parameter's fields hold the values its GET answered (false: they start empty, as
     // for a parameter without a GET or one whose GET was refused, and only typed values go out).
     bool AdvancedFieldsAnswered = false;

@@ -302,6 +302,21 @@ void DeviceRecord::written(std::uint16_t pid, const std::vector<std::uint8_t>& d
     }
 }
 
+void DeviceRecord::forget(std::uint16_t pid) {
+    const auto drop = [](RecordedExchange&) { return false; };
+    forEachAnswer(pid, drop);
+    if (pid == kPidDmxStartAddress || pid == kPidDmxPersonality) forEachAnswer(kPidDeviceInfo, drop);
+    if (pid == kPidDmxPersonality)
+        for (std::uint16_t slots :
+             {codec::kPidSlotInfo, codec::kPidSlotDescription, codec::kPidDefaultSlotValue})
+            forEachAnswer(slots, drop);
+}
+
+void DeviceRecords::forget(std::uint16_t pid, const std::function<bool(Uid)>& reached) {
+    for (auto& [key, record] : records_)
+        if (reached(key.first)) record.forget(pid);
+}
+
 const RecordedExchange* RecordedReplay::next(std::uint8_t commandClass, std::uint16_t pid,
                                              const std::uint8_t* data, std::size_t pdl) {
     for (std::size_t i = 0; i < read_.exchanges.size(); ++i) {

@@ -85,6 +85,12 @@ class DeviceRecord {
     // cannot place the SET in is dropped instead: the page then shows that parameter as not read
     // rather than an old value.
     void written(std::uint16_t pid, const std::vector<std::uint8_t>& data);
+    // A SET of `pid` that may have reached the responder without an answer (a broadcast, a SET to
+    // all sub-devices that nobody answered): what it changed is not known, so every answer of
+    // `pid` is dropped, and with the start address or the personality DEVICE_INFO's answers too
+    // (they carry both; the personality also takes the slots' answers along). The pages then show
+    // these values as not read, and a SET needs the user's own value again.
+    void forget(std::uint16_t pid);
 
   private:
     // Calls `keep` on every acknowledged GET answer of `pid`; an answer it returns false for is
@@ -115,6 +121,9 @@ class DeviceRecords {
     // The sub-devices of `uid` (not the root) that have a record, in order.
     std::vector<std::uint16_t> subDevicesOf(Uid uid) const;
     void clear() { records_.clear(); }
+    // Forgets `pid` (DeviceRecord::forget) in the record of every responder and sub-device whose
+    // UID `reached` accepts.
+    void forget(std::uint16_t pid, const std::function<bool(Uid)>& reached);
     // The number of records (a responder with sub-devices read has one per sub-device).
     std::size_t size() const { return records_.size(); }
 

@@ -137,6 +137,44 @@ TEST_F(ParamsAddressing, WithNothingSelectedAddressAndPersonalityGoToAll) {
     EXPECT_TRUE(requests(kPidDmxPersonality, kSetCommand, later).empty());
 }
 
+// A broadcast address SET is never answered: every responder may have taken it, so no record
+// keeps the old address. Selected again, a responder shows its address as not read (the old one
+// would go back with the next SET), and the Relays page's address too.
+TEST_F(ParamsAddressing, BroadcastAddressLeavesNoRecordWithTheOldAddress) {
+    constexpr Uid kOtherPack = makeUid(0x7FF0, 0x00000A02);
+    auto& dimmer = add(sim::makeDimmerPack(kAddressed));
+    auto& relays = add(sim::makeRelayPack(kOtherPack));
+    startAndSelect(kAddressed);
+    press("Button2");
+    select(kOtherPack);
+    press("Button2");
+    ASSERT_EQ(text("Edit3"), "100");
+    selectNone();
+    typeInto(w<QLineEdit>("Edit3"), "300");
+    w<QPushButton>("Button4")->setEnabled(true);
+    std::size_t mark = packetMark();
+    click("Button4");
+    ASSERT_EQ(requests(kPidDmxStartAddress, kSetCommand, mark).size(), 1u);
+    ASSERT_EQ(dimmer.startAddress, 300);
+    ASSERT_EQ(relays.startAddress, 300);
+
+    for (Uid uid : {kAddressed, kOtherPack}) {
+        SCOPED_TRACE(uidText(uid));
+        select(uid);
+        EXPECT_EQ(text("Edit3").trimmed(), "unknown"); // as before any read
+        EXPECT_EQ(text("Edit53").trimmed(), "unknown");
+        mark = packetMark();
+        w<QPushButton>("Button4")->setEnabled(true);
+        click("Button4");
+        EXPECT_TRUE(requests(kPidDmxStartAddress, kSetCommand, mark).empty());
+    }
+    EXPECT_EQ(dimmer.startAddress, 300);
+    EXPECT_EQ(relays.startAddress, 300);
+    // A read shows the address the broadcast gave.
+    press("Button2");
+    EXPECT_EQ(text("Edit3"), "300");
+}
+
 TEST_F(ParamsAddressing, PersonalityWriteAndDescription) {
     auto& fixture = addFixture(kAddressed, [](sim::FixtureDesign& s) {
         s.personalities = {{6, "Six"}, {12, "Twelve"}};

@@ -242,6 +242,50 @@ TEST_F(ParamsHold, HoldModeSetWithoutTouchingTheChooserKeepsTheModeRead) {
     EXPECT_EQ(r.value(kDmxHold), sim::Bytes{2});
 }
 
+// One chooser stands for the two ids of a hold mode: a SET without a change writes back what each
+// id answered itself, a change by hand writes the chosen mode to both (read through the window's
+// read-all, as a user gets there).
+TEST_F(ParamsHold, EachHoldIdKeepsItsOwnModeUnlessTheUserChoseOne) {
+    struct Case {
+        const char* name;
+        bool moveChoosers; // one step down on each chooser
+        std::uint8_t dmxHold, dmxIn1, masterHold, dmxIn2;
+    };
+    const Case cases[] = {
+        {"untouched", false, 1, 2, 0, 1},
+        {"chosen", true, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        device.reset();
+        sim::Fixture& r = addHoldFixture(bothDmxIds());
+        r.value(kDmxHold) = {1};
+        r.value(kDmxIn1Hold) = {2};
+        r.value(kMasterHold) = {0};
+        r.value(kDmxIn2Hold) = {1};
+        startAndSelect(kHoldDevice);
+        click("Button2");
+        ASSERT_EQ(text("Edit18"), "2: Hold Last Valid"); // the second id's answer is shown
+        ASSERT_EQ(text("Edit55"), "1: All ON");
+        if (c.moveChoosers) {
+            chooser("UpDown2")->click(UpDown::Down);
+            chooser("UpDown27")->click(UpDown::Down);
+        }
+        const std::size_t mark = packetMark();
+        click("Button18");
+        click("Button34");
+        EXPECT_EQ(sets(kDmxHold, mark), std::vector<sim::Bytes>{{c.dmxHold}});
+        EXPECT_EQ(sets(kDmxIn1Hold, mark), std::vector<sim::Bytes>{{c.dmxIn1}});
+        EXPECT_EQ(sets(kMasterHold, mark), std::vector<sim::Bytes>{{c.masterHold}});
+        EXPECT_EQ(r.value(kDmxHold), sim::Bytes{c.dmxHold});
+        EXPECT_EQ(r.value(kDmxIn1Hold), sim::Bytes{c.dmxIn1});
+        EXPECT_EQ(r.value(kMasterHold), sim::Bytes{c.masterHold});
+        EXPECT_EQ(sets(kDmxIn2Hold, mark), std::vector<sim::Bytes>{{c.dmxIn2}});
+        EXPECT_EQ(r.value(kDmxIn2Hold), sim::Bytes{c.dmxIn2});
+    }
+}
+
 // The pauses of the hold SETs in modelled time: 50 ms after each DMX hold mode SET, 100 ms after
 // the master pair, before the read-back.
 TEST_F(ParamsHold, HoldSetsPauseBeforeTheirReadBack) {

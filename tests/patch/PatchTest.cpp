@@ -202,6 +202,46 @@ TEST_F(PatchTest, DragByMouseMovesTheSelectedResponderAndWriteSendsIt) {
     EXPECT_TRUE(logSince(mark).contains("   7FF550000004: no start address read, not written"));
 }
 
+// After a Write the pages of the responder selected show its new address: neither the Config nor
+// the Relays page's SET, pressed next without a change, sends the old one back.
+TEST_F(PatchTest, WriteRedrawsThePagesOfTheSelectedResponder) {
+    constexpr Uid kPack = makeUid(0x7FF0, 0x20000002);
+    sim::Fixture& pack = add(sim::makeRelayPack(kPack)); // six slots at 100
+    start();
+    click("Button1");
+    select(kPack);
+    click("Button2");
+    ShowTab(f(), Tab::Relays);
+    click("Button30");
+    ASSERT_EQ(text("Edit3"), "100");
+    ASSERT_EQ(text("Edit53"), "100");
+
+    ShowTab(f(), Tab::Patch);
+    click("Button6");
+    select(kPack);
+    press(cellCentre(99));
+    moveHeld(cellCentre(199));
+    release(cellCentre(199));
+    std::size_t mark = packetMark();
+    click("Button7");
+    ASSERT_EQ(addressesSet(mark), (std::map<Uid, std::vector<int>>{{kPack, {200}}}));
+    ASSERT_EQ(pack.startAddress, 200);
+    EXPECT_EQ(text("Edit67"), uidString(kPack)); // the Patch page keeps its selection
+    EXPECT_EQ(addressShown(), "200");
+    EXPECT_EQ(text("Edit3"), "200");
+    EXPECT_EQ(text("Edit53"), "200");
+
+    for (Tab tab : {Tab::Config, Tab::Relays}) {
+        ShowTab(f(), tab);
+        mark = packetMark();
+        click(tab == Tab::Config ? "Button4" : "Button31");
+        for (const auto& [uid, addresses] : addressesSet(mark))
+            for (int address : addresses)
+                EXPECT_EQ(address, 200);
+        EXPECT_EQ(pack.startAddress, 200);
+    }
+}
+
 // A responder selected while another page is shown starts from its own entry, never from the
 // place left by the one selected before.
 TEST_F(PatchTest, SelectionOnAnotherPageNeverTakesTheLastDragPlace) {

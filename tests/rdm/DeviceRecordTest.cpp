@@ -2,7 +2,9 @@
 // is played back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rdm/DeviceRecord.h"
@@ -163,6 +165,51 @@ TEST(DeviceRecord, PersonalitySetReachesDeviceInfo) {
             EXPECT_EQ(x->data.size(), 19u);
         }
     }
+}
+
+// A SET that may have reached a responder without an answer: the parameter's answers go, and
+// DEVICE_INFO's with the start address or the personality (which it carries); the personality
+// also takes the slots along. Nothing else is touched.
+TEST(DeviceRecord, ForgetDropsWhatAnUnansweredSetMayHaveChanged) {
+    constexpr std::uint16_t kLabel = 0x0082, kSlotInfo = 0x0120;
+    struct Case {
+        std::uint16_t pid;
+        std::vector<std::uint16_t> left; // the parameters still answered afterwards
+    };
+    const Case cases[] = {
+        {kPidDmxStartAddress, {kPidDmxPersonality, kLabel, kSlotInfo}},
+        {kPidDmxPersonality, {kPidDmxStartAddress, kLabel}},
+        {kLabel, {kPidDeviceInfo, kPidDmxStartAddress, kPidDmxPersonality, kSlotInfo}},
+    };
+    const std::uint16_t every[] = {kPidDeviceInfo, kPidDmxStartAddress, kPidDmxPersonality, kLabel,
+                                   kSlotInfo};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pid);
+        DeviceRecord r;
+        r.beginRead("read-all", 0, 0, true);
+        r.add(recordedGet(kPidDeviceInfo, RecordBytes(19, 0), 1), false);
+        r.add(recordedGet(kPidDmxPersonality, {0x01, 0x03}, 2), false);
+        r.add(recordedGet(kLabel, {'A'}, 3), false);
+        r.add(recordedGet(kSlotInfo, {0x00, 0x00, 0x00, 0x00, 0x01}, 4), false);
+        r.add(recordedGet(kPidDmxStartAddress, {0x00, 0x01}, 5), true); // a loose answer
+        r.forget(c.pid);
+        for (std::uint16_t pid : every) {
+            const bool kept = std::find(c.left.begin(), c.left.end(), pid) != c.left.end();
+            EXPECT_EQ(r.latest(pid) != nullptr, kept) << pid;
+        }
+    }
+}
+
+// Forgetting across the records reaches every sub-device of the responders it names, and no other.
+TEST(DeviceRecords, ForgetReachesOnlyTheRecordsNamed) {
+    DeviceRecords all;
+    const Uid a = makeUid(0x7FF0, 1), b = makeUid(0x7FF1, 2);
+    for (auto [uid, sub] : {std::pair{a, 0}, {a, 2}, {b, 0}})
+        all.of(uid, std::uint16_t(sub)).add(recordedGet(kPidDmxStartAddress, {0x00, 0x01}, 1), true);
+    all.forget(kPidDmxStartAddress, [a](Uid uid) { return uid == a; });
+    EXPECT_FALSE(all.find(a)->latest(kPidDmxStartAddress));
+    EXPECT_FALSE(all.find(a, 2)->latest(kPidDmxStartAddress));
+    EXPECT_TRUE(all.find(b)->latest(kPidDmxStartAddress));
 }
 
 TEST(DeviceRecord, PlaybackAnswersEachRequestInTurnAndNothingElse) {
