@@ -290,10 +290,39 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped) 
         return std::find(listed.begin(), listed.end(), pid) != listed.end();
     };
 
+    // A link that keeps several requests in flight gets the GETs that depend only on the
+    // parameter list at once; the exchanges below then take their answers in the usual order
+    // (and record and log them as always). Whatever no exchange took is dropped at the end.
+    const bool ahead = line.rdm().link().sendsAhead();
+    struct DropAhead {
+        CliLine& line;
+        bool on;
+        ~DropAhead() {
+            if (on) line.rdm().link().sendAhead({});
+        }
+    } dropAhead{line, ahead};
+    const auto sendAhead = [&](bool withInfo) {
+        if (!ahead || line.rdm().StopRequested()) return;
+        std::vector<AheadRequest> group;
+        const auto plan = [&](std::uint16_t pid, std::vector<std::uint8_t> data = {}) {
+            group.push_back({uid, 0, kGetCommand, pid, std::move(data)});
+        };
+        if (withInfo) plan(kPidDeviceInfo);
+        for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel})
+            if (supports(pid)) plan(pid);
+        plan(kPidSoftwareVersionLabel);
+        if (supports(kPidStatusMessages)) plan(kPidStatusMessages, {kStatusAdvisory});
+        line.rdm().link().sendAhead(group);
+    };
+    // Without a parameter list DEVICE_INFO alone decides whether the responder is asked further.
+    const bool listAnswered = record.latest(kPidSupportedParameters) != nullptr;
+    if (listAnswered) sendAhead(true);
+
     const TransactOutcome info = get(kPidDeviceInfo);
     if (lineGone) return cut;
     // A responder that answers neither of the two is not asked any further.
-    if (info.code == RdmOutcome::Timeout && !record.latest(kPidSupportedParameters)) return true;
+    if (info.code == RdmOutcome::Timeout && !listAnswered) return true;
+    if (!listAnswered) sendAhead(false);
 
     for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel}) {
         if (supports(pid)) get(pid);

@@ -138,7 +138,24 @@ struct OlaEngineClient::State {
                  const ola::client::RDMMetadata& metadata, const ola::rdm::RDMResponse* response) {
         if (id != current) return;
         done = true;
-        EngineRdmAnswer& a = rdmAnswer;
+        fill(rdmAnswer, result, metadata, response);
+    }
+
+    // The batch being waited for: its answers by request, and how many are still out.
+    std::vector<EngineRdmAnswer> batchAnswers;
+    std::vector<bool> batchCame;
+    std::size_t batchLeft = 0;
+
+    void batchDone(std::uint64_t id, std::size_t index, const ola::client::Result& result,
+                   const ola::client::RDMMetadata& metadata, const ola::rdm::RDMResponse* response) {
+        if (id != current || index >= batchAnswers.size() || batchCame[index]) return;
+        fill(batchAnswers[index], result, metadata, response);
+        batchCame[index] = true;
+        if (--batchLeft == 0) done = true;
+    }
+
+    static void fill(EngineRdmAnswer& a, const ola::client::Result& result,
+                     const ola::client::RDMMetadata& metadata, const ola::rdm::RDMResponse* response) {
         a = {};
         if (!result.Success()) {
             a.fault = olaResultFault(result);
@@ -291,6 +308,44 @@ EngineRdmAnswer OlaEngineClient::rdm(std::uint32_t universe, bool set, Uid uid, 
     EngineRdmAnswer late;
     late.fault = EngineFault::Timeout;
     return late;
+}
+
+std::vector<EngineRdmAnswer> OlaEngineClient::rdmMany(std::uint32_t universe,
+                                                      const std::vector<EngineRdmRequest>& requests,
+                                                      std::uint32_t timeoutMs) {
+    State& s = *state_;
+    EngineRdmAnswer lost;
+    lost.fault = EngineFault::NotConnected;
+    if (!s.open) return std::vector<EngineRdmAnswer>(requests.size(), lost);
+    if (requests.empty()) return {};
+    const std::uint64_t id = s.begin();
+    s.batchAnswers.assign(requests.size(), EngineRdmAnswer{});
+    s.batchCame.assign(requests.size(), false);
+    s.batchLeft = requests.size();
+    // All go out before the first answer is waited for; each callback knows its request.
+    for (std::size_t i = 0; i < requests.size() && s.open; ++i) {
+        const EngineRdmRequest& r = requests[i];
+        ola::client::SendRDMArgs args(ola::NewSingleCallback(&s, &State::batchDone, id, i));
+        if (r.set)
+            s.client->RDMSet(universe, olaUid(r.uid), r.subDevice, r.pid, r.data.data(),
+                             unsigned(r.data.size()), args);
+        else
+            s.client->RDMGet(universe, olaUid(r.uid), r.subDevice, r.pid, r.data.data(),
+                             unsigned(r.data.size()), args);
+    }
+    s.wait(timeoutMs);
+    std::vector<EngineRdmAnswer> answers(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (s.batchCame[i] && !(!s.open && s.batchAnswers[i].fault == EngineFault::Failed))
+            answers[i] = std::move(s.batchAnswers[i]);
+        else if (!s.open)
+            answers[i] = lost; // the daemon went away before this one was answered
+        else
+            answers[i].fault = EngineFault::Timeout;
+    }
+    // Answers still out belong to no request any more.
+    ++s.current;
+    return answers;
 }
 
 EngineDiscoveryAnswer OlaEngineClient::discover(std::uint32_t universe, bool full, std::uint32_t timeoutMs) {

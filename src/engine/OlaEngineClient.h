@@ -24,6 +24,11 @@ class OlaEngineClient final : public EngineClient {
     void disconnect() override;
     EngineRdmAnswer rdm(std::uint32_t universe, bool set, Uid uid, std::uint16_t subDevice, std::uint16_t pid,
                         const std::uint8_t* data, std::uint32_t length, std::uint32_t timeoutMs) override;
+    // All requests written to the connection at once, then the select server run until every
+    // callback came or the time ran out.
+    std::vector<EngineRdmAnswer> rdmMany(std::uint32_t universe,
+                                         const std::vector<EngineRdmRequest>& requests,
+                                         std::uint32_t timeoutMs) override;
     EngineDiscoveryAnswer discover(std::uint32_t universe, bool full, std::uint32_t timeoutMs) override;
     bool sendDmx(std::uint32_t universe, const std::uint8_t* levels, std::uint32_t count) override;
     bool registerDmx(std::uint32_t universe) override;

@@ -39,6 +39,15 @@ struct EngineRdmAnswer {
     std::string detail;
 };
 
+// One RDM GET or SET of a batch (rdmMany).
+struct EngineRdmRequest {
+    bool set = false;
+    Uid uid = 0;
+    std::uint16_t subDevice = 0;
+    std::uint16_t pid = 0;
+    std::vector<std::uint8_t> data;
+};
+
 struct EngineDiscoveryAnswer {
     EngineFault fault = EngineFault::Failed;
     std::vector<Uid> uids;
@@ -59,6 +68,19 @@ class EngineClient {
     virtual EngineRdmAnswer rdm(std::uint32_t universe, bool set, Uid uid, std::uint16_t subDevice,
                                 std::uint16_t pid, const std::uint8_t* data, std::uint32_t length,
                                 std::uint32_t timeoutMs) = 0;
+    // Several RDM requests on `universe` in flight at once (the daemon queues them per universe
+    // and answers them in turn): all are sent, then the answers collected, matched to their
+    // requests, within `timeoutMs` for the whole batch. One answer per request, in request order;
+    // a request the time ran out on answers with EngineFault::Timeout. Clients that cannot keep
+    // several requests in flight send them one after another.
+    virtual std::vector<EngineRdmAnswer>
+    rdmMany(std::uint32_t universe, const std::vector<EngineRdmRequest>& requests, std::uint32_t timeoutMs) {
+        std::vector<EngineRdmAnswer> answers;
+        for (const EngineRdmRequest& r : requests)
+            answers.push_back(rdm(universe, r.set, r.uid, r.subDevice, r.pid, r.data.data(),
+                                  std::uint32_t(r.data.size()), timeoutMs));
+        return answers;
+    }
     // Full or incremental discovery on `universe`: the UIDs the engine knows afterwards.
     virtual EngineDiscoveryAnswer discover(std::uint32_t universe, bool full, std::uint32_t timeoutMs) = 0;
     // DMX levels (without start code) out on `universe`.

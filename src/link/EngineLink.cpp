@@ -120,13 +120,26 @@ LinkReply EngineLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
         return failure(EngineFault::Unsupported, false, "olad runs discovery, mute and unmute itself");
     if (commandClass != kEngineGetCommand && commandClass != kEngineSetCommand)
         return failure(EngineFault::Unsupported, false, "command class " + std::to_string(commandClass));
-    if (!ensureConnected()) return failure(EngineFault::NotConnected, false, "");
-
     const std::uint32_t pdl = std::min<std::uint32_t>(request[kEngineAtPdl], length - kEngineFrameHeader - 2);
-    const EngineRdmAnswer answer = client_.rdm(
-        universe_, commandClass == kEngineSetCommand, uidFromBytes(&request[kEngineAtDestination]),
-        engineBe16(&request[kEngineAtSubDevice]), engineBe16(&request[kEngineAtPid]),
-        request + kEngineFrameHeader, pdl, kEngineExchangeTimeoutMs);
+    const Uid destination = uidFromBytes(&request[kEngineAtDestination]);
+    const std::uint16_t subDevice = engineBe16(&request[kEngineAtSubDevice]);
+    const std::uint16_t pid = engineBe16(&request[kEngineAtPid]);
+    const std::uint8_t* data = request + kEngineFrameHeader;
+    // An answer that came for this request sent ahead is taken (once); anything else goes out now.
+    const auto kept = std::find_if(ahead_.begin(), ahead_.end(), [&](const Ahead& a) {
+        const AheadRequest& r = a.request;
+        return r.destination == destination && r.subDevice == subDevice && r.commandClass == commandClass &&
+               r.pid == pid && r.data.size() == pdl && std::equal(r.data.begin(), r.data.end(), data);
+    });
+    EngineRdmAnswer answer;
+    if (kept != ahead_.end()) {
+        answer = std::move(kept->answer);
+        ahead_.erase(kept);
+    } else {
+        if (!ensureConnected()) return failure(EngineFault::NotConnected, false, "");
+        answer = client_.rdm(universe_, commandClass == kEngineSetCommand, destination, subDevice, pid, data,
+                             pdl, kEngineExchangeTimeoutMs);
+    }
     if (answer.fault != EngineFault::None) return failure(answer.fault, true, answer.detail);
     detail_.clear();
 
@@ -163,6 +176,32 @@ LinkReply EngineLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
     result.length = end + 2;
     std::memcpy(reply, frame.data(), std::min(result.length, capacity));
     return result;
+}
+
+void EngineLink::sendAhead(const std::vector<AheadRequest>& requests) {
+    ahead_.clear();
+    std::vector<EngineRdmRequest> batch;
+    for (const AheadRequest& r : requests) {
+        // Only GET and SET go to olad, with at most one frame's data; others are sent when asked.
+        if ((r.commandClass != kEngineGetCommand && r.commandClass != kEngineSetCommand) ||
+            r.data.size() > kEngineFrameMaxPdl)
+            continue;
+        batch.push_back({r.commandClass == kEngineSetCommand, r.destination, r.subDevice, r.pid, r.data});
+        ahead_.push_back({r, {}});
+    }
+    // Without a connection nothing is kept: each exchange then tries and fails on its own.
+    if (batch.empty() || !ensureConnected()) {
+        ahead_.clear();
+        return;
+    }
+    // Each request would have had its own time-out one after another; olad answers them in turn.
+    std::vector<EngineRdmAnswer> answers =
+        client_.rdmMany(universe_, batch, kEngineExchangeTimeoutMs * std::uint32_t(batch.size()));
+    EngineRdmAnswer late;
+    late.fault = EngineFault::Timeout;
+    answers.resize(batch.size(), late);
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        ahead_[i].answer = std::move(answers[i]);
 }
 
 LinkReply EngineLink::discoveryExchange(const std::uint8_t*, std::uint32_t, std::uint8_t*, std::uint32_t) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Clock.h"
 #include "link/EngineClient.h"
@@ -62,6 +63,12 @@ class EngineLink final : public Link {
     bool startDmxReceive() override;
     LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) override;
 
+    // olad queues the requests of a universe and answers them in turn: several go out at once.
+    bool sendsAhead() const override { return true; }
+    void sendAhead(const std::vector<AheadRequest>& requests) override;
+    // Answers kept from sendAhead that no exchange has taken yet.
+    std::size_t keptAnswers() const { return ahead_.size(); }
+
     bool engineDiscovery(bool full, EngineDiscoveryAnswer& answer) override;
     std::string faultDetail() const override { return detail_; }
 
@@ -71,7 +78,13 @@ class EngineLink final : public Link {
     bool ensureConnected();
     LinkReply failure(EngineFault fault, bool written, const std::string& detail);
 
+    struct Ahead {
+        AheadRequest request;
+        EngineRdmAnswer answer;
+    };
+
     EngineClient& client_;
+    std::vector<Ahead> ahead_;
     std::uint32_t universe_;
     std::string name_;
     std::string detail_;

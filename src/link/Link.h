@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Clock.h"
 #include "link/EngineClient.h"
@@ -82,6 +83,15 @@ struct ExchangeTiming {
 // reply is taken.
 using ReplyFilter = std::function<bool(const std::uint8_t* reply, std::uint32_t length)>;
 
+// A request a link may send ahead of its exchange (Link::sendAhead).
+struct AheadRequest {
+    Uid destination = 0;
+    std::uint16_t subDevice = 0;
+    std::uint8_t commandClass = 0; // GET (0x20) or SET (0x30)
+    std::uint16_t pid = 0;
+    std::vector<std::uint8_t> data;
+};
+
 class Link {
   public:
     virtual ~Link() = default;
@@ -122,6 +132,14 @@ class Link {
     // incremental discovery, the UIDs the engine knows afterwards in `answer`. False on links
     // that leave discovery to the program's DISC_UNIQUE_BRANCH probes.
     virtual bool engineDiscovery(bool /*full*/, EngineDiscoveryAnswer& /*answer*/) { return false; }
+    // True for links that can keep several requests in flight at once (sendAhead does something).
+    virtual bool sendsAhead() const { return false; }
+    // Sends `requests` together now, without waiting for one answer before the next request; the
+    // answers are kept. Each later rdmExchange of a request equal to a kept one (destination,
+    // sub-device, command class, PID, data) takes its kept answer instead of sending it again, in
+    // whatever order the exchanges come; every other exchange goes out as usual. Replaces what an
+    // earlier call kept (an empty list drops it). Nothing on links that do not send ahead.
+    virtual void sendAhead(const std::vector<AheadRequest>& /*requests*/) {}
     // Engine links: the engine's own words for the last failure (may be empty).
     virtual std::string faultDetail() const { return {}; }
 

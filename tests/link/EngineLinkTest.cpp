@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "link/EngineLink.h"
 #include "rdm/EngineSearch.h"
 #include "support/RigFixture.h"
 #include "support/ScriptedEngine.h"
@@ -250,6 +251,47 @@ TEST(EngineAddress, HostAndPortAreReadOrRefused) {
             EXPECT_EQ(target.port, c.port);
         }
     }
+}
+
+TEST_F(EngineLinkTest, RequestsSentAheadGoOutInOneBatchAndEachExchangeTakesItsOwnAnswerOnce) {
+    open();
+    Link& link = rig.rdm.link();
+    ASSERT_TRUE(link.sendsAhead());
+    engine.answers = {engineAnswer(kDimmer, 0x00, 0x00F0, {0x00, 0x01}),
+                      engineAnswer(kDimmer, 0x00, 0x0082, {'A'}), engineAnswer(kDimmer, 0x00, 0x0082, {'B'})};
+    link.sendAhead({{kDimmer, 0, kGetCommand, 0x00F0, {}},
+                    {kDimmer, 0, kGetCommand, 0x0082, {}},
+                    {kDimmer, 0, 0x10, 0x0002, {}}}); // a mute: not for olad, not kept
+    EXPECT_EQ(engine.batches, (std::vector<std::size_t>{2}));
+    ASSERT_EQ(engine.asked.size(), 2u);
+
+    // Taken in another order than sent, each once: the second DEVICE_LABEL goes out again.
+    for (const char expected : {'A', 'B'}) {
+        EXPECT_EQ(rig.get(kDimmer, 0x0082).code, RdmOutcome::Ack);
+        EXPECT_EQ(rig.rdm.ResponseData()[0], std::uint8_t(expected));
+    }
+    EXPECT_EQ(engine.asked.size(), 3u);
+    EXPECT_EQ(getStartAddress().code, RdmOutcome::Ack);
+    EXPECT_EQ(rig.rdm.ResponseData()[1], 0x01);
+    EXPECT_EQ(engine.asked.size(), 3u);
+    // The kept answer matches its request only: other data, another responder go out.
+    link.sendAhead({{kDimmer, 0, kGetCommand, 0x00E1, {0x01}}});
+    rig.rdm.SetRequest(kGetCommand, 0x00E1, std::vector<std::uint8_t>{0x02}.data(), 1);
+    rig.rdm.Transact(kDimmer);
+    EXPECT_EQ(engine.asked.size(), 5u);
+    EXPECT_EQ(engine.asked.back().data, (std::vector<std::uint8_t>{0x02}));
+    EXPECT_EQ(dynamic_cast<EngineLink&>(link).keptAnswers(), 1u);
+    link.sendAhead({});
+    EXPECT_EQ(dynamic_cast<EngineLink&>(link).keptAnswers(), 0u);
+}
+
+TEST_F(EngineLinkTest, NothingIsSentAheadWithoutTheDaemon) {
+    open();
+    engine.open = false;
+    engine.reachable = false;
+    rig.rdm.link().sendAhead({{kDimmer, 0, kGetCommand, 0x00F0, {}}});
+    EXPECT_TRUE(engine.batches.empty());
+    EXPECT_EQ(dynamic_cast<EngineLink&>(rig.rdm.link()).keptAnswers(), 0u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class ScriptedEngine : public EngineClient {
     EngineRdmAnswer rdm(std::uint32_t universe, bool set, Uid uid, std::uint16_t subDevice, std::uint16_t pid,
                         const std::uint8_t* data, std::uint32_t length, std::uint32_t) override {
         asked.push_back({universe, set, uid, subDevice, pid, std::vector<std::uint8_t>(data, data + length)});
+        if (answers.empty() && byPid.count(pid)) return byPid.at(pid);
         if (answers.empty()) {
             EngineRdmAnswer quiet;
             quiet.fault = EngineFault::None;
@@ -40,6 +42,18 @@ class ScriptedEngine : public EngineClient {
         EngineRdmAnswer a = answers.front();
         answers.pop_front();
         return a;
+    }
+    // A batch takes its answers from the script in request order, as one request each would;
+    // `batches` records how many requests each batch held.
+    std::vector<EngineRdmAnswer> rdmMany(std::uint32_t universe,
+                                         const std::vector<EngineRdmRequest>& requests,
+                                         std::uint32_t timeoutMs) override {
+        batches.push_back(requests.size());
+        std::vector<EngineRdmAnswer> out;
+        for (const EngineRdmRequest& r : requests)
+            out.push_back(rdm(universe, r.set, r.uid, r.subDevice, r.pid, r.data.data(),
+                              std::uint32_t(r.data.size()), timeoutMs));
+        return out;
     }
     EngineDiscoveryAnswer discover(std::uint32_t universe, bool full, std::uint32_t) override {
         discoveries.push_back({universe, full});
@@ -67,6 +81,9 @@ class ScriptedEngine : public EngineClient {
     int connects = 0;
     std::deque<EngineRdmAnswer> answers;
     std::vector<Asked> asked;
+    std::vector<std::size_t> batches;
+    // With the script of `answers` used up: the answer to every request of a PID (none: quiet).
+    std::map<std::uint16_t, EngineRdmAnswer> byPid;
     EngineDiscoveryAnswer discovery{EngineFault::None, {}, ""};
     std::vector<std::pair<std::uint32_t, bool>> discoveries;
     std::vector<std::uint8_t> sent;
