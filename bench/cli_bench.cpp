@@ -2,7 +2,9 @@
 // report over K = 1, 2, 4, 8 universes, each on its own olad node on the loopback address (the
 // dummy plugin alone, as the engine tests start it, with kDimmers + kMovingLights + 1 software
 // responders), run side by side and one after another in the same run, rounds of the two
-// interleaved; then the modelled line time of K virtual-rig lines (each its own virtual clock).
+// interleaved; then the report of one universe with the engine link's requests one at a time
+// against several in flight, beside OLA's own client library reading the same (OlaReference);
+// then the modelled line time of K virtual-rig lines (each its own virtual clock).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "OlaReference.h"
+#include "cli/CliLine.h"
 #include "cli/CliRun.h"
+#include "link/EngineLink.h"
 #include "support/OladDaemon.h"
 
 using namespace lumivex;
@@ -46,6 +51,77 @@ double timedReport(const std::vector<cli::LineAddress>& lines, bool parallel, st
     return ms;
 }
 
+// A program line whose engine link waits for each answer before the next request.
+class OneAtATimeLine : public cli::CliLine {
+  public:
+    explicit OneAtATimeLine(std::unique_ptr<cli::CliLine> inner) : inner_(std::move(inner)) {}
+    std::string open() override {
+        std::string problem = inner_->open();
+        if (auto* engine = dynamic_cast<EngineLink*>(&inner_->rdm().link())) engine->setSendsAhead(false);
+        return problem;
+    }
+    Rdm& rdm() override { return inner_->rdm(); }
+    Clock& clock() override { return inner_->clock(); }
+    std::string linkText() override { return inner_->linkText(); }
+
+  private:
+    std::unique_ptr<cli::CliLine> inner_;
+};
+
+std::unique_ptr<cli::CliLine> openOneAtATime(const cli::LineAddress& where) {
+    return std::make_unique<OneAtATimeLine>(cli::OpenProgramLine(where));
+}
+
+// One universe's report with the requests one at a time and in flight, OLA's library both ways.
+void compareInFlight(const test::OladDaemon& node) {
+    cli::LineAddress line;
+    line.kind = cli::LineKind::Olad;
+    line.host = "127.0.0.1";
+    line.port = node.port();
+    line.universe = node.universe();
+    const std::vector<cli::LineAddress> lines{line};
+    std::size_t responders = 0, failures = 0, olaResponders = 0, olaAcks = 0;
+    bool olaOk = true;
+    const auto ours = [&](bool inFlight) {
+        const double start = wallMs();
+        const cli::RigReport report = cli::RunLines(
+            lines, true, inFlight ? cli::LineOpener(cli::OpenProgramLine) : openOneAtATime, false);
+        const double ms = wallMs() - start;
+        responders = report.devices.size();
+        failures += report.errors().size();
+        for (const cli::DeviceReport& d : report.devices)
+            failures += d.errors.size();
+        return ms;
+    };
+    const auto theirs = [&](bool inFlight) {
+        const bench::OlaReferenceRun run = bench::OlaReferenceRead(node.port(), node.universe(), inFlight);
+        olaOk = olaOk && run.ok;
+        olaResponders = run.responders;
+        olaAcks = run.answered;
+        return run.ms;
+    };
+    ours(true);
+    theirs(true);
+    std::vector<double> oneAtATime, inFlight, olaInFlight, olaOneAtATime;
+    for (int round = 0; round < kRounds; ++round) {
+        oneAtATime.push_back(ours(false));
+        inFlight.push_back(ours(true));
+        olaInFlight.push_back(theirs(true));
+        olaOneAtATime.push_back(theirs(false));
+    }
+    const auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("report of one universe (%zu responders%s), median of %d rounds (best round):\n", responders,
+                failures ? ", with failures" : "", kRounds);
+    std::printf("  lumivex one request at a time  %.1f ms (%.1f)\n", median(oneAtATime), best(oneAtATime));
+    std::printf("  lumivex requests in flight     %.1f ms (%.1f)\n", median(inFlight), best(inFlight));
+    std::printf("  OLA's client, all of a responder's requests in flight  %.1f ms (%.1f)\n",
+                median(olaInFlight), best(olaInFlight));
+    std::printf("  OLA's client, one request at a time                    %.1f ms (%.1f)\n",
+                median(olaOneAtATime), best(olaOneAtATime));
+    std::printf("  lumivex in flight / OLA's in flight: %.2f  (OLA: %zu responders, %zu ACKs per run%s)\n",
+                median(inFlight) / median(olaInFlight), olaResponders, olaAcks, olaOk ? "" : ", failed");
+}
+
 } // namespace
 
 int main() {
@@ -62,6 +138,7 @@ int main() {
         }
         nodes.push_back(std::move(node));
     }
+    if (!nodes.empty()) compareInFlight(*nodes[0]);
     std::printf("report over olad nodes on loopback, one universe each (median of %d rounds)\n", kRounds);
     for (const std::size_t k : kCounts) {
         if (k > nodes.size()) break;

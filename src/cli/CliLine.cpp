@@ -282,17 +282,10 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped) 
         return outcome;
     };
 
-    get(kPidSupportedParameters);
-    if (lineGone) return cut;
-    std::vector<std::uint16_t> listed;
-    if (auto list = record.value<codec::PidList>(kPidSupportedParameters)) listed = list->pids;
-    const auto supports = [&listed](std::uint16_t pid) {
-        return std::find(listed.begin(), listed.end(), pid) != listed.end();
-    };
-
-    // A link that keeps several requests in flight gets the GETs that depend only on the
-    // parameter list at once; the exchanges below then take their answers in the usual order
-    // (and record and log them as always). Whatever no exchange took is dropped at the end.
+    // A link that keeps several requests in flight gets them in two groups: the parameter list
+    // with DEVICE_INFO (asked of every responder), then everything that depends on the two. The
+    // exchanges below take their answers in the usual order and record and log them as always;
+    // whatever no exchange took is dropped at the end.
     const bool ahead = line.rdm().link().sendsAhead();
     struct DropAhead {
         CliLine& line;
@@ -301,28 +294,41 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped) 
             if (on) line.rdm().link().sendAhead({});
         }
     } dropAhead{line, ahead};
-    const auto sendAhead = [&](bool withInfo) {
-        if (!ahead || line.rdm().StopRequested()) return;
-        std::vector<AheadRequest> group;
-        const auto plan = [&](std::uint16_t pid, std::vector<std::uint8_t> data = {}) {
-            group.push_back({uid, 0, kGetCommand, pid, std::move(data)});
-        };
-        if (withInfo) plan(kPidDeviceInfo);
-        for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel})
-            if (supports(pid)) plan(pid);
-        plan(kPidSoftwareVersionLabel);
-        if (supports(kPidStatusMessages)) plan(kPidStatusMessages, {kStatusAdvisory});
-        line.rdm().link().sendAhead(group);
+    std::vector<AheadRequest> group;
+    const auto plan = [&](std::uint16_t pid, std::vector<std::uint8_t> data = {}) {
+        group.push_back({uid, 0, kGetCommand, pid, std::move(data)});
     };
-    // Without a parameter list DEVICE_INFO alone decides whether the responder is asked further.
-    const bool listAnswered = record.latest(kPidSupportedParameters) != nullptr;
-    if (listAnswered) sendAhead(true);
+    const auto sendAhead = [&] {
+        if (ahead && !line.rdm().StopRequested()) line.rdm().link().sendAhead(group);
+        group.clear();
+    };
+    plan(kPidSupportedParameters);
+    plan(kPidDeviceInfo);
+    sendAhead();
+
+    get(kPidSupportedParameters);
+    if (lineGone) return cut;
+    std::vector<std::uint16_t> listed;
+    if (auto list = record.value<codec::PidList>(kPidSupportedParameters)) listed = list->pids;
+    const auto supports = [&listed](std::uint16_t pid) {
+        return std::find(listed.begin(), listed.end(), pid) != listed.end();
+    };
 
     const TransactOutcome info = get(kPidDeviceInfo);
     if (lineGone) return cut;
     // A responder that answers neither of the two is not asked any further.
-    if (info.code == RdmOutcome::Timeout && !listAnswered) return true;
-    if (!listAnswered) sendAhead(false);
+    if (info.code == RdmOutcome::Timeout && !record.latest(kPidSupportedParameters)) return true;
+
+    const auto device = record.value<codec::DeviceInfo>(kPidDeviceInfo);
+    const bool describe = device && device->personality > 0 && supports(kPidDmxPersonalityDescription);
+    if (ahead) {
+        for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel})
+            if (supports(pid)) plan(pid);
+        plan(kPidSoftwareVersionLabel);
+        if (describe) plan(kPidDmxPersonalityDescription, {device->personality});
+        if (supports(kPidStatusMessages)) plan(kPidStatusMessages, {kStatusAdvisory});
+        sendAhead();
+    }
 
     for (const std::uint16_t pid : {kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel}) {
         if (supports(pid)) get(pid);
@@ -330,8 +336,7 @@ bool ReadResponder(CliLine& line, Uid uid, DeviceRecord& record, bool* stopped) 
     }
     get(kPidSoftwareVersionLabel);
     if (lineGone) return cut;
-    if (const auto device = record.value<codec::DeviceInfo>(kPidDeviceInfo);
-        device && device->personality > 0 && supports(kPidDmxPersonalityDescription)) {
+    if (describe) {
         get(kPidDmxPersonalityDescription, {device->personality});
         if (lineGone) return cut;
     }

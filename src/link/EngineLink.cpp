@@ -180,6 +180,7 @@ LinkReply EngineLink::rdmExchange(const std::uint8_t* request, std::uint32_t len
 
 void EngineLink::sendAhead(const std::vector<AheadRequest>& requests) {
     ahead_.clear();
+    if (!sendsAhead_) return;
     std::vector<EngineRdmRequest> batch;
     for (const AheadRequest& r : requests) {
         // Only GET and SET go to olad, with at most one frame's data; others are sent when asked.

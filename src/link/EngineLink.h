@@ -64,7 +64,9 @@ class EngineLink final : public Link {
     LinkReply receiveDmx(std::uint8_t* destination, std::uint32_t capacity) override;
 
     // olad queues the requests of a universe and answers them in turn: several go out at once.
-    bool sendsAhead() const override { return true; }
+    // Off: every exchange waits for its answer before the next request (for comparisons).
+    bool sendsAhead() const override { return sendsAhead_; }
+    void setSendsAhead(bool on) { sendsAhead_ = on; }
     void sendAhead(const std::vector<AheadRequest>& requests) override;
     // Answers kept from sendAhead that no exchange has taken yet.
     std::size_t keptAnswers() const { return ahead_.size(); }
@@ -85,6 +87,7 @@ class EngineLink final : public Link {
 
     EngineClient& client_;
     std::vector<Ahead> ahead_;
+    bool sendsAhead_ = true;
     std::uint32_t universe_;
     std::string name_;
     std::string detail_;

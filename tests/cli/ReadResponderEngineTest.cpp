@@ -1,7 +1,7 @@
 // The report's read of one responder through the engine link, with a scripted client in olad's
-// place: the GETs that depend only on the parameter list go out together, yet every exchange is
-// recorded and logged in the usual order, a failing request stays that request's own, and the
-// follow-ups of ACK_TIMER are made one by one afterwards.
+// place: the parameter list goes out with DEVICE_INFO, the GETs that depend on the two together
+// afterwards, yet every exchange is recorded and logged in the usual order, a failing request
+// stays that request's own, and the follow-ups of ACK_TIMER are made one by one afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,13 +64,15 @@ class ReadResponderEngineTest : public ::testing::Test {
                          pidList({kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel,
                                   kPidDmxPersonalityDescription, kPidStatusMessages}));
         by[kPidDeviceInfo] = engineAnswer(kFixture, 0x00, kPidDeviceInfo, deviceInfo());
-        by[kPidManufacturerLabel] = engineAnswer(kFixture, 0x00, kPidManufacturerLabel, textData("Lumen Works"));
+        by[kPidManufacturerLabel] =
+            engineAnswer(kFixture, 0x00, kPidManufacturerLabel, textData("Lumen Works"));
         by[kPidDeviceModelDescription] =
             engineAnswer(kFixture, 0x00, kPidDeviceModelDescription, textData("Wash 12"));
         by[kPidDeviceLabel] = engineAnswer(kFixture, 0x00, kPidDeviceLabel, textData("stage left"));
-        by[kPidSoftwareVersionLabel] = engineAnswer(kFixture, 0x00, kPidSoftwareVersionLabel, textData("2.3"));
-        by[kPidDmxPersonalityDescription] = engineAnswer(
-            kFixture, 0x00, kPidDmxPersonalityDescription, {0x02, 0x00, 0x0C, 'R', 'G', 'B', 'W'});
+        by[kPidSoftwareVersionLabel] =
+            engineAnswer(kFixture, 0x00, kPidSoftwareVersionLabel, textData("2.3"));
+        by[kPidDmxPersonalityDescription] = engineAnswer(kFixture, 0x00, kPidDmxPersonalityDescription,
+                                                         {0x02, 0x00, 0x0C, 'R', 'G', 'B', 'W'});
         by[kPidStatusMessages] = engineAnswer(kFixture, 0x00, kPidStatusMessages, {});
     }
     bool read() { return cli::ReadResponder(line, kFixture, record); }
@@ -93,19 +95,16 @@ class ReadResponderEngineTest : public ::testing::Test {
 
 // The order the program reads, records and logs a responder in.
 const std::vector<std::uint16_t> kReadOrder = {
-    kPidSupportedParameters, kPidDeviceInfo,           kPidManufacturerLabel,         kPidDeviceModelDescription,
-    kPidDeviceLabel,         kPidSoftwareVersionLabel, kPidDmxPersonalityDescription, kPidStatusMessages};
+    kPidSupportedParameters,       kPidDeviceInfo,    kPidManufacturerLabel,
+    kPidDeviceModelDescription,    kPidDeviceLabel,   kPidSoftwareVersionLabel,
+    kPidDmxPersonalityDescription, kPidStatusMessages};
 
 TEST_F(ReadResponderEngineTest, IndependentGetsGoOutTogetherAndAreRecordedInTheUsualOrder) {
     ASSERT_TRUE(read());
-    // The parameter list alone, then the six GETs that need only it in one batch, then the
-    // personality's description, which needs DEVICE_INFO.
-    EXPECT_EQ(line.engine.batches, (std::vector<std::size_t>{6}));
-    EXPECT_EQ(askedPids(), (std::vector<std::uint16_t>{kPidSupportedParameters, kPidDeviceInfo,
-                                                       kPidManufacturerLabel, kPidDeviceModelDescription,
-                                                       kPidDeviceLabel, kPidSoftwareVersionLabel,
-                                                       kPidStatusMessages, kPidDmxPersonalityDescription}));
-    ASSERT_EQ(line.engine.asked.back().data, (std::vector<std::uint8_t>{0x02}));
+    // The parameter list with DEVICE_INFO, then the six GETs that need one of the two.
+    EXPECT_EQ(line.engine.batches, (std::vector<std::size_t>{2, 6}));
+    EXPECT_EQ(askedPids(), kReadOrder);
+    ASSERT_EQ(line.engine.asked[6].data, (std::vector<std::uint8_t>{0x02}));
     EXPECT_EQ(recordedPids(), kReadOrder);
     EXPECT_EQ(line.keptAnswers(), 0u);
 
@@ -123,7 +122,7 @@ TEST_F(ReadResponderEngineTest, IndependentGetsGoOutTogetherAndAreRecordedInTheU
 TEST_F(ReadResponderEngineTest, AFailingRequestInTheBatchIsReportedForItselfAlone) {
     line.engine.byPid[kPidDeviceModelDescription] =
         engineAnswer(kFixture, 0x02, kPidDeviceModelDescription, {0x00, 0x00}); // NACK unknown PID
-    line.engine.byPid.erase(kPidSoftwareVersionLabel);                           // no answer
+    line.engine.byPid.erase(kPidSoftwareVersionLabel);                          // no answer
     ASSERT_TRUE(read());
     EXPECT_EQ(recordedPids(), kReadOrder);
     const cli::DeviceReport d = cli::ReportOf(kFixture, 1, record);
@@ -137,26 +136,27 @@ TEST_F(ReadResponderEngineTest, AFailingRequestInTheBatchIsReportedForItselfAlon
 }
 
 TEST_F(ReadResponderEngineTest, TheEngineFailingInTheBatchEndsTheReadThereAndDropsTheRest) {
-    // olad answers the batch's first two, then loses the universe.
+    // olad answers the first batch and the second's first request, then loses the universe.
     line.engine.answers = {line.engine.byPid[kPidSupportedParameters], line.engine.byPid[kPidDeviceInfo],
                            line.engine.byPid[kPidManufacturerLabel],
                            engineFailure(EngineFault::UnknownUniverse, "universe 1 does not exist")};
     EXPECT_FALSE(read());
-    EXPECT_EQ(recordedPids(), (std::vector<std::uint16_t>{kPidSupportedParameters, kPidDeviceInfo,
-                                                          kPidManufacturerLabel, kPidDeviceModelDescription}));
+    EXPECT_EQ(recordedPids(),
+              (std::vector<std::uint16_t>{kPidSupportedParameters, kPidDeviceInfo, kPidManufacturerLabel,
+                                          kPidDeviceModelDescription}));
     EXPECT_EQ(line.keptAnswers(), 0u);
-    EXPECT_EQ(line.engine.batches, (std::vector<std::size_t>{6}));
+    EXPECT_EQ(line.engine.batches, (std::vector<std::size_t>{2, 6}));
 }
 
-TEST_F(ReadResponderEngineTest, WithoutAParameterListDeviceInfoDecidesAloneBeforeAnyBatch) {
+TEST_F(ReadResponderEngineTest, WithoutAParameterListDeviceInfoDecidesWhetherMoreIsAsked) {
     struct Case {
         bool infoAnswers;
         std::vector<std::uint16_t> asked;
         std::vector<std::size_t> batches;
     };
     const Case cases[] = {
-        {true, {kPidSupportedParameters, kPidDeviceInfo, kPidSoftwareVersionLabel}, {1}},
-        {false, {kPidSupportedParameters, kPidDeviceInfo}, {}},
+        {true, {kPidSupportedParameters, kPidDeviceInfo, kPidSoftwareVersionLabel}, {2, 1}},
+        {false, {kPidSupportedParameters, kPidDeviceInfo}, {2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.infoAnswers);
@@ -176,11 +176,12 @@ TEST_F(ReadResponderEngineTest, AnAckTimerInTheBatchIsFollowedUpAfterItsTurn) {
     line.engine.byPid[kPidDeviceInfo] = timer;
     line.engine.byPid[kPidQueuedMessage] = engineAnswer(kFixture, 0x00, kPidDeviceInfo, deviceInfo());
     ASSERT_TRUE(read());
-    EXPECT_EQ(askedPids(), (std::vector<std::uint16_t>{kPidSupportedParameters, kPidDeviceInfo,
-                                                       kPidManufacturerLabel, kPidDeviceModelDescription,
-                                                       kPidDeviceLabel, kPidSoftwareVersionLabel,
-                                                       kPidStatusMessages, kPidQueuedMessage,
-                                                       kPidDmxPersonalityDescription}));
+    // The queued reply is fetched in DEVICE_INFO's turn, before the second batch that needs it.
+    EXPECT_EQ(askedPids(), (std::vector<std::uint16_t>{
+                               kPidSupportedParameters, kPidDeviceInfo, kPidQueuedMessage,
+                               kPidManufacturerLabel, kPidDeviceModelDescription, kPidDeviceLabel,
+                               kPidSoftwareVersionLabel, kPidDmxPersonalityDescription, kPidStatusMessages}));
+    EXPECT_EQ(line.engine.batches, (std::vector<std::size_t>{2, 6}));
     EXPECT_EQ(recordedPids(), kReadOrder);
     const cli::DeviceReport d = cli::ReportOf(kFixture, 1, record);
     EXPECT_EQ(d.personalityDescription, "RGBW");
