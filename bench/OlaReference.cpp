@@ -27,10 +27,14 @@ struct Request {
 
 // What the report reads of a responder (the labels as a responder of the dummy plugin lists them).
 const std::vector<Request> kReads = {
-    {ola::rdm::PID_SUPPORTED_PARAMETERS, {}},     {ola::rdm::PID_DEVICE_INFO, {}},
-    {ola::rdm::PID_MANUFACTURER_LABEL, {}},       {ola::rdm::PID_DEVICE_MODEL_DESCRIPTION, {}},
-    {ola::rdm::PID_DEVICE_LABEL, {}},             {ola::rdm::PID_SOFTWARE_VERSION_LABEL, {}},
-    {ola::rdm::PID_DMX_PERSONALITY_DESCRIPTION, {1}}, {ola::rdm::PID_STATUS_MESSAGES, {0x02}},
+    {ola::rdm::PID_SUPPORTED_PARAMETERS, {}},
+    {ola::rdm::PID_DEVICE_INFO, {}},
+    {ola::rdm::PID_MANUFACTURER_LABEL, {}},
+    {ola::rdm::PID_DEVICE_MODEL_DESCRIPTION, {}},
+    {ola::rdm::PID_DEVICE_LABEL, {}},
+    {ola::rdm::PID_SOFTWARE_VERSION_LABEL, {}},
+    {ola::rdm::PID_DMX_PERSONALITY_DESCRIPTION, {1}},
+    {ola::rdm::PID_STATUS_MESSAGES, {0x02}},
 };
 
 class Reader {
@@ -79,8 +83,8 @@ class Reader {
         for (auto it = found.Begin(); it != found.End(); ++it)
             uids->push_back(*it);
     }
-    void answered(std::size_t* acks, const ola::client::Result& result, const ola::client::RDMMetadata& metadata,
-                  const ola::rdm::RDMResponse* response) {
+    void answered(std::size_t* acks, const ola::client::Result& result,
+                  const ola::client::RDMMetadata& metadata, const ola::rdm::RDMResponse* response) {
         --pending_;
         if (result.Success() && metadata.response_code == ola::rdm::RDM_COMPLETED_OK && response &&
             response->ResponseType() == ola::rdm::RDM_ACK)

@@ -8,10 +8,10 @@
 namespace lumivex::bench {
 
 struct OlaReferenceRun {
-    double ms = 0;             // wall time of the discovery and all reads
+    double ms = 0; // wall time of the discovery and all reads
     std::size_t responders = 0;
-    std::size_t answered = 0;  // requests answered with an ACK
-    bool ok = false;           // connected and discovered
+    std::size_t answered = 0; // requests answered with an ACK
+    bool ok = false;          // connected and discovered
 };
 
 // With `inFlight` all of a responder's requests are sent before the first answer is waited for;
