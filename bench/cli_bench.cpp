@@ -40,9 +40,9 @@ double median(std::vector<double> times) {
 }
 
 double timedReport(const std::vector<cli::LineAddress>& lines, bool parallel, std::size_t& responders,
-                   std::size_t& failures) {
+                   std::size_t& failures, const cli::LineOpener& open = cli::OpenProgramLine) {
     const double start = wallMs();
-    const cli::RigReport report = cli::RunLines(lines, true, cli::OpenProgramLine, parallel);
+    const cli::RigReport report = cli::RunLines(lines, true, open, parallel);
     const double ms = wallMs() - start;
     responders = report.devices.size();
     failures += report.errors().size();
@@ -83,15 +83,8 @@ void compareInFlight(const test::OladDaemon& node) {
     std::size_t responders = 0, failures = 0, olaResponders = 0, olaAcks = 0;
     bool olaOk = true;
     const auto ours = [&](bool inFlight) {
-        const double start = wallMs();
-        const cli::RigReport report = cli::RunLines(
-            lines, true, inFlight ? cli::LineOpener(cli::OpenProgramLine) : openOneAtATime, false);
-        const double ms = wallMs() - start;
-        responders = report.devices.size();
-        failures += report.errors().size();
-        for (const cli::DeviceReport& d : report.devices)
-            failures += d.errors.size();
-        return ms;
+        return timedReport(lines, false, responders, failures,
+                           inFlight ? cli::LineOpener(cli::OpenProgramLine) : openOneAtATime);
     };
     const auto theirs = [&](bool inFlight) {
         const bench::OlaReferenceRun run = bench::OlaReferenceRead(node.port(), node.universe(), inFlight);
