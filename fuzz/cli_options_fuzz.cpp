@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (o.command == CliCommand::Get || o.command == CliCommand::Set) {
         // A broadcast target only for a SET that asks for it.
         if (o.lines.size() != 1 || o.uid > kUidMask) std::abort();
-        if (IsBroadcastUid(o.uid) && !(o.broadcast && o.command == CliCommand::Set)) std::abort();
-        if (o.broadcast && !IsBroadcastUid(o.uid)) std::abort();
+        if (isBroadcastUid(o.uid) && !(o.broadcast && o.command == CliCommand::Set)) std::abort();
+        if (o.broadcast && !isBroadcastUid(o.uid)) std::abort();
         if (ParseUidText(UidColonText(o.uid)) != o.uid) std::abort();
         if (o.command == CliCommand::Set && o.values.empty()) std::abort();
     }

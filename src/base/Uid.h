@@ -25,6 +25,11 @@ constexpr std::uint32_t uidDevice(Uid uid) {
 constexpr Uid manufacturerBroadcast(std::uint16_t manufacturer) {
     return makeUid(manufacturer, 0xFFFFFFFFu);
 }
+// True for the UIDs that address many responders (all of them, or all of one manufacturer): no
+// responder has one as its own.
+constexpr bool isBroadcastUid(Uid uid) {
+    return uidDevice(uid) == 0xFFFFFFFFu;
+}
 
 // 12 upper-case hexadecimal digits, manufacturer first, no separator.
 std::string uidText(Uid uid);

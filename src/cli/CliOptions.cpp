@@ -370,7 +370,7 @@ CliOptions ParseCliOptions(std::span<const std::string> args) {
     if (positional.size() < 2) return fail(word + " needs UID and PARAMETER");
     const auto uid = ParseUidText(positional[0]);
     if (!uid) return fail("'" + positional[0] + "' is no UID (7FF0:10000001 or 7FF010000001)");
-    if (IsBroadcastUid(*uid)) {
+    if (isBroadcastUid(*uid)) {
         // A broadcast is carried out by every responder it names and answered by none.
         if (o.command == CliCommand::Get)
             return fail("get goes to one responder, not to all: " + UidColonText(*uid) +

@@ -91,9 +91,4 @@ std::string CliVersionText();
 // The version alone, the project's.
 const char* CliProgramVersion();
 
-// mmmm:FFFFFFFF (every responder of a maker) and FFFF:FFFFFFFF (every responder).
-constexpr bool IsBroadcastUid(Uid uid) {
-    return uidDevice(uid) == 0xFFFFFFFFu;
-}
-
 } // namespace lumivex::cli

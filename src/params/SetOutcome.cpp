@@ -155,7 +155,7 @@ std::string SetOutcomeLine(Form& f, Uid uid, std::uint16_t subDevice, std::uint1
         who = "all sub-devices of " + who;
     else if (subDevice != kRootDevice)
         who += " sub-device " + std::to_string(subDevice);
-    if (uidDevice(uid) == 0xFFFFFFFFu)
+    if (isBroadcastUid(uid))
         return "   " + what + " sent to all devices (" + uidWithColon(uid) + "): no answer is expected";
     if (outcome.nack())
         return "   refused: " + reasonText(outcome.nackReason) + "; " + what + " of " + who +

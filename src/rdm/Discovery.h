@@ -25,12 +25,6 @@ inline constexpr int kUnMuteSpacingMs = 1;
 inline constexpr Uid kDiscoveryTop = 0xFFFF'FFFF'FFFEull;
 inline constexpr Uid kNoSavedRange = kBroadcastUid;
 
-// True for the UIDs that address many responders (all of them, or all of one manufacturer): no
-// responder has one as its own, so discovery never lists one.
-constexpr bool isBroadcastUid(Uid uid) {
-    return uidDevice(uid) == 0xFFFFFFFFu;
-}
-
 // A pass that brings nothing new (no responder muted for the first time, none left out) means
 // something on the line answers but the search cannot single it out: a discovery answer with a
 // bad checksum, or UID 0000:00000000, which upper-half probes never reach. A lost mute on a real

@@ -55,7 +55,7 @@ bool Rdm::IsReplyToRequest(const std::uint8_t* reply, std::uint32_t length) cons
     if (length < kRdmData || reply[kRdmStartCode] != kRdmStartCodeValue) return true;
     const Uid asked = uidFromBytes(&TxMessage[kRdmDestination]);
     const Uid answered = uidFromBytes(&reply[kRdmSource]);
-    const bool toAll = uidDevice(asked) == 0xFFFFFFFFu;
+    const bool toAll = isBroadcastUid(asked);
     const bool fromAsked =
         toAll ? (asked == kBroadcastUid || uidManufacturer(answered) == uidManufacturer(asked))
               : answered == asked;
